@@ -1,0 +1,22 @@
+#pragma once
+// kovarin-cli: the ledger without a window, over the same core as the program.
+#include <filesystem>
+#include <iosfwd>
+
+#include "platform/Clock.h"
+
+namespace kov::cli {
+
+struct Environment {
+    std::filesystem::path registryFile;
+    std::filesystem::path programFolder;  // default data and backup folder
+    platform::Clock* clock = nullptr;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+};
+
+// Runs one command line; the result is the process exit status (0 success, 1 the ledger could
+// not be used, 2 bad command line).
+int RunCli(int argc, const char* const* argv, const Environment& env);
+
+}  // namespace kov::cli

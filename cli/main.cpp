@@ -1,0 +1,12 @@
+#include <iostream>
+
+#include "cli/CliApp.h"
+#include "platform/Paths.h"
+
+int main(int argc, char** argv) {
+    kov::platform::SystemClock clock;
+    const kov::cli::Environment env{kov::platform::DefaultRegistryFile(),
+                                    kov::platform::DefaultProgramFolder(), &clock, &std::cout,
+                                    &std::cerr};
+    return kov::cli::RunCli(argc, argv, env);
+}

@@ -1,0 +1,223 @@
+#include "core/CLedgerApp.h"
+
+#include <cassert>
+#include <system_error>
+
+#include "platform/Text.h"
+
+namespace kov {
+namespace {
+
+CLedgerApp* theApp = nullptr;
+
+constexpr std::u16string_view kCannotSave = u"%s에 저장할 수 없습니다";
+constexpr std::u16string_view kCannotRead = u"%s을(를) 읽을 수 없습니다";
+constexpr std::u16string_view kFolderInUseText =
+    u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
+constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
+
+constexpr int kHistoryStartLimit = 30;
+
+bool IsCashOrCard(const DatRecord& e) { return e.kind == kCash || e.kind == kCard; }
+bool IsLendOrBorrow(const DatRecord& e) {
+    return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
+}
+
+}  // namespace
+
+CLedgerApp& TheApp() {
+    assert(theApp && "the application object is set at start");
+    return *theApp;
+}
+
+void SetTheApp(CLedgerApp* app) { theApp = app; }
+
+std::filesystem::path FolderFile(const std::u16string& folder, const char* fileName) {
+    return std::filesystem::path(platform::ToUtf8(folder) + "/" + fileName);
+}
+
+CLedgerApp::CLedgerApp(Services services)
+    : services_(std::move(services)),
+      settingsStore_(services_.registryFile, services_.programFolder) {}
+
+CLedgerApp::~CLedgerApp() { ShutDown(); }
+
+void CLedgerApp::LoadSettings() { settingsStore_.LoadSettings(settings); }
+
+int CLedgerApp::StartUp(const std::u16string& folderOverride) {
+    LoadSettings();
+    if (!folderOverride.empty()) {
+        // For this run only: the stored values stay as they are.
+        settings.dataPath = folderOverride;
+        settings.backupPath = folderOverride;
+    }
+    unlocked = 0;
+
+    const std::filesystem::path folder = platform::ToUtf8(settings.dataPath) + "/";
+    if (!platform::EnsureFolder(folder)) {
+        messages().Notify(platform::FormatMessage(kFolderUnusableText, settings.dataPath));
+        return kFolderUnusable;
+    }
+    if (!folderLock_.Acquire(folder)) {
+        messages().Notify(platform::FormatMessage(kFolderInUseText, settings.dataPath));
+        return kFolderInUse;
+    }
+
+    const std::filesystem::path dataFile = DataFilePath();
+    LedgerCollections loaded;
+    if (ReadLedgerFile(dataFile, loaded) == 0) {
+        static_cast<LedgerCollections&>(*this) = std::move(loaded);
+    } else {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(dataFile, ec).type() !=
+            std::filesystem::file_type::not_found) {
+            // A file that is there but cannot be read is never replaced by an empty ledger.
+            messages().Notify(platform::FormatMessage(
+                kCannotRead, platform::FromUtf8(dataFile.string())));
+            folderLock_.Release();
+            return kDataUnreadable;
+        }
+        BuildDefaultCategories();
+        SaveLedger(2);
+    }
+    lastTouched = entries.end();
+
+    RebuildCategoryLists();
+    BuildHistories();
+    exportCounter = 0;
+    return 0;
+}
+
+void CLedgerApp::ShutDown() {
+    folderLock_.Release();
+    settingsStore_.Close();
+}
+
+std::filesystem::path CLedgerApp::DataFilePath() const {
+    return FolderFile(settings.dataPath, kDataFileName);
+}
+
+std::filesystem::path CLedgerApp::BackupFilePath() const {
+    return FolderFile(settings.backupPath, kBackupFileName);
+}
+
+Date CLedgerApp::Today() const {
+    const platform::LocalDateTime now = clock().Now();
+    return Date{now.year, now.month, now.day};
+}
+
+int CLedgerApp::ParseDate(std::u16string_view text, Date& date) const {
+    return kov::ParseDate(text, date, clock().Now().year);
+}
+
+void CLedgerApp::ReportCannotSave(const std::filesystem::path& file) {
+    messages().Notify(platform::FormatMessage(kCannotSave, platform::FromUtf8(file.string())));
+}
+
+bool CLedgerApp::RewriteFile(const std::filesystem::path& file) {
+    if (WriteLedgerFile(file, *this)) return true;
+    ReportCannotSave(file);
+    return false;
+}
+
+bool CLedgerApp::MirrorBackup(int mode) {
+    const std::filesystem::path backup = BackupFilePath();
+    if (mode == 1 || entries.empty()) return RewriteFile(backup);
+
+    // Append only to a backup that holds everything but the newest entry.
+    LedgerCounts counts;
+    CountLedgerFile(backup, counts);  // a missing backup counts as empty
+    LedgerCounts expected = CountsOf(*this);
+    expected.entries -= 1;
+    if (counts != expected) return RewriteFile(backup);
+
+    switch (AppendEntryToFile(backup, entries.back(), LedgerByteSize(expected))) {
+        case platform::AppendResult::Ok:
+            return true;
+        case platform::AppendResult::SizeMismatch:  // damaged records counted short
+            return RewriteFile(backup);
+        case platform::AppendResult::CannotOpen:
+        case platform::AppendResult::WriteFailed:
+            break;
+    }
+    ReportCannotSave(backup);
+    return false;
+}
+
+int CLedgerApp::SaveLedger(int mode) {
+    if (mode != 2 && settings.backupOnTheFly == 1) MirrorBackup(mode);
+
+    const std::filesystem::path dataFile = DataFilePath();
+    if (mode != 0 || entries.empty()) return RewriteFile(dataFile) ? 0 : -1;
+
+    LedgerCounts before = CountsOf(*this);
+    before.entries -= 1;
+    switch (AppendEntryToFile(dataFile, entries.back(), LedgerByteSize(before))) {
+        case platform::AppendResult::Ok:
+            return 0;
+        case platform::AppendResult::SizeMismatch:
+            // The file does not end with the entry before the new one: appending would
+            // misalign it, so it is written whole instead.
+            return RewriteFile(dataFile) ? 0 : -1;
+        case platform::AppendResult::CannotOpen:
+        case platform::AppendResult::WriteFailed:
+            break;
+    }
+    ReportCannotSave(dataFile);
+    return -1;
+}
+
+void CLedgerApp::RebuildLoanLists() {
+    lentLoans.clear();
+    borrowedLoans.clear();
+    for (const DatRecord& e : entries) {
+        if (e.kind != kLoan) continue;
+        if (e.subKind == 0) lentLoans.push_back(e);
+        if (e.subKind == 1) borrowedLoans.push_back(e);
+    }
+}
+
+int CLedgerApp::AddToHistory(std::list<std::u16string>& list, const std::u16string& text) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == text) return -1;
+        if (*it < text) {
+            list.insert(it, text);
+            return 0;
+        }
+    }
+    list.push_back(text);
+    return 0;
+}
+
+void CLedgerApp::BuildHistories() {
+    placeHistory.clear();
+    counterpartHistory.clear();
+    memoHistory.clear();
+    for (const CategoryGroup* group : {&expenseCategories, &incomeCategories}) {
+        for (const std::u16string& name : group->names) memoHistory.push_back({name, {}});
+    }
+
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const DatRecord& e = *it;
+        if (IsCashOrCard(e) && e.place[0] != 0 &&
+            placeHistory.size() < std::size_t(kHistoryStartLimit)) {
+            AddToHistory(placeHistory, GetText(e.place));
+        }
+        if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
+            const std::u16string category = GetText(e.category);
+            const std::u16string memo = GetText(e.memo);
+            bool found = false;
+            for (MemoHistory& h : memoHistory) {
+                if (h.name != category) continue;
+                AddToHistory(h.memos, memo);
+                found = true;
+            }
+            if (!found) memoHistory.push_back({category, {memo}});
+        }
+        if (IsLendOrBorrow(e) && counterpartHistory.size() < std::size_t(kHistoryStartLimit)) {
+            AddToHistory(counterpartHistory, GetText(e.counterpart));
+        }
+    }
+}
+
+}  // namespace kov

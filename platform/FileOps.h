@@ -1,0 +1,65 @@
+#pragma once
+// File services for the ledger. Every whole-file write goes through a temporary file in the
+// same folder, a flush to disk and a rename, so a crash or a full disk never leaves half a file.
+// Files are created 0600 and folders 0700: the data is personal.
+//
+// A file size limit (RLIMIT_FSIZE) or a full disk shows here as a failed write, but the kernel
+// raises SIGXFSZ at the limit, whose default action kills the process: a program using these
+// functions must ignore SIGXFSZ (signal(SIGXFSZ, SIG_IGN)) at start so that the write fails with
+// EFBIG and is reported instead.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kov::platform {
+
+// Streams a new version of a file; nothing replaces the old one until Commit() succeeds.
+// Destroying an uncommitted writer removes the temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter();
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file beside target. False when it cannot be created.
+    bool Open(const std::filesystem::path& target);
+    // Buffered; false once any write has failed (later calls keep failing).
+    bool Write(const void* data, std::size_t size);
+    // Flushes, fsyncs, renames over the target and fsyncs the folder. False on any failure,
+    // in which case the target is untouched and the temporary file is gone; the one exception
+    // is a failed sync of the folder after the rename: the new file is then in place but not
+    // known to survive a power cut, and the save still counts as failed.
+    bool Commit();
+    // Drops the temporary file.
+    void Abort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes a whole file at once through AtomicFileWriter.
+bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size);
+
+// Copies a file safely (the copy lands whole or not at all). False when either side fails.
+bool CopyFileSafe(const std::filesystem::path& from, const std::filesystem::path& to);
+
+enum class AppendResult {
+    Ok,            // written and flushed to disk
+    CannotOpen,    // the file could not be opened or created for writing
+    SizeMismatch,  // the file is not expectedSize bytes long; nothing was written
+    WriteFailed,   // short or failed write or flush; the file was cut back to expectedSize
+};
+
+// Appends data to a file that must be exactly expectedSize bytes long (a missing file counts as
+// 0 bytes and is created 0600, only when expectedSize is 0). One write followed by fsync.
+AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
+                           const void* data, std::size_t size);
+
+// Creates the folder and its missing parents (new ones 0700). True when it exists afterwards.
+bool EnsureFolder(const std::filesystem::path& folder);
+
+}  // namespace kov::platform

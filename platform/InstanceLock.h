@@ -1,0 +1,25 @@
+#pragma once
+// One program instance owns a data folder at a time.
+#include <filesystem>
+
+namespace kov::platform {
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock file "Kovarin.lock" in folder (created 0600 when missing). False when
+    // another process holds it or the file cannot be created. The lock is released by Release()
+    // or when the process ends, whatever way it ends.
+    bool Acquire(const std::filesystem::path& folder);
+    void Release();
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace kov::platform

@@ -1,0 +1,76 @@
+#pragma once
+// The registry store: one key's typed values in a .reg-style text file. Every write is saved
+// to disk at once (safe whole-file write), so the file always holds what the program last set.
+//
+// File form (UTF-8):
+//   [Software\Kovarin]
+//   "DataPath"="/home/me/.local/share/Kovarin"
+//   "ViewIcon"=dword:00000001
+//   "HashCode1"=hex:4a,7d,...
+// In strings, \ and " are written as \\ and \", a newline as \n. A string value's bytes are its
+// UTF-16LE code units followed by a 0 unit, as the callers read and write them; string bytes
+// that text cannot keep exactly (no final 0 unit, a lone surrogate, a carriage return) and
+// numbers that are not 4 bytes are written as "name"=hex(type):.. instead. Lines that are not
+// values are dropped from the key; other keys are kept as they are.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kov::platform {
+
+enum class RegType : std::uint32_t {
+    String = 1,  // UTF-16LE text with its 0 terminator
+    Binary = 3,
+    Number = 4,  // 32-bit little-endian
+};
+
+class RegistryKey {
+public:
+    // Opens the key in the file, creating the file (and folder, 0700/0600) and key when missing.
+    // Other keys in the file are kept. Null when the file cannot be read or created.
+    static std::unique_ptr<RegistryKey> OpenOrCreate(const std::filesystem::path& file,
+                                                     std::u16string_view keyName);
+    ~RegistryKey();
+
+    // Reads a value's type and bytes into buffer (capacity bytes). On success returns 0 and sets
+    // size to the number of bytes; -1 when the value is missing, -2 when it is longer than
+    // capacity (nothing copied, but type and size tell the value's type and length), -3 when
+    // the key has been closed.
+    int Read(std::u16string_view name, RegType& type, void* buffer, std::size_t capacity,
+             std::size_t& size) const;
+    // Writes (creates or replaces) a value and saves the file. 0, or -1 when saving failed
+    // (the value is then not changed), -3 when closed.
+    int Write(std::u16string_view name, RegType type, const void* data, std::size_t size);
+    // 0 when deleted, -1 when missing or the save failed, -3 when closed.
+    int DeleteValue(std::u16string_view name);
+    void Close();
+    bool closed() const;
+
+    // Typed conveniences over Read/Write.
+    int WriteNumber(std::u16string_view name, std::int32_t value);
+    int WriteString(std::u16string_view name, std::u16string_view value);
+    int WriteBinary(std::u16string_view name, const void* data, std::size_t size);
+
+    struct Value {
+        RegType type;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Every value of the key in file order (for listing them).
+    std::vector<std::pair<std::u16string, Value>> Values() const;
+
+private:
+    RegistryKey() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Deletes the key and its values from the file. 0 on success (also when it was missing),
+// -1 when the file could not be rewritten.
+int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view keyName);
+
+}  // namespace kov::platform
