@@ -57,9 +57,9 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Reads a date part the way the device's wide-string-to-int conversion did: leading white
-// space, an optional sign, then the leading digits (none gives 0). Saturates instead of
-// wrapping, so that an overlong number can never wrap into the valid range.
+// Reads a date part as a C string-to-int conversion does: leading white space, an optional
+// sign, then the leading digits (none gives 0). Saturates instead of wrapping, so that an
+// overlong number can never wrap into the valid range.
 std::int32_t ReadInt(std::u16string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
