@@ -1,0 +1,441 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/Password.h"
+#include "support/TestSupport.h"
+
+namespace kov {
+namespace {
+
+using platform::RecordingMessageSink;
+using platform::RegistryKey;
+using platform::RegType;
+// A stored value as its type and bytes, comparable as a whole.
+using Value = std::pair<RegType, std::vector<std::uint8_t>>;
+using Values = std::map<std::u16string, Value>;
+
+constexpr std::u16string_view kProgramFolder = u"/opt/kovarin";
+const std::u16string kAsk = u"레지스트리를 제거하시겠습니까?";
+const std::u16string kRemoved = u"성공적으로 제거했습니다";
+const std::u16string kFailed = u"실패하였습니다";
+
+struct NumberDefault {
+    std::u16string_view name;
+    std::int32_t value;
+    std::int32_t Settings::*member;
+};
+const NumberDefault kNumberDefaults[] = {
+    {u"BackupOnTheFly", 0, &Settings::backupOnTheFly},
+    {u"ViewIcon", 1, &Settings::viewIcon},
+    {u"ViewColorExpense", 0, &Settings::viewColorExpense},
+    {u"ViewMonthLevel", 2, &Settings::viewMonthLevel},
+    {u"ViewYearLevel", 3, &Settings::viewYearLevel},
+    {u"ViewSettleStartDay", 1, &Settings::viewSettleStartDay},
+    {u"ViewUnpaid1", 0, &Settings::viewUnpaid1},
+    {u"ViewUnpaid2", 1, &Settings::viewUnpaid2},
+    {u"ViewNewLine1", 1, &Settings::viewNewLine1},
+    {u"ViewNewLine2", 2, &Settings::viewNewLine2},
+    {u"ViewLastMonthCard", 0, &Settings::viewLastMonthCard},
+};
+
+Digest DigestOf(std::u16string_view text) {
+    Digest digest{};
+    PasswordDigest(text, digest);
+    return digest;
+}
+
+Digest DefaultDigest() {
+    return DigestOf(u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
+}
+
+Value Number(std::int32_t value) {
+    const auto bits = std::uint32_t(value);
+    return {RegType::Number,
+            {std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16),
+             std::uint8_t(bits >> 24)}};
+}
+
+Value String(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(std::uint8_t(unit & 0xff));
+        bytes.push_back(std::uint8_t(unit >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return {RegType::String, bytes};
+}
+
+Value Binary(const Digest& digest) {
+    return {RegType::Binary, std::vector<std::uint8_t>(digest.begin(), digest.end())};
+}
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    // Values stored before the program starts.
+    void Prepare(const Values& values) {
+        auto key = RegistryKey::OpenOrCreate(file_, kSettingsKey);
+        ASSERT_TRUE(key);
+        for (const auto& [name, value] : values) {
+            ASSERT_EQ(key->Write(name, value.first, value.second.data(), value.second.size()), 0);
+        }
+    }
+
+    // What the file holds now, read by a key of its own (only read, never written through).
+    Values Stored() const {
+        auto key = RegistryKey::OpenOrCreate(file_, kSettingsKey);
+        if (!key) return {};
+        Values values;
+        for (const auto& [name, value] : key->Values()) values[name] = {value.type, value.bytes};
+        return values;
+    }
+
+    std::optional<Value> StoredValue(const std::u16string& name) const {
+        const Values values = Stored();
+        const auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+
+    Settings Load() {
+        Settings settings;
+        store_.LoadSettings(settings);
+        return settings;
+    }
+
+    test::TempDir dir_;
+    std::filesystem::path file_ = dir_ / "config/registry.reg";
+    SettingsStore store_{file_, std::u16string(kProgramFolder)};
+};
+
+TEST_F(SettingsStoreTest, FirstStartWritesEveryDefaultButHashCode2) {
+    const Settings settings = Load();
+    ASSERT_TRUE(store_.key());
+
+    EXPECT_EQ(settings.dataPath, kProgramFolder);
+    EXPECT_EQ(settings.backupPath, kProgramFolder);
+    for (const NumberDefault& number : kNumberDefaults) {
+        EXPECT_EQ(settings.*number.member, number.value)
+            << std::string(number.name.begin(), number.name.end());
+    }
+    EXPECT_EQ(settings.StartUpMode(), 0);
+    EXPECT_EQ(settings.hashCode1, DefaultDigest());
+    EXPECT_EQ(settings.hasPassword2, 0);
+
+    Values expected = {
+        {u"DataPath", String(kProgramFolder)},
+        {u"BackupPath", String(kProgramFolder)},
+        {u"StartUpMode", Number(0)},
+        {u"HashCode1", Binary(DefaultDigest())},
+    };
+    for (const NumberDefault& number : kNumberDefaults) {
+        expected.emplace(number.name, Number(number.value));
+    }
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Stored().size(), 15u);
+}
+
+TEST_F(SettingsStoreTest, StoredValuesAreKept) {
+    const Digest password1 = DigestOf(u"1234");
+    Values values = {
+        {u"DataPath", String(u"/data")}, {u"BackupPath", String(u"")},
+        {u"ViewMonthLevel", Number(7)},  {u"ViewSettleStartDay", Number(30)},
+        {u"BackupOnTheFly", Number(1)},  {u"HashCode1", Binary(password1)},
+    };
+    Prepare(values);
+    const Values before = Stored();
+
+    const Settings settings = Load();
+    EXPECT_EQ(settings.dataPath, u"/data");
+    EXPECT_EQ(settings.backupPath, u"");  // the root folder
+    EXPECT_EQ(settings.viewMonthLevel, 7);
+    EXPECT_EQ(settings.viewSettleStartDay, 30);
+    EXPECT_EQ(settings.backupOnTheFly, 1);
+    EXPECT_EQ(settings.hashCode1, password1);
+    // The present values are untouched; only the missing ones were added.
+    const Values after = Stored();
+    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value);
+}
+
+TEST_F(SettingsStoreTest, StartUpModeIsSplitIntoItsThreeBytes) {
+    struct Case {
+        std::int32_t mode;
+        std::uint8_t startNewEntry, askPassword, securityHigh;
+    };
+    const Case cases[] = {
+        {65793, 1, 1, 1}, {256, 0, 1, 0}, {1, 1, 0, 0}, {65536, 0, 0, 1}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Prepare({{u"StartUpMode", Number(c.mode)}});
+        const Settings settings = Load();
+        EXPECT_EQ(settings.startNewEntry, c.startNewEntry) << c.mode;
+        EXPECT_EQ(settings.askPassword, c.askPassword) << c.mode;
+        EXPECT_EQ(settings.securityHigh, c.securityHigh) << c.mode;
+        EXPECT_EQ(settings.StartUpMode(), c.mode);
+        store_.Close();
+    }
+}
+
+// Either folder failing to read puts both at the program's folder and writes both.
+TEST_F(SettingsStoreTest, FolderThatCannotBeReadResetsBoth) {
+    const std::u16string folder255 = u"/" + std::u16string(254, u'd');
+    const std::u16string folder256 = u"/" + std::u16string(255, u'd');
+    const std::u16string program(kProgramFolder);
+    struct Case {
+        const char* name;
+        std::optional<Value> dataPath, backupPath;
+        std::u16string wantData, wantBackup;
+    };
+    const Case cases[] = {
+        {"255 characters fit", String(folder255), String(u"/b"), folder255, u"/b"},
+        {"256 characters count as missing", String(folder256), String(u"/b"), program, program},
+        {"missing BackupPath resets DataPath", String(u"/data"), std::nullopt, program, program},
+        {"missing DataPath resets BackupPath", std::nullopt, String(u"/b"), program, program},
+        {"DataPath stored as a number", Number(5), String(u"/b"), program, program},
+        {"BackupPath stored as binary", String(u"/data"), Binary(Digest{}), program, program},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file_);
+        Values values;
+        if (c.dataPath) values.emplace(u"DataPath", *c.dataPath);
+        if (c.backupPath) values.emplace(u"BackupPath", *c.backupPath);
+        Prepare(values);
+
+        const Settings settings = Load();
+        EXPECT_EQ(settings.dataPath, c.wantData);
+        EXPECT_EQ(settings.backupPath, c.wantBackup);
+        store_.Close();
+        EXPECT_EQ(StoredValue(u"DataPath"), String(c.wantData));
+        EXPECT_EQ(StoredValue(u"BackupPath"), String(c.wantBackup));
+    }
+}
+
+TEST_F(SettingsStoreTest, NumberOfTheWrongTypeOrSizeIsReplacedByItsDefault) {
+    Prepare({
+        {u"ViewIcon", String(u"5")},
+        {u"ViewYearLevel", {RegType::Binary, {7, 0}}},
+        {u"ViewNewLine2", {RegType::Number, {4, 0, 0}}},
+        {u"ViewUnpaid2", {RegType::Number, {2, 0, 0, 0, 0}}},
+        {u"StartUpMode", String(u"65793")},
+    });
+    const Settings settings = Load();
+    EXPECT_EQ(settings.viewIcon, 1);
+    EXPECT_EQ(settings.viewYearLevel, 3);
+    EXPECT_EQ(settings.viewNewLine2, 2);
+    EXPECT_EQ(settings.viewUnpaid2, 1);
+    EXPECT_EQ(settings.StartUpMode(), 0);
+    EXPECT_EQ(StoredValue(u"ViewIcon"), Number(1));
+    EXPECT_EQ(StoredValue(u"ViewYearLevel"), Number(3));
+    EXPECT_EQ(StoredValue(u"ViewNewLine2"), Number(2));
+    EXPECT_EQ(StoredValue(u"ViewUnpaid2"), Number(1));
+    EXPECT_EQ(StoredValue(u"StartUpMode"), Number(0));
+}
+
+TEST_F(SettingsStoreTest, HashCode1ThatIsNotA16ByteBinaryBecomesTheDefaultDigest) {
+    struct Case {
+        const char* name;
+        Value stored;
+    };
+    const Case cases[] = {
+        {"a string", String(u"4a7d00112233445566778899aabbccdd")},
+        {"a string of exactly 16 bytes", String(u"1234567")},
+        {"8 binary bytes", {RegType::Binary, {1, 2, 3, 4, 5, 6, 7, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare({{u"HashCode1", c.stored}});
+        const Settings settings = Load();
+        EXPECT_EQ(settings.hashCode1, DefaultDigest());
+        store_.Close();
+        EXPECT_EQ(StoredValue(u"HashCode1"), Binary(DefaultDigest()));
+    }
+}
+
+TEST_F(SettingsStoreTest, HashCode2GivesHasPassword2) {
+    const Digest password2 = DigestOf(u"UDLR");
+    Prepare({{u"HashCode2", Binary(password2)}});
+    Settings settings = Load();
+    EXPECT_EQ(settings.hasPassword2, 1);
+    EXPECT_EQ(settings.hashCode2, password2);
+    EXPECT_EQ(StoredValue(u"HashCode2"), Binary(password2));
+}
+
+TEST_F(SettingsStoreTest, HashCode2StoredAsAStringIsDeleted) {
+    Prepare({{u"HashCode2", String(u"4a7d00112233445566778899aabbccdd")}});
+    Settings settings;
+    settings.hasPassword2 = 1;
+    store_.LoadSettings(settings);
+    EXPECT_EQ(settings.hasPassword2, 0);
+    EXPECT_FALSE(StoredValue(u"HashCode2"));
+    EXPECT_EQ(Stored().size(), 15u);
+}
+
+TEST_F(SettingsStoreTest, WritesOnlyAChangedValue) {
+    Settings settings = Load();
+    const Values loaded = Stored();
+
+    // The member already holds the value: nothing is written, even though the file differs.
+    settings.viewIcon = 5;
+    store_.WriteNumber(u"ViewIcon", 5, settings.viewIcon);
+    settings.dataPath = u"/elsewhere";
+    store_.WriteString(u"DataPath", u"/elsewhere", settings.dataPath);
+    store_.WriteDigest(u"HashCode1", settings.hashCode1, settings.hashCode1);
+    store_.WriteStartUpMode(0, settings);
+    EXPECT_EQ(Stored(), loaded);
+
+    // A changed value is written under its own name and nothing else moves.
+    store_.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
+    EXPECT_EQ(settings.viewIcon, 0);
+    Values expected = loaded;
+    expected[u"ViewIcon"] = Number(0);
+    EXPECT_EQ(Stored(), expected);
+
+    store_.WriteString(u"DataPath", u"/data", settings.dataPath);
+    EXPECT_EQ(settings.dataPath, u"/data");
+    expected[u"DataPath"] = String(u"/data");
+    EXPECT_EQ(Stored(), expected);
+
+    const Digest password1 = DigestOf(u"9876");
+    store_.WriteDigest(u"HashCode1", password1, settings.hashCode1);
+    EXPECT_EQ(settings.hashCode1, password1);
+    expected[u"HashCode1"] = Binary(password1);
+    EXPECT_EQ(Stored(), expected);
+
+    store_.WriteStartUpMode(65792, settings);
+    EXPECT_EQ(settings.startNewEntry, 0);
+    EXPECT_EQ(settings.askPassword, 1);
+    EXPECT_EQ(settings.securityHigh, 1);
+    expected[u"StartUpMode"] = Number(65792);
+    EXPECT_EQ(Stored(), expected);
+
+    store_.WriteDigest(u"HashCode2", password1, settings.hashCode2);
+    expected[u"HashCode2"] = Binary(password1);
+    EXPECT_EQ(Stored(), expected);
+    store_.DeleteValue(u"HashCode2");
+    expected.erase(u"HashCode2");
+    EXPECT_EQ(Stored(), expected);
+
+    // The next start reads what was written.
+    SettingsStore restarted(file_, u"/other");
+    Settings next;
+    restarted.LoadSettings(next);
+    EXPECT_EQ(next.viewIcon, 0);
+    EXPECT_EQ(next.dataPath, u"/data");
+    EXPECT_EQ(next.hashCode1, password1);
+    EXPECT_EQ(next.StartUpMode(), 65792);
+    EXPECT_EQ(next.hasPassword2, 0);
+}
+
+TEST_F(SettingsStoreTest, NothingIsWrittenAfterClose) {
+    Settings settings = Load();
+    store_.Close();
+    EXPECT_FALSE(store_.key());
+    store_.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
+    store_.WriteString(u"DataPath", u"/data", settings.dataPath);
+    EXPECT_EQ(settings.viewIcon, 0);  // the member still follows
+    EXPECT_EQ(StoredValue(u"ViewIcon"), Number(1));
+    EXPECT_EQ(StoredValue(u"DataPath"), String(kProgramFolder));
+}
+
+TEST_F(SettingsStoreTest, RemoveSettingsDeclinedKeepsEverything) {
+    Settings settings = Load();
+    const Values loaded = Stored();
+    RecordingMessageSink messages;
+    messages.QueueAnswer(false);
+    EXPECT_EQ(store_.RemoveSettings(messages), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text, kAsk);
+    EXPECT_EQ(Stored(), loaded);
+
+    // The key stays open.
+    store_.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
+    EXPECT_EQ(StoredValue(u"ViewIcon"), Number(0));
+}
+
+TEST_F(SettingsStoreTest, RemoveSettingsAcceptedRemovesTheKeyUntilTheNextStart) {
+    Settings settings = Load();
+    store_.WriteString(u"DataPath", u"/data", settings.dataPath);
+    store_.WriteStartUpMode(256, settings);
+
+    RecordingMessageSink messages;
+    messages.QueueAnswer(true);
+    EXPECT_EQ(store_.RemoveSettings(messages), 0);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, kAsk);
+    EXPECT_FALSE(messages.shown[1].question);
+    EXPECT_EQ(messages.shown[1].text, kRemoved);
+    EXPECT_FALSE(store_.key());
+    EXPECT_EQ(test::ReadText(file_).find("Kovarin"), std::string::npos);
+
+    // The members keep their values for the rest of the run; writes go nowhere.
+    EXPECT_EQ(settings.dataPath, u"/data");
+    store_.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
+    store_.WriteString(u"BackupPath", u"/b", settings.backupPath);
+    EXPECT_EQ(settings.viewIcon, 0);
+    EXPECT_EQ(test::ReadText(file_).find("Kovarin"), std::string::npos);
+
+    // The next start is a first start again.
+    Settings next = Load();
+    EXPECT_EQ(next.dataPath, kProgramFolder);
+    EXPECT_EQ(next.backupPath, kProgramFolder);
+    EXPECT_EQ(next.viewIcon, 1);
+    EXPECT_EQ(next.StartUpMode(), 0);
+    EXPECT_EQ(next.hashCode1, DefaultDigest());
+    EXPECT_EQ(Stored().size(), 15u);
+}
+
+TEST_F(SettingsStoreTest, RemoveSettingsReportsAFailedDeletion) {
+    Load();
+    // The registry's folder turns into a file, so the key can no longer be rewritten.
+    std::filesystem::remove_all(file_.parent_path());
+    test::WriteBytes(file_.parent_path(), {'x'});
+
+    RecordingMessageSink messages;
+    messages.QueueAnswer(true);
+    EXPECT_EQ(store_.RemoveSettings(messages), -1);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, kFailed);
+    EXPECT_FALSE(store_.key());
+}
+
+TEST(SettingsStoreUnopenable, LoadFillsDefaultsAndWritesGoNowhere) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "afile", {'x'});
+    SettingsStore store(dir / "afile/sub/registry.reg", u"/opt/kovarin");
+
+    // Whatever the members held before, they come out at their defaults.
+    Settings settings;
+    settings.dataPath = u"/old";
+    settings.viewIcon = 9;
+    settings.askPassword = 1;
+    settings.hasPassword2 = 1;
+    settings.hashCode2 = DigestOf(u"1");
+    store.LoadSettings(settings);
+    EXPECT_FALSE(store.key());
+    EXPECT_EQ(settings.dataPath, kProgramFolder);
+    EXPECT_EQ(settings.backupPath, kProgramFolder);
+    for (const NumberDefault& number : kNumberDefaults) {
+        EXPECT_EQ(settings.*number.member, number.value);
+    }
+    EXPECT_EQ(settings.StartUpMode(), 0);
+    EXPECT_EQ(settings.hashCode1, DefaultDigest());
+    EXPECT_EQ(settings.hasPassword2, 0);
+    EXPECT_EQ(settings.hashCode2, Digest{});
+
+    store.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
+    store.WriteStartUpMode(1, settings);
+    store.DeleteValue(u"HashCode2");
+    EXPECT_EQ(settings.viewIcon, 0);
+    EXPECT_EQ(settings.startNewEntry, 1);
+    EXPECT_EQ(test::ReadText(dir / "afile"), "x");
+}
+
+}  // namespace
+}  // namespace kov
