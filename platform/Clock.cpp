@@ -1,0 +1,15 @@
+#include "platform/Clock.h"
+
+#include <ctime>
+
+namespace kov::platform {
+
+LocalDateTime SystemClock::Now() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return LocalDateTime{};
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace kov::platform

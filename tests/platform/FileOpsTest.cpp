@@ -1,0 +1,305 @@
+#include "platform/FileOps.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace kov::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using kov::test::ReadBytes;
+using kov::test::TempDir;
+using kov::test::WriteBytes;
+
+// Lowers the file size limit for the scope, with SIGXFSZ ignored as the program does, so that
+// writes past the limit fail with EFBIG instead of killing the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+Bytes Pattern(std::size_t size, unsigned seed = 1) {
+    Bytes bytes(size);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = std::uint8_t(x >> 24);
+    }
+    return bytes;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+unsigned Mode(const fs::path& path) {
+    return unsigned(fs::status(path).permissions());
+}
+
+TEST(AtomicFileWriterTest, StreamsPiecesAcrossBufferBoundariesInto0600File) {
+    TempDir dir;
+    const auto target = dir / "Money.Dat";
+    // Small pieces, one bigger than the buffer, and small ones again.
+    const Bytes big = Pattern(3 * 1024 * 1024 + 17, 2);
+    const Bytes small = Pattern(260, 3);
+    Bytes expected;
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target));
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_TRUE(writer.Write(small.data(), small.size()));
+        expected.insert(expected.end(), small.begin(), small.end());
+    }
+    ASSERT_TRUE(writer.Write(big.data(), big.size()));
+    expected.insert(expected.end(), big.begin(), big.end());
+    ASSERT_TRUE(writer.Write(small.data(), 1));
+    expected.push_back(small[0]);
+    ASSERT_TRUE(writer.Write(nullptr, 0));
+    EXPECT_FALSE(fs::exists(target));  // nothing visible before Commit
+    ASSERT_TRUE(writer.Commit());
+
+    EXPECT_EQ(ReadBytes(target), expected);
+    EXPECT_EQ(Mode(target), 0600u);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
+}
+
+TEST(AtomicFileWriterTest, ReplacesExistingFileAndMakesItPrivate) {
+    TempDir dir;
+    const auto target = dir / "Money.Bak";
+    WriteBytes(target, Pattern(5000, 4));
+    fs::permissions(target, fs::perms(0644));
+    const Bytes data = Pattern(100, 5);
+    ASSERT_TRUE(WriteFileAtomic(target, data.data(), data.size()));
+    EXPECT_EQ(ReadBytes(target), data);
+    EXPECT_EQ(Mode(target), 0600u);
+
+    ASSERT_TRUE(WriteFileAtomic(target, nullptr, 0));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Bak"});
+}
+
+TEST(AtomicFileWriterTest, FolderThatCannotHoldFilesFailsOpen) {
+    TempDir dir;
+    WriteBytes(dir / "afile", {1, 2, 3});
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.Open(dir / "afile" / "sub" / "Money.Dat"));
+    EXPECT_FALSE(writer.Write("x", 1));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_FALSE(WriteFileAtomic(dir / "afile" / "Money.Dat", "x", 1));
+    EXPECT_EQ(ReadBytes(dir / "afile"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"afile"});
+}
+
+TEST(AtomicFileWriterTest, FailedRenameKeepsTargetAndRemovesTemporary) {
+    TempDir dir;
+    const auto target = dir / "Money.Dat";  // a non-empty folder cannot be renamed over
+    fs::create_directory(target);
+    WriteBytes(target / "inside", {9});
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(target));
+    ASSERT_TRUE(writer.Write("data", 4));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(ReadBytes(target / "inside"), Bytes{9});
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
+}
+
+TEST(AtomicFileWriterTest, WriteFailureAtFileSizeLimitKeepsTargetByteIdentical) {
+    struct Case {
+        const char* name;
+        std::size_t pieceSize;  // pieces of 1 MiB and more fail in Write itself, smaller at Commit
+        int pieces;
+    };
+    const Case cases[] = {
+        {"fails at commit", 100 * 1024, 2},
+        {"fails in write", 2 * 1024 * 1024, 3},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto target = dir / "Money.Dat";
+        const Bytes old = Pattern(10000, 6);
+        WriteBytes(target, old);
+        const Bytes piece = Pattern(c.pieceSize, 7);
+        bool ok = true;
+        int failedAt = -1;
+        {
+            FileSizeLimit limit(64 * 1024);
+            ASSERT_TRUE(limit.ok());
+            AtomicFileWriter writer;
+            ASSERT_TRUE(writer.Open(target));
+            for (int i = 0; i < c.pieces; ++i) {
+                if (!writer.Write(piece.data(), piece.size())) {
+                    if (failedAt < 0) failedAt = i;
+                    ok = false;
+                }
+            }
+            // Once failed, the writer stays failed and commits nothing.
+            if (failedAt >= 0) {
+                EXPECT_FALSE(writer.Write("x", 1)) << c.name;
+            }
+            ok = writer.Commit() && ok;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(ReadBytes(target), old) << c.name;
+        EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"}) << c.name;
+    }
+}
+
+TEST(AtomicFileWriterTest, DestroyingUncommittedWriterLeavesTargetAlone) {
+    TempDir dir;
+    const auto target = dir / "Money.Dat";
+    WriteBytes(target, {1, 2, 3});
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(target));
+        ASSERT_TRUE(writer.Write("new", 3));
+    }
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(target));
+        ASSERT_TRUE(writer.Write("new", 3));
+        writer.Abort();
+        EXPECT_FALSE(writer.Commit());
+    }
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
+}
+
+TEST(CopyFileSafeTest, CopiesLargeFileWhole) {
+    TempDir dir;
+    const Bytes data = Pattern(2 * 1024 * 1024 + 333, 8);
+    WriteBytes(dir / "Money.Dat", data);
+    WriteBytes(dir / "Money.Bak", {7, 7});
+    ASSERT_TRUE(CopyFileSafe(dir / "Money.Dat", dir / "Money.Bak"));
+    EXPECT_EQ(ReadBytes(dir / "Money.Bak"), data);
+    EXPECT_EQ(Mode(dir / "Money.Bak"), 0600u);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Money.Bak", "Money.Dat"}));
+}
+
+TEST(CopyFileSafeTest, FailureLeavesDestinationAlone) {
+    TempDir dir;
+    WriteBytes(dir / "Money.Bak", {7, 7});
+    WriteBytes(dir / "afile", {1});
+    fs::create_directory(dir / "folder");
+    EXPECT_FALSE(CopyFileSafe(dir / "missing", dir / "Money.Bak"));
+    EXPECT_FALSE(CopyFileSafe(dir / "folder", dir / "Money.Bak"));  // read fails
+    EXPECT_FALSE(CopyFileSafe(dir / "afile", dir / "afile" / "sub" / "Money.Bak"));
+    EXPECT_EQ(ReadBytes(dir / "Money.Bak"), (Bytes{7, 7}));
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Money.Bak", "afile", "folder"}));
+}
+
+TEST(AppendCheckedTest, AppendsOnlyToFileOfExpectedSize) {
+    struct Case {
+        const char* name;
+        bool exists;
+        std::uint64_t expected;
+        AppendResult result;
+    };
+    const Case cases[] = {
+        {"matching size", true, 520, AppendResult::Ok},
+        {"file shorter than expected", true, 780, AppendResult::SizeMismatch},
+        {"file longer than expected", true, 260, AppendResult::SizeMismatch},
+        {"missing file expected empty", false, 0, AppendResult::Ok},
+        {"missing file expected filled", false, 260, AppendResult::SizeMismatch},
+    };
+    const Bytes record = Pattern(260, 9);
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto target = dir / "Money.Dat";
+        const Bytes old = Pattern(520, 10);
+        if (c.exists) WriteBytes(target, old);
+        EXPECT_EQ(AppendChecked(target, c.expected, record.data(), record.size()), c.result)
+            << c.name;
+        Bytes expected = c.exists ? old : Bytes{};
+        if (c.result == AppendResult::Ok)
+            expected.insert(expected.end(), record.begin(), record.end());
+        EXPECT_EQ(ReadBytes(target), expected) << c.name;
+        EXPECT_EQ(fs::exists(target), c.exists || c.result == AppendResult::Ok) << c.name;
+        if (!c.exists && c.result == AppendResult::Ok) {
+            EXPECT_EQ(Mode(target), 0600u) << c.name;
+        }
+    }
+}
+
+TEST(AppendCheckedTest, UnopenableTargetsAreReported) {
+    TempDir dir;
+    WriteBytes(dir / "afile", {1});
+    fs::create_directory(dir / "folder");
+    EXPECT_EQ(AppendChecked(dir / "afile" / "Money.Dat", 0, "x", 1), AppendResult::CannotOpen);
+    EXPECT_EQ(AppendChecked(dir / "folder", 0, "x", 1), AppendResult::CannotOpen);
+    EXPECT_EQ(ReadBytes(dir / "afile"), Bytes{1});
+}
+
+TEST(AppendCheckedTest, FailedWriteCutsFileBackToOldLength) {
+    TempDir dir;
+    const auto target = dir / "Money.Dat";
+    const Bytes old = Pattern(2600, 11);
+    WriteBytes(target, old);
+    const Bytes records = Pattern(2600, 12);
+    {
+        FileSizeLimit limit(4000);  // room for part of the new records only
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(AppendChecked(target, old.size(), records.data(), records.size()),
+                  AppendResult::WriteFailed);
+    }
+    EXPECT_EQ(ReadBytes(target), old);
+    // The file is usable afterwards.
+    EXPECT_EQ(AppendChecked(target, old.size(), records.data(), records.size()), AppendResult::Ok);
+    EXPECT_EQ(fs::file_size(target), old.size() + records.size());
+}
+
+TEST(EnsureFolderTest, CreatesMissingParentsPrivateAndLeavesExistingOnes) {
+    TempDir dir;
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(0755));
+    const auto folder = dir.path() / "shared" / "a" / "b" / "c";
+    ASSERT_TRUE(EnsureFolder(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(Mode(dir / "shared"), 0755u);
+    for (const auto& created :
+         {dir.path() / "shared" / "a", dir.path() / "shared" / "a" / "b", folder}) {
+        EXPECT_EQ(Mode(created), 0700u) << created;
+    }
+    EXPECT_TRUE(EnsureFolder(folder));  // already there
+    EXPECT_TRUE(EnsureFolder(dir.path() / "shared" / "d/"));
+}
+
+TEST(EnsureFolderTest, FailsWhereNoFolderCanBe) {
+    TempDir dir;
+    WriteBytes(dir / "afile", {1});
+    EXPECT_FALSE(EnsureFolder(dir / "afile"));
+    EXPECT_FALSE(EnsureFolder(dir / "afile" / "sub"));
+    EXPECT_FALSE(EnsureFolder(""));
+}
+
+}  // namespace
+}  // namespace kov::platform
