@@ -252,9 +252,8 @@ public:
         for (const auto& [name, value] : key->Values()) {
             const ordered_json shown = ValueJson(value);
             if (options_.json) {
-                doc.push_back({{"name", ToUtf8(name)},
-                               {"type", TypeName(value.type)},
-                               {"value", shown}});
+                doc.push_back(
+                    {{"name", ToUtf8(name)}, {"type", TypeName(value.type)}, {"value", shown}});
             } else {
                 out() << ToUtf8(name) << '\t' << TypeName(value.type) << '\t'
                       << (shown.is_string() ? shown.get<std::string>() : Dump(shown)) << '\n';

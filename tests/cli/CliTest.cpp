@@ -1,0 +1,299 @@
+// kovarin-cli as its users run it: a separate process with its own XDG folders.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/DataFile.h"
+#include "core/Records.h"
+#include "settings/Password.h"
+#include "support/TestSupport.h"
+
+namespace kov {
+namespace {
+
+using nlohmann::json;
+using test::ReadBytes;
+using test::ReadText;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    std::filesystem::path DataFolder() const { return home_ / "data" / "Kovarin"; }
+    std::filesystem::path RegistryFile() const {
+        return home_ / "config" / "Kovarin" / "registry.reg";
+    }
+    std::filesystem::path DataFile() const { return DataFolder() / "Money.Dat"; }
+
+    CliRun Cli(std::vector<std::string> args) {
+        const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
+        const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
+        const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
+        const std::string home = "HOME=" + home_.path().string();
+        args.insert(args.begin(), KOVARIN_CLI_PATH);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            std::vector<char*> envp{const_cast<char*>(config.c_str()),
+                                    const_cast<char*>(data.c_str()),
+                                    const_cast<char*>(home.c_str()), nullptr};
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+
+    // A ledger file with a few entries of different kinds, written as the program would.
+    void WriteLedger() {
+        LedgerCollections l;
+        l.incomeCategories.names = {u"급여"};
+        l.expenseCategories.names = {u"식비", u"교통비"};
+        PbkRecord acc = MakePbkRecord();
+        SetText(acc.name, u"국민");
+        acc.balance = 500000;
+        l.accounts.push_back(acc);
+        auto entry = [&](int y, int m, int d, std::uint8_t kind, std::uint8_t sub,
+                         std::u16string_view category, std::u16string_view memo, int amount) {
+            DatRecord e = MakeDatRecord();
+            e.year = y;
+            e.month = m;
+            e.day = d;
+            e.kind = kind;
+            e.subKind = sub;
+            SetText(e.category, category);
+            SetText(e.memo, memo);
+            e.amount = amount;
+            return e;
+        };
+        l.entries.push_back(entry(2026, 11, 30, kCash, 1, u"식비", u"점심 \"김밥\"", 4500));
+        l.entries.push_back(entry(2026, 12, 1, kCash, 0, u"급여", u"월급", 3000000));
+        DatRecord card = entry(2026, 12, 5, kCard, 0, u"교통비", u"택시", 12000);
+        SetText(card.cardName, u"신한");
+        card.instalment = 1;
+        card.setBillYear(2027);
+        card.setBillMonth(1);
+        card.setBillDay(25);
+        l.entries.push_back(card);
+        DatRecord loan = entry(2026, 12, 10, kLoan, 0, u"", u"빌려줌", 100000);
+        SetText(loan.counterpart, u"홍길동");
+        l.entries.push_back(loan);
+        std::filesystem::create_directories(DataFolder());
+        ASSERT_TRUE(WriteLedgerFile(DataFile(), l));
+    }
+
+    test::TempDir home_;
+};
+
+TEST_F(CliTest, FirstRunCreatesTheLedgerWithTheDefaultCategories) {
+    const CliRun r = Cli({"info"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "Money.Dat: " + DataFile().string());
+    EXPECT_EQ(lines[1], "  계 0, 카 0, 분 19, 자료 0");
+    EXPECT_EQ(lines[2], "Money.Bak: " + (DataFolder() / "Money.Bak").string() + " (없음)");
+    EXPECT_EQ(lines[3], "  계 0, 카 0, 분 0, 자료 0");
+    EXPECT_EQ(lines[4], "registry: " + RegistryFile().string());
+    EXPECT_EQ(std::filesystem::file_size(DataFile()), 19u * 44u);
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Money.Bak"));
+}
+
+TEST_F(CliTest, InfoAsJson) {
+    WriteLedger();
+    const CliRun r = Cli({"info", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["dataFile"]["path"], DataFile().string());
+    EXPECT_EQ(doc["dataFile"]["countLine"], "계 1, 카 0, 분 3, 자료 4");
+    EXPECT_EQ(doc["dataFile"]["entries"], 4);
+    EXPECT_EQ(doc["backupFile"]["exists"], false);
+    EXPECT_EQ(doc["registryFile"], RegistryFile().string());
+}
+
+TEST_F(CliTest, ListPrintsEntriesInLedgerOrderWithinThePeriod) {
+    WriteLedger();
+    const CliRun all = Cli({"list"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::vector<std::string> lines = Lines(all.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "2026-11-30\t현금 지출\t식비\t점심 \"김밥\"\t4,500");
+    EXPECT_EQ(lines[1], "2026-12-01\t현금 수입\t급여\t월급\t3,000,000");
+    EXPECT_EQ(lines[3], "2026-12-10\t대차 대출\t\t홍길동:빌려줌\t100,000");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t count;
+    } cases[] = {
+        {{"list", "--from", "2026-12-01"}, 3},
+        {{"list", "--to", "2026-12-01"}, 2},
+        {{"list", "--from", "2026-12-05", "--to", "2026-12-05"}, 1},
+        {{"list", "--from", "2027-01-01"}, 0},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(r.out).size(), c.count) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, ListJsonHasOneObjectPerEntryWithTheFieldNames) {
+    WriteLedger();
+    const CliRun r = Cli({"list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> keys = {
+        "year",      "month",   "day",       "kind",       "subKind",     "category",
+        "place",     "memo",    "amount",    "instalment", "cardName",    "cancelled",
+        "billShift", "account", "toAccount", "fee",        "counterpart", "billYear",
+        "billMonth", "billDay", "settled",   "medium"};
+    for (const std::string& line : lines) {
+        const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> got;
+        for (const auto& [key, value] : entry.items()) got.push_back(key);
+        EXPECT_EQ(got, keys);
+    }
+    const json first = json::parse(lines[0]);
+    EXPECT_EQ(first["memo"], "점심 \"김밥\"");
+    EXPECT_EQ(first["amount"], 4500);
+    const json card = json::parse(lines[2]);
+    EXPECT_EQ(card["cardName"], "신한");
+    EXPECT_EQ(card["billYear"], 2027);
+    EXPECT_EQ(card["billDay"], 25);
+    EXPECT_EQ(card["counterpart"], "");
+    const json loan = json::parse(lines[3]);
+    EXPECT_EQ(loan["counterpart"], "홍길동");
+    EXPECT_EQ(loan["billYear"], 0);
+}
+
+TEST_F(CliTest, CategoriesInOrder) {
+    const CliRun r = Cli({"categories", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["income"],
+              json({"급여", "수당", "부업소득", "사업소득", "정산수입", "기타수입"}));
+    ASSERT_EQ(doc["expense"].size(), 17u);
+    EXPECT_EQ(doc["expense"][0], "식비");
+    EXPECT_EQ(doc["expense"][16], "기타지출");
+    EXPECT_EQ(doc["cardCategories"].back(), "현금서비스");
+    EXPECT_EQ(doc["withdrawCategories"][0], "현금출금");
+    EXPECT_EQ(doc["withdrawCategories"].size(), 20u);
+    EXPECT_EQ(doc["depositCategories"][0], "현금입금");
+    EXPECT_EQ(doc["transferCategories"], json({"계좌간이체"}));
+
+    const CliRun plain = Cli({"categories"});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(Lines(plain.out)[0], "[수입 분류]");
+    EXPECT_EQ(Lines(plain.out)[1], "  급여");
+}
+
+TEST_F(CliTest, SettingsShowEveryValueWithTheDigestInHex) {
+    const CliRun r = Cli({"settings", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    std::map<std::string, json> byName;
+    for (const json& v : doc) byName[v["name"]] = v;
+    EXPECT_EQ(byName.size(), 15u);  // everything but HashCode2
+    EXPECT_EQ(byName["DataPath"]["type"], "string");
+    EXPECT_EQ(byName["DataPath"]["value"], DataFolder().string());
+    EXPECT_EQ(byName["ViewMonthLevel"]["type"], "number");
+    EXPECT_EQ(byName["ViewMonthLevel"]["value"], 2);
+    EXPECT_EQ(byName["HashCode1"]["type"], "binary");
+    Digest d;
+    const std::string pw = KOVARIN_DEFAULT_PASSWORD_FOR_TESTS;
+    PasswordDigest(std::u16string(pw.begin(), pw.end()), d);
+    std::ostringstream hex;
+    for (std::uint8_t b : d) hex << std::hex << (b < 16 ? "0" : "") << int(b);
+    EXPECT_EQ(byName["HashCode1"]["value"], hex.str());
+    EXPECT_EQ(byName.count("HashCode2"), 0u);
+}
+
+TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
+    const std::filesystem::path other = home_ / "elsewhere";
+    const CliRun r = Cli({"--data", other.string() + "/", "info", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["dataFile"]["path"], (other / "Money.Dat").string());
+    EXPECT_EQ(doc["backupFile"]["path"], (other / "Money.Bak").string());
+    EXPECT_TRUE(std::filesystem::exists(other / "Money.Dat"));
+
+    const CliRun s = Cli({"settings", "--json"});
+    for (const json& v : json::parse(s.out)) {
+        if (v["name"] == "DataPath" || v["name"] == "BackupPath") {
+            EXPECT_EQ(v["value"], DataFolder().string());
+        }
+    }
+}
+
+// Every error: one line on stderr, a non-zero status, and the ledger untouched.
+TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
+    WriteLedger();
+    const std::vector<std::uint8_t> before = ReadBytes(DataFile());
+    test::WriteBytes(home_ / "plainfile", {1, 2, 3});
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {"unknown command", {"frobnicate"}, 2},
+        {"no command", {}, 2},
+        {"unknown option", {"list", "--colour"}, 2},
+        {"bad date text", {"list", "--from", "2026/12/01"}, 2},
+        {"impossible date", {"list", "--to", "2026-02-30"}, 2},
+        {"month 13", {"list", "--from", "2026-13-01"}, 2},
+        {"data is a file", {"--data", (home_ / "plainfile").string(), "info"}, 2},
+        {"data under a file", {"--data", (home_ / "plainfile" / "sub").string(), "info"}, 1},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(ReadBytes(DataFile()), before) << c.name;
+    }
+}
+
+TEST_F(CliTest, ASecondInstanceOnTheSameFolderIsRefused) {
+    WriteLedger();
+    // Hold the folder's lock the way a running program does.
+    const int fd = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const CliRun r = Cli({"info"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.out, "");
+    close(fd);
+}
+
+}  // namespace
+}  // namespace kov
