@@ -289,6 +289,23 @@ private:
     std::unique_ptr<CLedgerApp> app_;
 };
 
+// The first word that is neither an option nor a known command, if it stands where the command
+// belongs; CLI11 would only say that a command is required.
+std::string UnknownCommand(const CLI::App& cli, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data") {
+            ++i;
+            continue;
+        }
+        if (arg.starts_with("-")) continue;
+        bool known = false;
+        for (const CLI::App* sub : cli.get_subcommands({})) known = known || sub->get_name() == arg;
+        return known ? std::string() : arg;
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, const Environment& env) {
@@ -315,7 +332,12 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     } catch (const CLI::CallForAllHelp& e) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::ParseError& e) {
-        *env.err << "kovarin-cli: " << e.what() << " (kovarin-cli --help)\n";
+        if (const std::string unknown = UnknownCommand(cli, argc, argv); !unknown.empty()) {
+            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << unknown
+                     << " (kovarin-cli --help)\n";
+        } else {
+            *env.err << "kovarin-cli: " << e.what() << " (kovarin-cli --help)\n";
+        }
         return kExitUsage;
     }
 

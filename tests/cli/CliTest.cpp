@@ -263,12 +263,13 @@ TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
         const char* name;
         std::vector<std::string> args;
         int status;
+        std::string mention = {};  // what the error line must name
     } cases[] = {
-        {"unknown command", {"frobnicate"}, 2},
+        {"unknown command", {"frobnicate"}, 2, "frobnicate"},
         {"no command", {}, 2},
         {"unknown option", {"list", "--colour"}, 2},
         {"bad date text", {"list", "--from", "2026/12/01"}, 2},
-        {"impossible date", {"list", "--to", "2026-02-30"}, 2},
+        {"impossible date", {"list", "--to", "2026-02-30"}, 2, "2026-02-30"},
         {"month 13", {"list", "--from", "2026-13-01"}, 2},
         {"data is a file", {"--data", (home_ / "plainfile").string(), "info"}, 2},
         {"data under a file", {"--data", (home_ / "plainfile" / "sub").string(), "info"}, 1},
@@ -278,6 +279,7 @@ TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(ReadBytes(DataFile()), before) << c.name;
     }
 }
