@@ -1,0 +1,567 @@
+#include "core/CLedgerApp.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/BuiltinData.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "support/TestSupport.h"
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::u16string>;
+
+std::u16string U16(const fs::path& path) {
+    return platform::FromUtf8(path.string());
+}
+
+std::u16string CannotSave(const fs::path& file) {
+    return U16(file) + u"에 저장할 수 없습니다";
+}
+
+Bytes BytesOf(const DatRecord& r) {
+    Bytes b(sizeof r);
+    std::memcpy(b.data(), &r, sizeof r);
+    return b;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <std::size_t N>
+Names NamesOf(const std::array<std::u16string_view, N>& names) {
+    return Names(names.begin(), names.end());
+}
+
+Names Join(Names a, const Names& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+DatRecord Entry(std::int32_t day, std::uint8_t kind, std::uint8_t subKind, std::int32_t amount,
+                std::u16string_view category = u"", std::u16string_view place = u"",
+                std::u16string_view memo = u"") {
+    DatRecord e = MakeDatRecord();
+    e.year = 2006;
+    e.month = 5;
+    e.day = day;
+    e.kind = kind;
+    e.subKind = subKind;
+    e.amount = amount;
+    SetText(e.category, category);
+    SetText(e.place, place);
+    SetText(e.memo, memo);
+    return e;
+}
+
+DatRecord Loan(std::uint8_t subKind, std::int32_t amount, std::u16string_view counterpart,
+               std::u16string_view memo = u"") {
+    DatRecord e = Entry(10, kLoan, subKind, amount, u"", u"", memo);
+    SetText(e.counterpart, counterpart);
+    return e;
+}
+
+std::vector<int> AmountsOf(const std::list<DatRecord>& entries) {
+    std::vector<int> amounts;
+    for (const DatRecord& e : entries) amounts.push_back(e.amount);
+    return amounts;
+}
+
+// A ledger that already holds the four built-in categories, so that start-up adds nothing and
+// memory matches the file.
+LedgerCollections SampleLedger() {
+    LedgerCollections ledger;
+    ledger.incomeCategories.names = {u"급여", u"정산수입", u"기타수입"};
+    ledger.expenseCategories.names = {u"식비", u"정산지출", u"기타지출"};
+    PbkRecord& account = ledger.accounts.emplace_back(MakePbkRecord());
+    SetText(account.name, u"월급");
+    account.balance = 50000;
+    account.inTotal = 1;
+    CrdRecord& card = ledger.cards.emplace_back(MakeCrdRecord());
+    SetText(card.name, u"생활");
+    SetText(card.account, u"월급");
+    card.payDay = 25;
+    ledger.entries = {Entry(1, kCash, 1, 1000, u"식비", u"시장", u"점심"),
+                      Entry(2, kCash, 0, 2000, u"급여", u"", u"월급")};
+    return ledger;
+}
+
+class LedgerAppTest : public ::testing::Test {
+protected:
+    LedgerAppTest() : base_(tmp.path()) {}
+
+    // Each site has its own registry file and program folder, so that a table row starts fresh.
+    void UseSite(const std::string& name) {
+        base_ = tmp / name;
+        fs::create_directories(base_);
+        sink.shown.clear();
+    }
+    const fs::path& base() const { return base_; }
+    fs::path Folder() const { return base_ / "prog"; }
+    fs::path DataFile() const { return Folder() / "Money.Dat"; }
+    fs::path RegistryFile() const { return base_ / "registry.reg"; }
+    // A path whose folder can never be created: its parent is a regular file.
+    fs::path UnusableFolder() const {
+        test::WriteBytes(base_ / "afile", {1});
+        return base_ / "afile" / "sub";
+    }
+
+    std::unique_ptr<CLedgerApp> NewApp(const fs::path& programFolder = {}) {
+        return std::make_unique<CLedgerApp>(CLedgerApp::Services{
+            &clock, &sink, RegistryFile(), U16(programFolder.empty() ? Folder() : programFolder)});
+    }
+    std::unique_ptr<CLedgerApp> Start() {
+        auto app = NewApp();
+        EXPECT_EQ(app->StartUp(), 0);
+        return app;
+    }
+    void WriteDataFile(const LedgerCollections& ledger) {
+        fs::create_directories(Folder());
+        ASSERT_TRUE(WriteLedgerFile(DataFile(), ledger));
+    }
+    // The bytes of a whole-file write of these collections.
+    Bytes LedgerBytes(const LedgerCollections& ledger) {
+        const fs::path scratch = tmp / "expected.dat";
+        EXPECT_TRUE(WriteLedgerFile(scratch, ledger));
+        return test::ReadBytes(scratch);
+    }
+    Names Messages() const {
+        Names texts;
+        for (const auto& shown : sink.shown) texts.push_back(shown.text);
+        return texts;
+    }
+
+    test::TempDir tmp;
+    platform::FixedClock clock{{2006, 5, 17, 12, 0, 0}};
+    platform::RecordingMessageSink sink;
+
+private:
+    fs::path base_;
+};
+
+TEST_F(LedgerAppTest, FirstStartWritesTheDefaultCategoriesAndLeavesTheBackup) {
+    // Mirroring is on, yet the first file is written without touching the backup.
+    auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+    key.reset();
+
+    auto app = Start();
+    EXPECT_EQ(app->settings.backupOnTheFly, 1);
+
+    LedgerCollections file;
+    ASSERT_EQ(ReadLedgerFile(DataFile(), file), 0);
+    EXPECT_EQ(file.incomeCategories.names, NamesOf(kDefaultIncomeCategories));
+    EXPECT_EQ(file.expenseCategories.names, NamesOf(kDefaultExpenseCategories));
+    EXPECT_EQ(test::ReadBytes(DataFile()).size(), 19u * 44);
+
+    EXPECT_EQ(app->incomeCategories.names,
+              Join(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"}));
+    EXPECT_EQ(app->expenseCategories.names,
+              Join(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"}));
+    EXPECT_TRUE(app->entries.empty());
+    EXPECT_TRUE(app->accounts.empty());
+    EXPECT_TRUE(app->cards.empty());
+    EXPECT_FALSE(fs::exists(Folder() / "Money.Bak"));
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(LedgerAppTest, StartKeepsBuiltinCategoriesWhereTheFileHasThem) {
+    LedgerCollections ledger;
+    ledger.incomeCategories.names = {u"급여"};
+    ledger.expenseCategories.names = {u"식비", u"기타지출", u"교통비"};
+    WriteDataFile(ledger);
+    const Bytes before = test::ReadBytes(DataFile());
+
+    auto app = Start();
+    EXPECT_EQ(app->expenseCategories.names, (Names{u"식비", u"기타지출", u"교통비", u"정산지출"}));
+    EXPECT_EQ(app->incomeCategories.names, (Names{u"급여", u"정산수입", u"기타수입"}));
+    EXPECT_EQ(test::ReadBytes(DataFile()), before);  // loading writes nothing
+}
+
+TEST_F(LedgerAppTest, DerivedCategoryArraysFollowTheGroups) {
+    // An empty file is an empty ledger; start-up adds the four built-in names.
+    fs::create_directories(Folder());
+    test::WriteBytes(DataFile(), {});
+    auto app = Start();
+    EXPECT_EQ(app->incomeCategories.names, (Names{u"정산수입", u"기타수입"}));
+    EXPECT_EQ(app->expenseCategories.names, (Names{u"정산지출", u"기타지출"}));
+
+    app->expenseCategories.names.clear();
+    app->RebuildCategoryLists();
+    EXPECT_EQ(app->withdrawCategories,
+              (Names{u"현금출금", u"카드결제", u"카드수수료", u"정산지출", u"기타지출"}));
+
+    app->expenseCategories.names.push_back(u"간식");
+    app->incomeCategories.names.insert(app->incomeCategories.names.begin(), u"용돈");
+    app->RebuildCategoryLists();
+    EXPECT_EQ(app->expenseCategories.names, (Names{u"정산지출", u"기타지출", u"간식"}));
+    EXPECT_EQ(app->cardCategories, (Names{u"정산지출", u"기타지출", u"간식", u"현금서비스"}));
+    EXPECT_EQ(app->withdrawCategories,
+              (Names{u"현금출금", u"카드결제", u"카드수수료", u"정산지출", u"기타지출", u"간식"}));
+    EXPECT_EQ(app->depositCategories, (Names{u"현금입금", u"용돈", u"정산수입", u"기타수입"}));
+    EXPECT_EQ(app->transferCategories, Names{u"계좌간이체"});
+}
+
+TEST_F(LedgerAppTest, RestoringTheDefaultsAfterDeletingACategory) {
+    auto app = Start();
+    auto& expense = app->expenseCategories.names;
+    expense.erase(expense.begin());  // "식비"
+    expense.push_back(u"간식");
+    app->RebuildCategoryLists();
+    ASSERT_NE(app->cardCategories.front(), u"식비");
+
+    app->BuildDefaultCategories();
+    app->RebuildCategoryLists();
+    EXPECT_EQ(app->expenseCategories.names,
+              Join(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"}));
+    EXPECT_EQ(app->incomeCategories.names,
+              Join(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"}));
+    EXPECT_EQ(app->cardCategories.front(), u"식비");
+    EXPECT_EQ(app->cardCategories.size(), 18u);
+}
+
+enum class Backup { Missing, OneBehind, TwoBehind, TrailingBytes, Unwritable };
+enum class Outcome { Untouched, Whole, Appended, Refused };
+
+struct MirrorCase {
+    const char* name;
+    int mode;
+    int onTheFly;
+    Backup backup;
+    Outcome outcome;
+};
+
+TEST_F(LedgerAppTest, SaveLedgerMirrorsIntoTheBackup) {
+    const MirrorCase cases[] = {
+        {"mode 0, backup missing: written whole", 0, 1, Backup::Missing, Outcome::Whole},
+        {"mode 0, one entry behind: appended", 0, 1, Backup::OneBehind, Outcome::Appended},
+        {"mode 0, two entries behind: rewritten", 0, 1, Backup::TwoBehind, Outcome::Whole},
+        {"mode 0, counts right but bytes trail: rewritten", 0, 1, Backup::TrailingBytes,
+         Outcome::Whole},
+        {"mode 0, backup folder not writable", 0, 1, Backup::Unwritable, Outcome::Refused},
+        {"mode 1, backup missing", 1, 1, Backup::Missing, Outcome::Whole},
+        {"mode 1, one entry behind: still rewritten", 1, 1, Backup::OneBehind, Outcome::Whole},
+        {"mode 1, backup folder not writable", 1, 1, Backup::Unwritable, Outcome::Refused},
+        {"mode 2 never mirrors", 2, 1, Backup::OneBehind, Outcome::Untouched},
+        {"mode 2, backup folder not writable: no message", 2, 1, Backup::Unwritable,
+         Outcome::Untouched},
+        {"mode 0 without mirroring", 0, 0, Backup::OneBehind, Outcome::Untouched},
+        {"mode 1 without mirroring", 1, 0, Backup::Missing, Outcome::Untouched},
+    };
+    int row = 0;
+    for (const MirrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSite("mirror" + std::to_string(row++));
+        WriteDataFile(SampleLedger());
+        auto app = Start();
+        app->settings.backupOnTheFly = c.onTheFly;
+        fs::path backupFolder = base() / "bak";
+        if (c.backup == Backup::Unwritable) {
+            backupFolder = UnusableFolder();
+        } else {
+            fs::create_directories(backupFolder);
+        }
+        app->settings.backupPath = U16(backupFolder);
+        const fs::path backup = app->BackupFilePath();
+        ASSERT_EQ(backup, backupFolder / "Money.Bak");
+
+        // The old backup differs from memory in a name, so a rewrite shows in its bytes.
+        LedgerCollections old = *app;
+        old.incomeCategories.names[0] = u"옛급여";
+        if (c.backup == Backup::TwoBehind) old.entries.pop_back();
+        if (c.backup == Backup::OneBehind || c.backup == Backup::TwoBehind ||
+            c.backup == Backup::TrailingBytes) {
+            ASSERT_TRUE(WriteLedgerFile(backup, old));
+        }
+        if (c.backup == Backup::TrailingBytes) {
+            test::WriteBytes(backup, Concat(test::ReadBytes(backup), Bytes(10, 0x55)));
+        }
+        const bool existed = fs::exists(backup);
+        const Bytes before = test::ReadBytes(backup);
+
+        const DatRecord added = Entry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
+        app->entries.push_back(added);
+        EXPECT_EQ(app->SaveLedger(c.mode), 0);
+
+        const Bytes whole = LedgerBytes(*app);
+        EXPECT_EQ(test::ReadBytes(DataFile()), whole);
+        switch (c.outcome) {
+            case Outcome::Untouched:
+                EXPECT_EQ(fs::exists(backup), existed);
+                EXPECT_EQ(test::ReadBytes(backup), before);
+                EXPECT_EQ(Messages(), Names{});
+                break;
+            case Outcome::Whole:
+                EXPECT_EQ(test::ReadBytes(backup), whole);
+                EXPECT_EQ(Messages(), Names{});
+                break;
+            case Outcome::Appended:
+                EXPECT_EQ(test::ReadBytes(backup), Concat(before, BytesOf(added)));
+                EXPECT_EQ(Messages(), Names{});
+                break;
+            case Outcome::Refused:
+                EXPECT_EQ(Messages(), Names{CannotSave(backup)});
+                break;
+        }
+    }
+}
+
+enum class DataState { Matching, FirstStart, TrailingBytes, ExtraBlock, Removed };
+
+struct AppendCase {
+    const char* name;
+    DataState state;
+    bool appended;
+};
+
+TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
+    const AppendCase cases[] = {
+        {"file holds exactly the ledger: appended", DataState::Matching, true},
+        // After the first start the built-in categories are only in memory.
+        {"first start: rewritten", DataState::FirstStart, false},
+        {"trailing bytes: rewritten", DataState::TrailingBytes, false},
+        {"a skipped block among the entries: rewritten", DataState::ExtraBlock, false},
+        {"file removed meanwhile: rewritten", DataState::Removed, false},
+    };
+    int row = 0;
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSite("append" + std::to_string(row++));
+        if (c.state != DataState::FirstStart) {
+            Bytes file = LedgerBytes(SampleLedger());
+            // The first expense category: read as expense, but a rewrite would store 1.
+            file[3 * 44 + 4] = 7;
+            if (c.state == DataState::TrailingBytes) file = Concat(file, Bytes(100, 0x55));
+            if (c.state == DataState::ExtraBlock) {
+                Bytes block(260, 0);
+                std::memcpy(block.data(), "XYZ", 4);
+                file = Concat(file, block);
+            }
+            fs::create_directories(Folder());
+            test::WriteBytes(DataFile(), file);
+        }
+        auto app = Start();
+        if (c.state == DataState::Removed) fs::remove(DataFile());
+        const Bytes before = test::ReadBytes(DataFile());
+
+        const DatRecord added = Entry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
+        app->entries.push_back(added);
+        EXPECT_EQ(app->SaveLedger(0), 0);
+        if (c.appended) {
+            EXPECT_EQ(test::ReadBytes(DataFile()), Concat(before, BytesOf(added)));
+        } else {
+            EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+        }
+        EXPECT_EQ(Messages(), Names{});
+    }
+}
+
+TEST_F(LedgerAppTest, SaveIntoAnUnwritableDataFolderFails) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        UseSite("unwritable" + std::to_string(mode));
+        WriteDataFile(SampleLedger());
+        auto app = Start();
+        const fs::path folder = UnusableFolder();
+        app->settings.dataPath = U16(folder);
+        app->entries.push_back(Entry(17, kCash, 1, 5000, u"식비"));
+
+        EXPECT_EQ(app->SaveLedger(mode), -1);
+        EXPECT_EQ(Messages(), Names{CannotSave(folder / "Money.Dat")});
+        EXPECT_EQ(app->entries.size(), 3u);
+        EXPECT_EQ(app->incomeCategories.names.size(), 3u);
+    }
+}
+
+TEST_F(LedgerAppTest, DataFileThatCannotBeReadIsNeverReplaced) {
+    fs::create_directories(DataFile());  // there, but not a file that can be read
+    auto app = NewApp();
+    EXPECT_EQ(app->StartUp(), CLedgerApp::kDataUnreadable);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find(U16(DataFile())), std::u16string::npos);
+
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(Folder())) {
+        names.insert(item.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Kovarin.lock", "Money.Dat"}));
+    EXPECT_TRUE(fs::is_directory(DataFile()));
+    EXPECT_TRUE(fs::is_empty(DataFile()));
+
+    // The folder was let go: once the file is sorted out the program starts.
+    fs::remove(DataFile());
+    sink.shown.clear();
+    EXPECT_EQ(NewApp()->StartUp(), 0);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(LedgerAppTest, DataFolderThatCannotBeCreated) {
+    const fs::path folder = UnusableFolder();
+    auto app = NewApp(folder);
+    EXPECT_EQ(app->StartUp(), CLedgerApp::kFolderUnusable);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find(U16(folder)), std::u16string::npos);
+}
+
+TEST_F(LedgerAppTest, SecondInstanceLeavesTheFolderAlone) {
+    WriteDataFile(SampleLedger());
+    auto first = Start();
+    const Bytes before = test::ReadBytes(DataFile());
+
+    auto second = NewApp();
+    EXPECT_EQ(second->StartUp(), CLedgerApp::kFolderInUse);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find(U16(Folder())), std::u16string::npos);
+    EXPECT_TRUE(second->entries.empty());
+    EXPECT_EQ(test::ReadBytes(DataFile()), before);
+
+    first->ShutDown();
+    EXPECT_EQ(second->StartUp(), 0);
+    EXPECT_EQ(second->entries.size(), 2u);
+}
+
+using MemoLists = std::vector<std::pair<std::u16string, Names>>;
+
+MemoLists MemoListsOf(const std::vector<MemoHistory>& history) {
+    MemoLists lists;
+    for (const MemoHistory& h : history)
+        lists.emplace_back(h.name, Names(h.memos.begin(), h.memos.end()));
+    return lists;
+}
+
+TEST_F(LedgerAppTest, StartBuildsTheHistoriesFromTheEntries) {
+    LedgerCollections ledger;
+    ledger.incomeCategories.names = {u"급여"};
+    ledger.expenseCategories.names = {u"식비"};
+    ledger.entries = {
+        Entry(1, kCash, 1, 1, u"식비", u"나", u"점심"),
+        Entry(2, kCard, 0, 2, u"식비", u"가", u"저녁"),
+        Entry(3, kCash, 1, 3, u"식비", u"다", u"점심"),
+        // Places come only from cash and card entries.
+        Entry(4, kAccount, 1, 4, u"현금출금", u"계좌장소", u"출금"),
+        Loan(0, 5, u"철수", u"빌려줌"),
+        Loan(1, 6, u"", u"빌림"),
+        // Collect and repay entries give neither memos nor counterparts.
+        Loan(2, 7, u"영희", u"회수함"),
+        Entry(8, kCash, 0, 8, u"급여"),
+        Entry(9, kCash, 1, 9, u"식비", u"가", u"간식"),
+    };
+    WriteDataFile(ledger);
+    auto app = Start();
+
+    EXPECT_EQ(app->placeHistory, (std::list<std::u16string>{u"다", u"나", u"가"}));
+    // An empty counterpart is kept.
+    EXPECT_EQ(app->counterpartHistory, (std::list<std::u16string>{u"철수", u""}));
+    const MemoLists expected = {
+        {u"식비", {u"점심", u"저녁", u"간식"}},
+        {u"정산지출", {}},
+        {u"기타지출", {}},
+        {u"급여", {}},
+        {u"정산수입", {}},
+        {u"기타수입", {}},
+        // Not categories: appended in the order met, newest entry first.
+        {u"", {u"빌림", u"빌려줌"}},
+        {u"현금출금", {u"출금"}},
+    };
+    EXPECT_EQ(MemoListsOf(app->memoHistory), expected);
+    EXPECT_EQ(AmountsOf(app->lentLoans), std::vector<int>{5});
+    EXPECT_EQ(AmountsOf(app->borrowedLoans), std::vector<int>{6});
+}
+
+TEST_F(LedgerAppTest, HistoryLimitOfThirtyHoldsOnlyAtStart) {
+    auto numbered = [](std::u16string_view stem, int i) {
+        return std::u16string(stem) + platform::FromUtf8((i < 10 ? "0" : "") + std::to_string(i));
+    };
+    LedgerCollections ledger;
+    for (int i = 0; i < 40; ++i) {
+        ledger.entries.push_back(Entry(1, kCash, 1, i, u"식비", numbered(u"장소", i)));
+        ledger.entries.push_back(Loan(std::uint8_t(i % 2), i, numbered(u"사람", i)));
+    }
+    WriteDataFile(ledger);
+    auto app = Start();
+
+    // The newest 30 entries' names, in descending order.
+    std::list<std::u16string> places, people;
+    for (int i = 39; i >= 10; --i) {
+        places.push_back(numbered(u"장소", i));
+        people.push_back(numbered(u"사람", i));
+    }
+    EXPECT_EQ(app->placeHistory, places);
+    EXPECT_EQ(app->counterpartHistory, people);
+
+    EXPECT_EQ(CLedgerApp::AddToHistory(app->placeHistory, u"장소00"), 0);
+    EXPECT_EQ(app->placeHistory.size(), 31u);
+    EXPECT_EQ(app->placeHistory.back(), u"장소00");
+    EXPECT_EQ(CLedgerApp::AddToHistory(app->counterpartHistory, u"사람99"), 0);
+    EXPECT_EQ(app->counterpartHistory.front(), u"사람99");
+}
+
+struct HistoryCase {
+    const char* name;
+    Names added;
+    std::vector<int> results;
+    Names list;
+};
+
+TEST(AddToHistoryTest, KeepsDescendingCodeUnitOrderWithoutDuplicates) {
+    const HistoryCase cases[] = {
+        {"three in turn", {u"나", u"가", u"다"}, {0, 0, 0}, {u"다", u"나", u"가"}},
+        {"existing text", {u"나", u"가", u"나", u"가"}, {0, 0, -1, -1}, {u"나", u"가"}},
+        {"longer text first", {u"가", u"가나"}, {0, 0}, {u"가나", u"가"}},
+        {"empty text", {u"", u"가", u""}, {0, 0, -1}, {u"가", u""}},
+        {"ASCII below Hangul", {u"z", u"가", u"A"}, {0, 0, 0}, {u"가", u"z", u"A"}},
+        // U+FFFD is a larger code unit than the lead surrogate of U+1F600.
+        {"code units, not code points",
+         {u"\U0001F600", u"\uFFFD"},
+         {0, 0},
+         {u"\uFFFD", u"\U0001F600"}},
+    };
+    for (const HistoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::list<std::u16string> list;
+        std::vector<int> results;
+        for (const std::u16string& text : c.added) {
+            results.push_back(CLedgerApp::AddToHistory(list, text));
+        }
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(Names(list.begin(), list.end()), c.list);
+    }
+}
+
+TEST_F(LedgerAppTest, RebuildLoanListsCopiesLendAndBorrowEntriesInOrder) {
+    auto app = NewApp();
+    app->entries = {Loan(0, 1, u"갑"),     Entry(2, kCash, 0, 2),    Loan(1, 3, u"을"),
+                    Loan(2, 4, u"갑"),     Loan(0, 5, u"병"),        Loan(3, 6, u"을"),
+                    Entry(7, kCard, 0, 7), Entry(8, kAccount, 0, 8), Entry(9, kAccount, 1, 9)};
+    app->lentLoans = {Loan(0, 99, u"옛")};
+    app->RebuildLoanLists();
+    EXPECT_EQ(AmountsOf(app->lentLoans), (std::vector<int>{1, 5}));
+    EXPECT_EQ(AmountsOf(app->borrowedLoans), std::vector<int>{3});
+
+    // The lists hold copies: a change shows only after a rebuild.
+    app->entries.front().settled = 1;
+    EXPECT_EQ(app->lentLoans.front().settled, 0);
+    app->RebuildLoanLists();
+    EXPECT_EQ(app->lentLoans.front().settled, 1);
+}
+
+}  // namespace
+}  // namespace kov
