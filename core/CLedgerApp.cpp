@@ -23,6 +23,23 @@ bool IsLendOrBorrow(const DatRecord& e) {
     return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
 }
 
+// A save killed half way leaves the safe writer's temporary file (".Money.Dat.tmp-...") behind,
+// a whole copy of the ledger each time. Once the folder is ours nobody else is writing the
+// ledger files in it, so every such file is stale.
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const char* file : {kDataFileName, kBackupFileName}) {
+            if (name.starts_with("." + std::string(file) + ".tmp-")) {
+                std::error_code ignored;
+                std::filesystem::remove(it->path(), ignored);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 CLedgerApp& TheApp() {
@@ -62,6 +79,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride) {
         messages().Notify(platform::FormatMessage(kFolderInUseText, settings.dataPath));
         return kFolderInUse;
     }
+    RemoveStaleTemporaries(folder);
 
     const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
