@@ -16,8 +16,7 @@ void AppendMissing(std::vector<std::u16string>& group, const Names& names) {
 }  // namespace
 
 void CLedgerApp::BuildDefaultCategories() {
-    incomeCategories.names.assign(kDefaultIncomeCategories.begin(),
-                                  kDefaultIncomeCategories.end());
+    incomeCategories.names.assign(kDefaultIncomeCategories.begin(), kDefaultIncomeCategories.end());
     expenseCategories.names.assign(kDefaultExpenseCategories.begin(),
                                    kDefaultExpenseCategories.end());
 }

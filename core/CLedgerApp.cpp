@@ -23,23 +23,6 @@ bool IsLendOrBorrow(const DatRecord& e) {
     return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
 }
 
-// A save killed half way leaves the safe writer's temporary file (".Money.Dat.tmp-...") behind,
-// a whole copy of the ledger each time. Once the folder is ours nobody else is writing the
-// ledger files in it, so every such file is stale.
-void RemoveStaleTemporaries(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        for (const char* file : {kDataFileName, kBackupFileName}) {
-            if (name.starts_with("." + std::string(file) + ".tmp-")) {
-                std::error_code ignored;
-                std::filesystem::remove(it->path(), ignored);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 CLedgerApp& TheApp() {
@@ -79,7 +62,10 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride) {
         messages().Notify(platform::FormatMessage(kFolderInUseText, settings.dataPath));
         return kFolderInUse;
     }
-    RemoveStaleTemporaries(folder);
+    // Saves killed half way leave whole temporary copies behind; the folder is ours now, so
+    // every such file is stale.
+    platform::RemoveStaleTemporaries(DataFilePath());
+    platform::RemoveStaleTemporaries(FolderFile(settings.dataPath, kBackupFileName));
 
     const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
@@ -90,8 +76,8 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride) {
         if (std::filesystem::symlink_status(dataFile, ec).type() !=
             std::filesystem::file_type::not_found) {
             // A file that is there but cannot be read is never replaced by an empty ledger.
-            messages().Notify(platform::FormatMessage(
-                kCannotRead, platform::FromUtf8(dataFile.string())));
+            messages().Notify(
+                platform::FormatMessage(kCannotRead, platform::FromUtf8(dataFile.string())));
             folderLock_.Release();
             return kDataUnreadable;
         }

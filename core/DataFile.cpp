@@ -63,7 +63,7 @@ template <typename Visitor>
 int WalkLedger(std::FILE* stream, Visitor& visit) {
     BlockReader reader(stream);
     // One section: take blocks while both tags hold; give back the first that fails.
-    auto section = [&reader](const char (&tag)[4], std::size_t size, auto take) {
+    auto section = [&reader](const char(&tag)[4], std::size_t size, auto take) {
         while (const char* block = reader.Next(size)) {
             if (!TagAt(block, 0, tag) || !TagAt(block, size - 4, "END")) {
                 reader.StepBack(size);
@@ -190,8 +190,8 @@ bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections&
     return ok && out.Commit();
 }
 
-platform::AppendResult AppendEntryToFile(const std::filesystem::path& file,
-                                         const DatRecord& entry, std::uint64_t expectedSize) {
+platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,
+                                         std::uint64_t expectedSize) {
     return platform::AppendChecked(file, expectedSize, &entry, sizeof entry);
 }
 

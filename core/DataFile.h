@@ -25,8 +25,8 @@ struct LedgerCollections {
     CategoryGroup expenseCategories{1, {}};
     std::list<PbkRecord> accounts;
     std::list<CrdRecord> cards;
-    std::list<DatRecord> entries;      // date order, oldest first
-    std::list<DatRecord> lentLoans;    // copies of the loan entries with subKind 0
+    std::list<DatRecord> entries;        // date order, oldest first
+    std::list<DatRecord> lentLoans;      // copies of the loan entries with subKind 0
     std::list<DatRecord> borrowedLoans;  // copies of the loan entries with subKind 1
 };
 
@@ -60,7 +60,7 @@ int CountLedgerStream(std::FILE* stream, LedgerCounts& counts);
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger);
 
 // Appends one entry to a file that must be exactly expectedSize bytes long.
-platform::AppendResult AppendEntryToFile(const std::filesystem::path& file,
-                                         const DatRecord& entry, std::uint64_t expectedSize);
+platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,
+                                         std::uint64_t expectedSize);
 
 }  // namespace kov

@@ -13,9 +13,7 @@ using i64 = std::int64_t;
 constexpr i64 kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr i64 kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-i64 FloorDiv(i64 a, i64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Days since 1970-01-01 in the proleptic Gregorian calendar; month 1..12, day 1..31.
 i64 DaysFromCivil(i64 y, i64 m, i64 d) {
@@ -53,9 +51,7 @@ Date Normalize(i64 year, i64 month, i64 day) {
                 static_cast<std::int32_t>(rd)};
 }
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Reads a date part as a C string-to-int conversion does: leading white space, an optional
 // sign, then the leading digits (none gives 0). Saturates instead of wrapping, so that an
@@ -134,9 +130,7 @@ void AddMonths(Date& date, int n, int day) {
     date = Normalize(from.year, static_cast<i64>(from.month) + n, day);
 }
 
-int FebruaryDays(int year) {
-    return NormalizeDate(year, 3, 0).day;
-}
+int FebruaryDays(int year) { return NormalizeDate(year, 3, 0).day; }
 
 int EntryListText(const DatRecord& entry, std::u16string& text) {
     text = GetText(entry.memo);

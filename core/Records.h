@@ -17,9 +17,7 @@ static_assert(std::endian::native == std::endian::little,
 
 using Tag = char[4];
 
-inline bool TagIs(const Tag& tag, const char (&want)[4]) {
-    return std::memcmp(tag, want, 4) == 0;
-}
+inline bool TagIs(const Tag& tag, const char (&want)[4]) { return std::memcmp(tag, want, 4) == 0; }
 inline void SetTag(Tag& tag, const char (&value)[4]) { std::memcpy(tag, value, 4); }
 
 // Reads a text field: the units up to the first 0 or to the end of the array.

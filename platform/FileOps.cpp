@@ -55,10 +55,15 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// Temporary files of target are named "." + its name + ".tmp-" + a unique suffix.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 std::string UniqueSuffix() {
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+    return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
            std::to_string(ticks % 1000000007);
 }
 
@@ -81,8 +86,17 @@ struct AtomicFileWriter::Impl {
 
 AtomicFileWriter::AtomicFileWriter() : impl_(std::make_unique<Impl>()) {}
 
-AtomicFileWriter::~AtomicFileWriter() {
-    Abort();
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FolderOf(target), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->path().filename().string().starts_with(prefix)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
 }
 
 bool AtomicFileWriter::Open(const std::filesystem::path& target) {
@@ -90,7 +104,7 @@ bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     if (target.filename().empty()) return false;
     // A dot name keeps the half-written file out of plain listings; O_EXCL makes the name ours.
     const auto folder = FolderOf(target);
-    const std::string base = "." + target.filename().string();
+    const std::string base = TemporaryPrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto temp = folder / (base + UniqueSuffix());
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -41,6 +41,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Removes the temporary files that writers of target left behind when their process was killed.
+// Only for a folder this process owns (no other writer can be at work there).
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
 // Writes a whole file at once through AtomicFileWriter.
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size);
 

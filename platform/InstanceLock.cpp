@@ -8,9 +8,7 @@
 
 namespace kov::platform {
 
-InstanceLock::~InstanceLock() {
-    Release();
-}
+InstanceLock::~InstanceLock() { Release(); }
 
 bool InstanceLock::Acquire(const std::filesystem::path& folder) {
     Release();

@@ -6,9 +6,7 @@
 
 namespace kov::platform {
 
-void RecordingMessageSink::Notify(const std::u16string& text) {
-    shown.push_back({false, text});
-}
+void RecordingMessageSink::Notify(const std::u16string& text) { shown.push_back({false, text}); }
 
 bool RecordingMessageSink::AskYesNo(const std::u16string& text) {
     shown.push_back({true, text});
@@ -33,9 +31,7 @@ void PrintLine(const std::u16string& text) {
 
 }  // namespace
 
-void StderrMessageSink::Notify(const std::u16string& text) {
-    PrintLine(text);
-}
+void StderrMessageSink::Notify(const std::u16string& text) { PrintLine(text); }
 
 bool StderrMessageSink::AskYesNo(const std::u16string& text) {
     PrintLine(text);

@@ -421,9 +421,7 @@ void RegistryKey::Close() {
     impl_->values.clear();
 }
 
-bool RegistryKey::closed() const {
-    return impl_->closed;
-}
+bool RegistryKey::closed() const { return impl_->closed; }
 
 int RegistryKey::WriteNumber(std::u16string_view name, std::int32_t value) {
     const auto bits = std::uint32_t(value);

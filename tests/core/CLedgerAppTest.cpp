@@ -26,13 +26,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::u16string>;
 
-std::u16string U16(const fs::path& path) {
-    return platform::FromUtf8(path.string());
-}
+std::u16string U16(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
-std::u16string CannotSave(const fs::path& file) {
-    return U16(file) + u"에 저장할 수 없습니다";
-}
+std::u16string CannotSave(const fs::path& file) { return U16(file) + u"에 저장할 수 없습니다"; }
 
 Bytes BytesOf(const DatRecord& r) {
     Bytes b(sizeof r);

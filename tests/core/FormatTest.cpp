@@ -17,9 +17,7 @@ std::string Show(const Date& d) {
 }
 
 // A plain calendar written independently of the library, to walk dates one day at a time.
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int MonthLength(int y, int m) {
     static const int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : kLength[m - 1];

@@ -129,9 +129,7 @@ struct DiskCase {
     Setup setup;
 };
 
-void PrintTo(const DiskCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 
 struct Layout {
     fs::path root;
@@ -280,9 +278,7 @@ void CheckFile(const Report& r, const std::string& name, Expect expect) {
     EXPECT_EQ(r.Number(name + ".wrong"), -1);
 }
 
-std::string CannotSave(const fs::path& file) {
-    return file.string() + "에 저장할 수 없습니다";
-}
+std::string CannotSave(const fs::path& file) { return file.string() + "에 저장할 수 없습니다"; }
 
 class FullDiskTest : public ::testing::TestWithParam<DiskCase> {};
 
@@ -344,9 +340,7 @@ const DiskCase kTmpfsCases[] = {
 };
 // clang-format on
 
-std::string CaseName(const ::testing::TestParamInfo<DiskCase>& info) {
-    return info.param.name;
-}
+std::string CaseName(const ::testing::TestParamInfo<DiskCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(FileSizeLimit, FullDiskTest, ::testing::ValuesIn(kSizeLimitCases),
                          CaseName);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -62,9 +64,7 @@ std::set<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-unsigned Mode(const fs::path& path) {
-    return unsigned(fs::status(path).permissions());
-}
+unsigned Mode(const fs::path& path) { return unsigned(fs::status(path).permissions()); }
 
 TEST(AtomicFileWriterTest, StreamsPiecesAcrossBufferBoundariesInto0600File) {
     TempDir dir;
@@ -191,6 +191,33 @@ TEST(AtomicFileWriterTest, DestroyingUncommittedWriterLeavesTargetAlone) {
         EXPECT_FALSE(writer.Commit());
     }
     EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
+}
+
+TEST(AtomicFileWriterTest, StaleTemporariesOfAKilledWriterAreRemovedForTheirTargetOnly) {
+    TempDir dir;
+    const auto target = dir / "Money.Dat";
+    const auto other = dir / "Money.Bak";
+    WriteBytes(target, {1, 2, 3});
+    // Writers whose process ends without committing or cleaning up, as after SIGKILL.
+    for (const fs::path& file : {target, other}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            AtomicFileWriter* writer = new AtomicFileWriter;
+            _exit(writer->Open(file) && writer->Write("half", 4) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+    ASSERT_EQ(Names(dir.path()).size(), 3u);
+
+    RemoveStaleTemporaries(target);
+    const std::set<std::string> left = Names(dir.path());
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left.count("Money.Dat"));
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    RemoveStaleTemporaries(other);
     EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
 }
 

@@ -50,9 +50,7 @@ Got ReadValue(const RegistryKey& key, std::u16string_view name, std::size_t capa
     return got;
 }
 
-unsigned Mode(const fs::path& path) {
-    return unsigned(fs::status(path).permissions());
-}
+unsigned Mode(const fs::path& path) { return unsigned(fs::status(path).permissions()); }
 
 TEST(RegistryTest, ThreeTypesSurviveReopenInPrivateFileAndFolder) {
     TempDir dir;

@@ -21,9 +21,7 @@ std::string Hex(const Digest& digest) {
     return hex;
 }
 
-std::string Md5Hex(const std::string& text) {
-    return Hex(Md5Of(text.data(), text.size()));
-}
+std::string Md5Hex(const std::string& text) { return Hex(Md5Of(text.data(), text.size())); }
 
 // RFC 1321, appendix A.5.
 TEST(Md5, Rfc1321TestSuite) {

@@ -50,9 +50,7 @@ Digest DigestOf(std::u16string_view text) {
     return digest;
 }
 
-Digest DefaultDigest() {
-    return DigestOf(u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
-}
+Digest DefaultDigest() { return DigestOf(u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS); }
 
 Value Number(std::int32_t value) {
     const auto bits = std::uint32_t(value);
@@ -76,7 +74,7 @@ Value Binary(const Digest& digest) {
 }
 
 class SettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     // Values stored before the program starts.
     void Prepare(const Values& values) {
         auto key = RegistryKey::OpenOrCreate(file_, kSettingsKey);
