@@ -27,20 +27,6 @@ using platform::ToUtf8;
 constexpr int kExitLedger = 1;
 constexpr int kExitUsage = 2;
 
-// Messages of the ledger core (the program's message boxes) become lines on the error stream.
-class StreamMessageSink final : public platform::MessageSink {
-public:
-    explicit StreamMessageSink(std::ostream& err) : err_(err) {}
-    void Notify(const std::u16string& text) override { err_ << ToUtf8(text) << '\n'; }
-    bool AskYesNo(const std::u16string& text) override {
-        err_ << ToUtf8(text) << " (아니오)\n";
-        return false;
-    }
-
-private:
-    std::ostream& err_;
-};
-
 struct UsageError {
     std::string message;
 };
@@ -148,8 +134,7 @@ struct Options {
 
 class Runner {
 public:
-    Runner(const Environment& env, const Options& options)
-        : env_(env), options_(options), messages_(*env.err) {}
+    Runner(const Environment& env, const Options& options) : env_(env), options_(options) {}
 
     // Starts the ledger the way the program does. Non-zero: the command must stop.
     int Open() {
@@ -285,7 +270,8 @@ private:
 
     const Environment& env_;
     const Options& options_;
-    StreamMessageSink messages_;
+    // The program's message boxes become lines on stderr; questions are answered No.
+    platform::StderrMessageSink messages_;
     std::unique_ptr<CLedgerApp> app_;
 };
 
