@@ -21,9 +21,7 @@ constexpr std::uint32_t kT[64] = {
 // Per-round left rotations, four per round.
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
-}
+constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 }  // namespace
 

@@ -105,9 +105,7 @@ std::optional<RegType> TypeOf(const RegistryKey* key, std::u16string_view name) 
 SettingsStore::SettingsStore(std::filesystem::path registryFile, std::u16string programFolder)
     : registryFile_(std::move(registryFile)), programFolder_(std::move(programFolder)) {}
 
-SettingsStore::~SettingsStore() {
-    Close();
-}
+SettingsStore::~SettingsStore() { Close(); }
 
 void SettingsStore::LoadSettings(Settings& settings) {
     Close();
