@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Billing.h"
 #include "core/DataFile.h"
 #include "core/Format.h"
+#include "core/Summaries.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
@@ -17,6 +19,8 @@ namespace kov {
 
 inline constexpr char kDataFileName[] = "Money.Dat";
 inline constexpr char kBackupFileName[] = "Money.Bak";
+
+using EntryNode = std::list<DatRecord>::iterator;
 
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)
@@ -62,6 +66,72 @@ public:
     // Inserts text keeping the list in descending code-unit order: 0, or -1 when present.
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
 
+    // --- Entries (Transactions.cpp) ---
+    // Adds an entry: refuses a duplicate ("동일한 데이터가 존재합니다", -1), applies its account
+    // and check-card effects, places it (before replaced when that is not entries.end(), else
+    // in date order), saves (append or rewrite; not when replacing) and feeds the histories.
+    int AddEntry(const DatRecord& entry, EntryNode replaced);
+    int AddEntry(const DatRecord& entry) { return AddEntry(entry, entries.end()); }
+    // Moves money in the named accounts of an account entry or a loan entry by account.
+    // 0 when a named account was found, -1 otherwise.
+    static int ApplyAccountEffect(const DatRecord& entry, int undo, std::list<PbkRecord>& accounts);
+    // A check-card purchase takes its amount from the card's account. 1 when a balance changed.
+    int ApplyCheckCardEffect(const DatRecord& entry, int undo,
+                             std::list<PbkRecord>& accounts) const;
+    // The lend or borrow entry that a collect or repay entry settles; entries.end() when none.
+    EntryNode FindLoanOf(const DatRecord& entry);
+    // "%d/%d %s %s": month/day counterpart amount, the text a collect or repay carries in memo.
+    static std::u16string LoanIdentityText(const DatRecord& loan);
+    // Replaces old by entry (placed where old was); on success undoes old's effects (accounts,
+    // check card, billing) and removes it. 0, or -1 when refused as a duplicate. The caller
+    // rewrites the ledger later (SaveLedger(1)).
+    int ReplaceEntry(EntryNode old, const DatRecord& entry);
+    // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
+    // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan
+    // lists. The caller rewrites the ledger later.
+    void RemoveEntry(EntryNode node);
+    // A collect or repay entry passes its settled state to its loan (before it is added).
+    void SettleLoanOf(const DatRecord& entry);
+    // What a screen's registration of a new entry does: the loan rule, AddEntry, the loan lists.
+    int RegisterEntry(const DatRecord& entry);
+
+    // --- Balances and summaries (Balances.cpp) ---
+    static void EntryContribution(const DatRecord& entry, Contribution& running);
+    // Wallet, total balance and total assets over the given accounts after replaying entries.
+    std::int64_t Wallet() const;
+    static std::int64_t TotalBalance(std::int64_t wallet, const std::list<PbkRecord>& accounts);
+    static std::int64_t TotalAssets(std::int64_t wallet, const std::list<PbkRecord>& accounts);
+    void SumCategories(const Date& start, const Date& end, int kindMask);
+    void CategoryShares(const Date& start, const Date& end, int kindMask,
+                        std::vector<CategoryShare>& incomeShares,
+                        std::vector<CategoryShare>& expenseShares);
+    int IsCheckCard(std::u16string_view cardName) const;
+    std::u16string CardAccount(std::u16string_view cardName) const;
+    int AccountInTotal(std::u16string_view accountName) const;
+
+    // --- Card billing (Billing.cpp) ---
+    void BuildBilling(const Date& from, const Date& to);
+    // Places (undo 0) or takes out (undo 1) the entry's instalments; undo 0 writes the first
+    // payment date into entry. 0 when an instalment found a month, -1 otherwise.
+    int BillEntry(DatRecord& entry, int undo);
+    std::int64_t DueCardPayments(const Date& from, const Date& to) const;
+    // The billing window of the settings (ViewUnpaid1/2, ViewLastMonthCard) around today.
+    void UnpaidWindow(const Date& today, Date& from, Date& to) const;
+    // Sums the billing table as the new-entry screen does (after BuildBilling and BillEntry).
+    CardUnpaid SumUnpaid(const Date& today) const;
+
+    // --- Backup and restore (BackupRestore.cpp) ---
+    // Copies Money.Dat of dataFolder to Money.Bak of backupFolder. 0, or -1.
+    static int BackUpNow(const std::u16string& dataFolder, const std::u16string& backupFolder);
+    // Keeps Money.Dat as Money.Old, copies Money.Bak over Money.Dat and, when dataFolder is the
+    // ledger's folder, reloads the ledger from it. 0; -1 a copy failed; -2 the backup is empty.
+    int RestoreFromBackup(const std::u16string& dataFolder, const std::u16string& backupFolder);
+    // Reads Money.Dat again into the collections. 0, or -1 (collections unchanged).
+    int ReloadLedger();
+    // Takes the new folder (lock), writes the whole ledger there and stores DataPath.
+    // 0, or -1 (message shown, nothing changed).
+    int ChangeDataFolder(const std::u16string& folder);
+
     std::filesystem::path DataFilePath() const;
     std::filesystem::path BackupFilePath() const;
     Date Today() const;
@@ -81,7 +151,10 @@ public:
     std::list<std::u16string> counterpartHistory;
     std::vector<MemoHistory> memoHistory;
 
-    std::list<DatRecord>::iterator lastTouched = entries.end();
+    std::list<CategorySum> categorySums;
+    std::vector<CardBilling> billing;
+
+    EntryNode lastTouched = entries.end();
     int unlocked = 0;
     int exportCounter = 0;
     Settings settings;
