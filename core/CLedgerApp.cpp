@@ -44,8 +44,9 @@ CLedgerApp::~CLedgerApp() { ShutDown(); }
 
 void CLedgerApp::LoadSettings() { settingsStore_.LoadSettings(settings); }
 
-int CLedgerApp::StartUp(const std::u16string& folderOverride) {
+int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::function<bool()>& gate) {
     LoadSettings();
+    if (gate && !gate()) return kLocked;
     if (!folderOverride.empty()) {
         // For this run only: the stored values stay as they are.
         settings.dataPath = folderOverride;

@@ -2,6 +2,7 @@
 // The one application object: the ledger's collections, the settings, start-up and saving.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ public:
     static constexpr int kFolderInUse = -1;     // another instance owns the data folder
     static constexpr int kDataUnreadable = -2;  // Money.Dat exists but cannot be read
     static constexpr int kFolderUnusable = -3;  // the data folder cannot be created
+    static constexpr int kLocked = -4;          // the gate refused: the data folder is untouched
 
     explicit CLedgerApp(Services services);
     ~CLedgerApp();
@@ -49,8 +51,10 @@ public:
     // Reads the settings, takes the data folder, loads Money.Dat (or writes a new one with the
     // default categories when there is none), adds the built-in categories and builds the
     // histories. folderOverride, when not empty, is used as data and backup folder for this run
-    // only. 0, or one of the results above after a message; nothing is written then.
-    int StartUp(const std::u16string& folderOverride = {});
+    // only. gate, when given, runs right after the settings are read (a password check): when
+    // it returns false the result is kLocked and the data folder is not even looked at.
+    // 0, or one of the results above after a message (kLocked: none); nothing is written then.
+    int StartUp(const std::u16string& folderOverride = {}, const std::function<bool()>& gate = {});
     // Releases the data folder and closes the settings.
     void ShutDown();
 
