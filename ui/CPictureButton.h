@@ -1,0 +1,25 @@
+#pragma once
+// A button drawn with pictures named after its caption: caption + "U" is the normal face,
+// caption + "F" the face with keyboard focus (e.g. "M1U" / "M1F").
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace kov::ui {
+
+class CPictureButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CPictureButton(QWidget* parent = nullptr);
+    // Loads the two faces from the bitmap resources named after text.
+    void LoadFaces(const QString& caption);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap normal_;
+    QPixmap focused_;
+};
+
+}  // namespace kov::ui
