@@ -1,1 +1,152 @@
+// Card billing: the usage periods and payment dates per credit card and month, the placing of
+// purchases and their instalments into billing months, and the sums still to be paid.
+//
+// Periods start at 00:00:00 and end at 23:59:59 while the dates they are compared with lie at
+// 00:00:00, so every comparison is one of calendar days.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
+
+namespace kov {
+
+namespace {
+
+// Day `day` of the month that lies `months` after year/month; in February a larger day is
+// lowered to the month's last day (other months keep it, and 30 stays 30 in a 31-day month).
+Date DayOfMonth(const Date& month, int months, int day) {
+    const Date first = NormalizeDate(month.year, month.month + months, 1);
+    if (first.month == 2) day = std::min(day, FebruaryDays(first.year));
+    return NormalizeDate(first.year, first.month, day);
+}
+
+// The usage period paid in the billing month: it ends in that month when its end day is not
+// after the payment day, else in the month before; it starts one month before it ends.
+void UsagePeriod(const Date& month, int from, int to, int payDay, Date& start, Date& end) {
+    const int endMonth = to > payDay ? -1 : 0;
+    end = DayOfMonth(month, endMonth, to);
+    start = DayOfMonth(month, endMonth - 1, from);
+}
+
+Date MonthsFrom(Date date, int n, int day) {
+    AddMonths(date, n, day);
+    return date;
+}
+
+// What a billing month asks of its billed copies: each instalment's share, and the remainder
+// with the first instalment (the copy whose bill date is this month's payment date).
+std::int64_t DueIn(const BillingPeriod& period) {
+    std::int64_t sum = 0;
+    for (const DatRecord& copy : period.billed) {
+        const int n = InstalmentCount(copy);
+        if (n == 0) continue;  // never billed; only a hand-made table could hold one
+        sum += copy.amount / n;
+        if (n > 1 && Date{copy.billYear(), copy.billMonth(), copy.billDay()} == period.payDate) {
+            sum += copy.amount % n;
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+void CLedgerApp::BuildBilling(const Date& from, const Date& to) {
+    billing.clear();
+    const Date first = NormalizeDate(from.year, from.month, from.day);
+    for (const CrdRecord& card : cards) {
+        if (card.cardType != 0) continue;
+        CardBilling& element = billing.emplace_back();
+        element.name = GetText(card.name);
+        element.payDay = card.payDay;
+        for (Date month = first; month <= to; AddMonths(month, 1, 1)) {
+            BillingPeriod& period = element.billMonths.emplace_back();
+            UsagePeriod(month, card.useFrom, card.useTo, card.payDay, period.useStart,
+                        period.useEnd);
+            UsagePeriod(month, card.cashFrom, card.cashTo, card.payDay, period.cashStart,
+                        period.cashEnd);
+            period.payDate = DayOfMonth(month, 0, card.payDay);
+        }
+    }
+}
+
+int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
+    if (entry.kind != kCard || entry.cancelled != 0) return -1;
+    const std::u16string_view cardName = FieldText(entry.cardName);
+    const auto element = std::find_if(billing.begin(), billing.end(),
+                                      [&](const CardBilling& b) { return b.name == cardName; });
+    if (element == billing.end()) return -1;
+    const int n = InstalmentCount(entry);
+    if (n == 0) return -1;
+
+    // Days past the 28th are billed as the 28th, so that every month has the day.
+    const int day = std::min(entry.day, 28);
+    const Date base = MonthsFrom(EntryDate(entry), entry.billShift, day);
+    const bool cashService = FieldText(entry.category) == kCashService;
+    int result = -1;
+    for (int g = 0; g < n; ++g) {
+        const Date t = MonthsFrom(base, g, day);
+        BillingPeriod* match = nullptr;
+        for (BillingPeriod& period : element->billMonths) {
+            const Date& start = cashService ? period.cashStart : period.useStart;
+            const Date& end = cashService ? period.cashEnd : period.useEnd;
+            if (start > t) break;
+            if (end < t) continue;
+            match = &period;
+            break;
+        }
+        if (match == nullptr) continue;
+        if (undo == 0) {
+            if (g == 0) {
+                entry.setBillYear(match->payDate.year);
+                entry.setBillMonth(match->payDate.month);
+                entry.setBillDay(match->payDate.day);
+            }
+            match->billed.push_back(entry);
+        } else {
+            auto& billed = match->billed;
+            const auto copy = std::find_if(billed.begin(), billed.end(), [&](const DatRecord& c) {
+                return std::memcmp(&c, &entry, sizeof entry) == 0;
+            });
+            if (copy != billed.end()) billed.erase(copy);
+        }
+        result = 0;
+    }
+    return result;
+}
+
+std::int64_t CLedgerApp::DueCardPayments(const Date& from, const Date& to) const {
+    std::int64_t sum = 0;
+    for (const CardBilling& element : billing) {
+        for (const BillingPeriod& period : element.billMonths) {
+            if (period.payDate > from && period.payDate <= to) sum += DueIn(period);
+        }
+    }
+    return sum;
+}
+
+void CLedgerApp::UnpaidWindow(const Date& today, Date& from, Date& to) const {
+    // In 64 bits: the registry value may be any number.
+    const std::int64_t back = settings.viewLastMonthCard != 0 ? 3 : 0;
+    const std::int64_t first = std::max<std::int64_t>(settings.viewUnpaid1 - back, INT32_MIN);
+    from = MonthsFrom(today, static_cast<int>(first), 1);
+    to = MonthsFrom(today, settings.viewUnpaid2, 1);
+}
+
+CardUnpaid CLedgerApp::SumUnpaid(const Date& today) const {
+    CardUnpaid unpaid;
+    const Date nextMonth = MonthsFrom(today, 1, 1);
+    for (const CardBilling& element : billing) {
+        for (const BillingPeriod& period : element.billMonths) {
+            // A payment date is at 00:00:00 and now is later that day: today's is paid already.
+            if (period.payDate <= today) continue;
+            const std::int64_t due = DueIn(period);
+            unpaid.cardUnpaid += due;
+            if (period.payDate < nextMonth) unpaid.cardDueThisMonth += due;
+        }
+    }
+    return unpaid;
+}
+
+}  // namespace kov
