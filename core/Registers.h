@@ -3,6 +3,7 @@
 // Each operation changes the collections in memory; the caller saves (the pages through the
 // sheet's rewrite at closing). Results: 0, or a negative code whose text RegisterMessage gives.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ enum RegisterResult : int {
     kPayDayInvalid = -12,     // "결제일이 올바르지 않습니다"
 };
 
+// The longest names the records hold (the "%s" of kNameTooLong).
+inline constexpr std::size_t kCardNameMax = sizeof(CrdRecord::name) / sizeof(char16_t) - 1;
+inline constexpr std::size_t kAccountNameMax = sizeof(PbkRecord::name) / sizeof(char16_t) - 1;
+inline constexpr std::size_t kCategoryNameMax = sizeof(GrpRecord::name) / sizeof(char16_t) - 1;
+
 // The message of a result; arg fills its "%s" (a name, or the longest length allowed).
 std::u16string RegisterMessage(int result, std::u16string_view arg = {});
 
@@ -48,8 +54,9 @@ const std::vector<CardCompany>& CardCompanies();
 // The usage periods a company proposes for a payment day: kRegisterOk and the four days set
 // in card, or kPayDayInvalid (card unchanged).
 int ProposePeriods(std::u16string_view company, int payDay, CrdRecord& card);
-// Appends a card (refusing an empty, overlong or existing name).
-int RegisterCard(CLedgerApp& app, const CrdRecord& card);
+// Appends the form's card under name, the name as typed (uncut, so that an empty, overlong or
+// existing one is refused); the form's own name field is not looked at.
+int RegisterCard(CLedgerApp& app, std::u16string_view name, const CrdRecord& form);
 // Removes every card of that name (also when none has it).
 int DeleteCard(CLedgerApp& app, std::u16string_view name);
 
