@@ -1,1 +1,112 @@
+#include <filesystem>
+#include <system_error>
+
 #include "core/CLedgerApp.h"
+#include "platform/Text.h"
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOldFileName[] = "Money.Old";
+constexpr std::u16string_view kDataPathValue = u"DataPath";
+constexpr std::u16string_view kFolderInUseText =
+    u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
+constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
+
+fs::path FolderPath(const std::u16string& folder) { return platform::ToUtf8(folder) + "/"; }
+
+// Folder fields are typed by hand, so one folder may come spelled two ways ("/a/b", "/a/b/").
+bool SameFolder(const std::u16string& a, const std::u16string& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    return fs::equivalent(FolderPath(a), FolderPath(b), ec);
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+}
+
+}  // namespace
+
+int CLedgerApp::BackUpNow(const std::u16string& dataFolder, const std::u16string& backupFolder) {
+    return platform::CopyFileSafe(FolderFile(dataFolder, kDataFileName),
+                                  FolderFile(backupFolder, kBackupFileName))
+               ? 0
+               : -1;
+}
+
+int CLedgerApp::RestoreFromBackup(const std::u16string& dataFolder,
+                                  const std::u16string& backupFolder) {
+    const fs::path backup = FolderFile(backupFolder, kBackupFileName);
+    LedgerCounts counts;
+    CountLedgerFile(backup, counts);  // a missing backup counts as empty
+    if (counts == LedgerCounts{}) return -2;
+
+    // The replaced file is kept first; without that copy the restore does not go ahead, since
+    // the data file would be gone for good.
+    const fs::path data = FolderFile(dataFolder, kDataFileName);
+    if (Exists(data) && !platform::CopyFileSafe(data, FolderFile(dataFolder, kOldFileName))) {
+        return -1;
+    }
+    // The copy lands whole or not at all, so a failure leaves Money.Dat as it was.
+    if (!platform::CopyFileSafe(backup, data)) return -1;
+
+    // The collections still hold the replaced ledger; the next save would write it back over
+    // the restored file.
+    if (SameFolder(dataFolder, settings.dataPath) && ReloadLedger() != 0) return -1;
+    return 0;
+}
+
+int CLedgerApp::ReloadLedger() {
+    LedgerCollections loaded;
+    if (ReadLedgerFile(DataFilePath(), loaded) != 0) return -1;
+    static_cast<LedgerCollections&>(*this) = std::move(loaded);
+    lastTouched = entries.end();
+    billing.clear();
+    categorySums.clear();
+    RebuildCategoryLists();
+    BuildHistories();
+    RebuildLoanLists();
+    return 0;
+}
+
+int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
+    if (SameFolder(folder, settings.dataPath)) {
+        settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
+        return 0;
+    }
+
+    const fs::path newFolder = FolderPath(folder);
+    if (!platform::EnsureFolder(newFolder)) {
+        messages().Notify(platform::FormatMessage(kFolderUnusableText, folder));
+        return -1;
+    }
+    platform::InstanceLock probe;
+    if (!probe.Acquire(newFolder)) {
+        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
+        return -1;
+    }
+    // The new folder gets the whole ledger at once: appending the next entry there would leave
+    // a file of that entry alone. A Money.Dat already in the new folder is replaced, as the
+    // next full save would replace it.
+    const fs::path newData = FolderFile(folder, kDataFileName);
+    platform::RemoveStaleTemporaries(newData);
+    if (!RewriteFile(newData)) return -1;
+
+    // The lock cannot be handed from one holder to another; another instance starting in the
+    // new folder in the moment between the two would keep it, and then the old folder stays
+    // ours.
+    probe.Release();
+    if (!folderLock_.Acquire(newFolder)) {
+        folderLock_.Acquire(FolderPath(settings.dataPath));
+        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
+        return -1;
+    }
+    settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
+    return 0;
+}
+
+}  // namespace kov
