@@ -96,15 +96,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
     platform::RemoveStaleTemporaries(newData);
     if (!RewriteFile(newData)) return -1;
 
-    // The lock cannot be handed from one holder to another; another instance starting in the
-    // new folder in the moment between the two would keep it, and then the old folder stays
-    // ours.
-    probe.Release();
-    if (!folderLock_.Acquire(newFolder)) {
-        folderLock_.Acquire(FolderPath(settings.dataPath));
-        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
-        return -1;
-    }
+    folderLock_ = std::move(probe);
     settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
     return 0;
 }

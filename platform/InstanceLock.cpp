@@ -10,6 +10,15 @@ namespace kov::platform {
 
 InstanceLock::~InstanceLock() { Release(); }
 
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 bool InstanceLock::Acquire(const std::filesystem::path& folder) {
     Release();
     const auto file = folder / "Kovarin.lock";

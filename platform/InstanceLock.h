@@ -10,6 +10,10 @@ public:
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
+    // Hands the lock over without a moment in which nobody holds it; the lock held before
+    // by the target is released.
+    InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
 
     // Takes the lock file "Kovarin.lock" in folder (created 0600 when missing). False when
     // another process holds it or the file cannot be created. The lock is released by Release()

@@ -46,6 +46,24 @@ TEST(InstanceLockTest, SecondProcessIsRefusedWhileFirstHoldsLock) {
     EXPECT_TRUE(lock.Acquire(dir.path()));
 }
 
+TEST(InstanceLockTest, MovingHandsTheLockOverAndReleasesTheTargetsOld) {
+    TempDir oldDir, newDir;
+    InstanceLock held;
+    ASSERT_TRUE(held.Acquire(oldDir.path()));
+    InstanceLock probe;
+    ASSERT_TRUE(probe.Acquire(newDir.path()));
+
+    held = std::move(probe);
+    EXPECT_TRUE(held.held());
+    EXPECT_FALSE(probe.held());
+    EXPECT_EQ(AcquireInChild(newDir.path()), kRefused);
+    EXPECT_EQ(AcquireInChild(oldDir.path()), kAcquired);
+
+    InstanceLock moved(std::move(held));
+    EXPECT_TRUE(moved.held());
+    EXPECT_EQ(AcquireInChild(newDir.path()), kRefused);
+}
+
 TEST(InstanceLockTest, LockDiesWithItsProcess) {
     TempDir dir;
     EXPECT_EQ(AcquireInChild(dir.path(), false), kAcquired);
