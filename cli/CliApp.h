@@ -13,10 +13,11 @@ struct Environment {
     platform::Clock* clock = nullptr;
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
+    std::istream* in = nullptr;  // entries for `add`, and the password with --password-stdin
 };
 
 // Runs one command line; the result is the process exit status (0 success, 1 the ledger could
-// not be used, 2 bad command line).
+// not be used or a rule refused the change, 2 bad command line).
 int RunCli(int argc, const char* const* argv, const Environment& env);
 
 }  // namespace kov::cli

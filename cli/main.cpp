@@ -9,7 +9,10 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     kov::platform::SystemClock clock;
     const kov::cli::Environment env{kov::platform::DefaultRegistryFile(),
-                                    kov::platform::DefaultProgramFolder(), &clock, &std::cout,
-                                    &std::cerr};
+                                    kov::platform::DefaultProgramFolder(),
+                                    &clock,
+                                    &std::cout,
+                                    &std::cerr,
+                                    &std::cin};
     return kov::cli::RunCli(argc, argv, env);
 }

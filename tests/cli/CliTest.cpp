@@ -1,116 +1,21 @@
-// kovarin-cli as its users run it: a separate process with its own XDG folders.
-#include <fcntl.h>
+// kovarin-cli: info, list, categories, settings and the errors every command shares.
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "core/DataFile.h"
-#include "core/Records.h"
+#include "CliFixture.h"
 #include "settings/Password.h"
-#include "support/TestSupport.h"
 
 namespace kov {
 namespace {
 
 using nlohmann::json;
+using test::CliRun;
+using test::Lines;
 using test::ReadBytes;
-using test::ReadText;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    std::filesystem::path DataFolder() const { return home_ / "data" / "Kovarin"; }
-    std::filesystem::path RegistryFile() const {
-        return home_ / "config" / "Kovarin" / "registry.reg";
-    }
-    std::filesystem::path DataFile() const { return DataFolder() / "Money.Dat"; }
-
-    CliRun Cli(std::vector<std::string> args) {
-        const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
-        const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
-        const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
-        const std::string home = "HOME=" + home_.path().string();
-        args.insert(args.begin(), KOVARIN_CLI_PATH);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(o, 1);
-            dup2(e, 2);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::vector<char*> envp{const_cast<char*>(config.c_str()),
-                                    const_cast<char*>(data.c_str()),
-                                    const_cast<char*>(home.c_str()), nullptr};
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-    }
-
-    // A ledger file with a few entries of different kinds, written as the program would.
-    void WriteLedger() {
-        LedgerCollections l;
-        l.incomeCategories.names = {u"급여"};
-        l.expenseCategories.names = {u"식비", u"교통비"};
-        PbkRecord acc = MakePbkRecord();
-        SetText(acc.name, u"국민");
-        acc.balance = 500000;
-        l.accounts.push_back(acc);
-        auto entry = [&](int y, int m, int d, std::uint8_t kind, std::uint8_t sub,
-                         std::u16string_view category, std::u16string_view memo, int amount) {
-            DatRecord e = MakeDatRecord();
-            e.year = y;
-            e.month = m;
-            e.day = d;
-            e.kind = kind;
-            e.subKind = sub;
-            SetText(e.category, category);
-            SetText(e.memo, memo);
-            e.amount = amount;
-            return e;
-        };
-        l.entries.push_back(entry(2026, 11, 30, kCash, 1, u"식비", u"점심 \"김밥\"", 4500));
-        l.entries.push_back(entry(2026, 12, 1, kCash, 0, u"급여", u"월급", 3000000));
-        DatRecord card = entry(2026, 12, 5, kCard, 0, u"교통비", u"택시", 12000);
-        SetText(card.cardName, u"신한");
-        card.instalment = 1;
-        card.setBillYear(2027);
-        card.setBillMonth(1);
-        card.setBillDay(25);
-        l.entries.push_back(card);
-        DatRecord loan = entry(2026, 12, 10, kLoan, 0, u"", u"빌려줌", 100000);
-        SetText(loan.counterpart, u"홍길동");
-        l.entries.push_back(loan);
-        std::filesystem::create_directories(DataFolder());
-        ASSERT_TRUE(WriteLedgerFile(DataFile(), l));
-    }
-
-    test::TempDir home_;
-};
+using CliTest = test::CliFixture;
 
 TEST_F(CliTest, FirstRunCreatesTheLedgerWithTheDefaultCategories) {
     const CliRun r = Cli({"info"});
@@ -128,7 +33,7 @@ TEST_F(CliTest, FirstRunCreatesTheLedgerWithTheDefaultCategories) {
 }
 
 TEST_F(CliTest, InfoAsJson) {
-    WriteLedger();
+    WriteSampleLedger();
     const CliRun r = Cli({"info", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json doc = json::parse(r.out);
@@ -140,7 +45,7 @@ TEST_F(CliTest, InfoAsJson) {
 }
 
 TEST_F(CliTest, ListPrintsEntriesInLedgerOrderWithinThePeriod) {
-    WriteLedger();
+    WriteSampleLedger();
     const CliRun all = Cli({"list"});
     ASSERT_EQ(all.status, 0) << all.err;
     const std::vector<std::string> lines = Lines(all.out);
@@ -166,7 +71,7 @@ TEST_F(CliTest, ListPrintsEntriesInLedgerOrderWithinThePeriod) {
 }
 
 TEST_F(CliTest, ListJsonHasOneObjectPerEntryWithTheFieldNames) {
-    WriteLedger();
+    WriteSampleLedger();
     const CliRun r = Cli({"list", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
@@ -256,7 +161,7 @@ TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
 
 // Every error: one line on stderr, a non-zero status, and the ledger untouched.
 TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
-    WriteLedger();
+    WriteSampleLedger();
     const std::vector<std::uint8_t> before = ReadBytes(DataFile());
     test::WriteBytes(home_ / "plainfile", {1, 2, 3});
     struct Case {
@@ -285,7 +190,7 @@ TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
 }
 
 TEST_F(CliTest, ASecondInstanceOnTheSameFolderIsRefused) {
-    WriteLedger();
+    WriteSampleLedger();
     // Hold the folder's lock the way a running program does.
     const int fd = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);

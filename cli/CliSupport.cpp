@@ -1,0 +1,63 @@
+#include "cli/CliSupport.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/Text.h"
+
+namespace kov::cli {
+namespace {
+
+// The digits of text[pos, pos+len) as a number; false unless they are all digits.
+bool Digits(const std::string& text, std::size_t pos, std::size_t len, int& value) {
+    const char* first = text.data() + pos;
+    if (*first == '-' || *first == '+') return false;
+    const auto [end, ec] = std::from_chars(first, first + len, value);
+    return ec == std::errc() && end == first + len;
+}
+
+}  // namespace
+
+bool IsRealDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    const Date date{std::int32_t(year), std::int32_t(month), std::int32_t(day)};
+    return NormalizeDate(date.year, date.month, date.day) == date;
+}
+
+Date ParseIsoDate(const std::string& text) {
+    const CliError bad{"잘못된 날짜입니다: " + text + " (YYYY-MM-DD 형식의 실제 날짜)"};
+    int year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, year) ||
+        !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) || !IsRealDate(year, month, day)) {
+        throw bad;
+    }
+    return Date{year, month, day};
+}
+
+Date ParseIsoMonth(const std::string& text) {
+    const CliError bad{"잘못된 달입니다: " + text + " (YYYY-MM 형식)"};
+    int year = 0, month = 0;
+    if (text.size() != 7 || text[4] != '-' || !Digits(text, 0, 4, year) ||
+        !Digits(text, 5, 2, month) || !IsRealDate(year, month, 1)) {
+        throw bad;
+    }
+    return Date{year, month, 1};
+}
+
+std::string IsoDate(const Date& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::string SumText(std::int64_t sum) {
+    std::u16string text = platform::FromUtf8(std::to_string(sum));
+    FormatThousands(text);
+    return platform::ToUtf8(text);
+}
+
+std::string Dump(const nlohmann::ordered_json& doc) {
+    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace kov::cli

@@ -1,0 +1,37 @@
+#pragma once
+// What every kovarin-cli command shares: exit statuses, the error it stops with, dates and
+// amounts as the command line reads and prints them.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/Format.h"
+
+namespace kov::cli {
+
+constexpr int kExitLedger = 1;  // the ledger could not be used, or a rule refused the change
+constexpr int kExitUsage = 2;   // bad command line
+
+// Stops a command with one line on stderr (prefixed "kovarin-cli: ") and status.
+struct CliError {
+    std::string message;
+    int status = kExitUsage;
+};
+
+// Strict YYYY-MM-DD naming a real calendar day from 1970 to 9999.
+Date ParseIsoDate(const std::string& text);
+// Strict YYYY-MM (day 1 of that month).
+Date ParseIsoMonth(const std::string& text);
+// True for a real calendar day from 1970 to 9999.
+bool IsRealDate(std::int64_t year, std::int64_t month, std::int64_t day);
+// "YYYY-MM-DD".
+std::string IsoDate(const Date& date);
+
+// A sum with thousands separators ("-1,234").
+std::string SumText(std::int64_t sum);
+
+// One JSON document on one line; invalid text is replaced rather than thrown on.
+std::string Dump(const nlohmann::ordered_json& doc);
+
+}  // namespace kov::cli

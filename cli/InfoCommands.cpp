@@ -1,0 +1,185 @@
+#include "cli/InfoCommands.h"
+
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/EntryJson.h"
+#include "platform/Text.h"
+
+namespace kov::cli {
+namespace {
+
+using nlohmann::ordered_json;
+using platform::ToUtf8;
+
+std::u16string KindLabel(const DatRecord& e) {
+    static const char16_t* const kCashLabels[] = {u"현금 수입", u"현금 지출"};
+    static const char16_t* const kAccountLabels[] = {u"계좌 입금", u"계좌 출금", u"계좌 이체",
+                                                     u"계좌 정산"};
+    static const char16_t* const kLoanLabels[] = {u"대차 대출", u"대차 차입", u"대차 회수",
+                                                  u"대차 상환"};
+    switch (e.kind) {
+        case kCash:
+            if (e.subKind < 2) return kCashLabels[e.subKind];
+            return u"현금";
+        case kCard:
+            return u"카드";
+        case kAccount:
+            if (e.subKind < 4) return kAccountLabels[e.subKind];
+            return u"계좌";
+        case kLoan:
+            if (e.subKind < 4) return kLoanLabels[e.subKind];
+            return u"대차";
+        default:
+            return u"?";
+    }
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    std::ostringstream s;
+    s << std::hex << std::setfill('0');
+    for (std::uint8_t b : bytes) s << std::setw(2) << int(b);
+    return s.str();
+}
+
+const char* TypeName(platform::RegType type) {
+    switch (type) {
+        case platform::RegType::String:
+            return "string";
+        case platform::RegType::Number:
+            return "number";
+        case platform::RegType::Binary:
+            return "binary";
+    }
+    return "unknown";
+}
+
+// A registry value as text: strings decoded, numbers in decimal, binary as hex.
+ordered_json ValueJson(const platform::RegistryKey::Value& v) {
+    switch (v.type) {
+        case platform::RegType::String: {
+            std::u16string text;
+            for (std::size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
+                const char16_t unit = char16_t(v.bytes[i] | v.bytes[i + 1] << 8);
+                if (unit == 0) break;
+                text.push_back(unit);
+            }
+            return ToUtf8(text);
+        }
+        case platform::RegType::Number:
+            if (v.bytes.size() == 4) {
+                std::int32_t n;
+                std::memcpy(&n, v.bytes.data(), 4);
+                return n;
+            }
+            break;
+        case platform::RegType::Binary:
+            break;
+    }
+    return Hex(v.bytes);
+}
+
+}  // namespace
+
+void InfoCommands::Define(CLI::App& cli, Options& options) {
+    info_ = cli.add_subcommand("info", "파일 경로와 각 파일의 자료 수");
+    list_ = cli.add_subcommand("list", "기간의 내역을 장부 순서로");
+    list_->add_option("--from", fromText_, "시작일 YYYY-MM-DD");
+    list_->add_option("--to", toText_, "종료일 YYYY-MM-DD");
+    settings_ = cli.add_subcommand("settings", "레지스트리 설정 값");
+    for (CLI::App* sub : {info_, list_, settings_}) {
+        sub->add_flag("--json", options.json, "JSON으로 출력");
+    }
+}
+
+bool InfoCommands::Chosen() const {
+    return info_->parsed() || list_->parsed() || settings_->parsed();
+}
+
+void InfoCommands::Check() {
+    if (fromText_) from_ = ParseIsoDate(*fromText_);
+    if (toText_) to_ = ParseIsoDate(*toText_);
+}
+
+int InfoCommands::Run(Runner& runner) {
+    if (info_->parsed()) return Info(runner);
+    if (list_->parsed()) return List(runner);
+    return Settings(runner);
+}
+
+int InfoCommands::Info(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    std::ostream& out = runner.out();
+    struct File {
+        const char* key;
+        std::filesystem::path path;
+    };
+    const File files[] = {{"dataFile", app.DataFilePath()}, {"backupFile", app.BackupFilePath()}};
+    ordered_json doc;
+    for (const File& f : files) {
+        LedgerCounts counts;
+        const bool present = CountLedgerFile(f.path, counts) == 0;
+        const std::string line = ToUtf8(CountLine(counts));
+        if (runner.json()) {
+            doc[f.key] = {{"path", f.path.string()},
+                          {"exists", present},
+                          {"categories", counts.categories},
+                          {"accounts", counts.accounts},
+                          {"cards", counts.cards},
+                          {"entries", counts.entries},
+                          {"countLine", line}};
+        } else {
+            out << f.path.filename().string() << ": " << f.path.string()
+                << (present ? "" : " (없음)") << "\n  " << line << '\n';
+        }
+    }
+    const std::string registry = app.settingsStore().registryFile().string();
+    if (runner.json()) {
+        doc["registryFile"] = registry;
+        out << Dump(doc) << '\n';
+    } else {
+        out << "registry: " << registry << '\n';
+    }
+    return 0;
+}
+
+int InfoCommands::List(Runner& runner) {
+    for (const DatRecord& e : runner.app().entries) {
+        const Date date = EntryDate(e);
+        if ((from_ && date < *from_) || (to_ && *to_ < date)) continue;
+        if (runner.json()) {
+            runner.out() << Dump(EntryToJson(e)) << '\n';
+            continue;
+        }
+        std::u16string text;
+        EntryListText(e, text);
+        runner.out() << IsoDate(date) << '\t' << ToUtf8(KindLabel(e)) << '\t'
+                     << ToUtf8(GetText(e.category)) << '\t' << ToUtf8(text) << '\t'
+                     << ToUtf8(FormatAmount(e.amount)) << '\n';
+    }
+    return 0;
+}
+
+int InfoCommands::Settings(Runner& runner) {
+    SettingsStore& store = runner.app().settingsStore();
+    platform::RegistryKey* key = store.key();
+    if (!key) return runner.Fail("설정 파일을 열 수 없습니다: " + store.registryFile().string());
+    ordered_json doc = ordered_json::array();
+    for (const auto& [name, value] : key->Values()) {
+        const ordered_json shown = ValueJson(value);
+        if (runner.json()) {
+            doc.push_back(
+                {{"name", ToUtf8(name)}, {"type", TypeName(value.type)}, {"value", shown}});
+        } else {
+            runner.out() << ToUtf8(name) << '\t' << TypeName(value.type) << '\t'
+                         << (shown.is_string() ? shown.get<std::string>() : Dump(shown)) << '\n';
+        }
+    }
+    if (runner.json()) runner.out() << Dump(doc) << '\n';
+    return 0;
+}
+
+}  // namespace kov::cli

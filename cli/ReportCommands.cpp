@@ -1,0 +1,290 @@
+#include "cli/ReportCommands.h"
+
+#include <list>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "core/CLedgerApp.h"
+#include "platform/Text.h"
+
+namespace kov::cli {
+namespace {
+
+using nlohmann::ordered_json;
+using platform::ToUtf8;
+
+constexpr int kAllKinds = 15;
+
+// The billing table over from..to with every entry billed, as the screens that show card
+// payments build it. Copies are billed: a report writes no bill date back.
+void BillEverything(CLedgerApp& app, const Date& from, const Date& to) {
+    app.BuildBilling(from, to);
+    for (const DatRecord& e : app.entries) {
+        DatRecord copy = e;
+        app.BillEntry(copy, 0);
+    }
+}
+
+// What a billed copy of an entry asks in one billing month: its instalment share, with the
+// remainder in the month of the first instalment.
+std::int64_t Share(const DatRecord& copy, const Date& payDate) {
+    const int n = InstalmentCount(copy);
+    if (n == 0) return 0;
+    std::int64_t share = copy.amount / n;
+    const Date first{copy.billYear(), copy.billMonth(), copy.billDay()};
+    if (n > 1 && first == payDate) share += copy.amount % n;
+    return share;
+}
+
+ordered_json Names(const std::vector<std::u16string>& names) {
+    ordered_json list = ordered_json::array();
+    for (const std::u16string& n : names) list.push_back(ToUtf8(n));
+    return list;
+}
+
+}  // namespace
+
+void ReportCommands::Define(CLI::App& cli, Options& options) {
+    balances_ = cli.add_subcommand("balances", "내지갑, 계좌별 잔고, 총 잔액과 총 자산");
+    balances_->add_option("--at", atText_, "그날까지의 내역으로 다시 계산 YYYY-MM-DD");
+    categories_ = cli.add_subcommand("categories",
+                                     "분류 목록; --from/--to가 있으면 기간의 분류별 합계와 비율");
+    categories_->add_option("--from", fromText_, "시작일 YYYY-MM-DD");
+    categories_->add_option("--to", toText_, "종료일 YYYY-MM-DD");
+    categories_->add_option("--kinds", kinds_,
+                            "내역 종류 비트 (1 현금, 2 카드, 4 계좌, 8 대차), 기본 15");
+    billing_ = cli.add_subcommand("billing", "신용카드별 결제 월의 이용 기간, 결제일과 청구 내역");
+    billing_->add_option("--from", fromText_, "첫 결제 월 YYYY-MM");
+    billing_->add_option("--to", toText_, "마지막 결제 월 YYYY-MM");
+    due_ = cli.add_subcommand("due", "결제일이 FROM 다음 날부터 TO까지인 카드 결제 예정액");
+    due_->add_option("--from", fromText_, "YYYY-MM-DD (그날 결제는 빠짐)");
+    due_->add_option("--to", toText_, "YYYY-MM-DD (그날 결제는 들어감)");
+    for (CLI::App* sub : {balances_, categories_, billing_, due_}) {
+        sub->add_flag("--json", options.json, "JSON으로 출력");
+    }
+}
+
+bool ReportCommands::Chosen() const {
+    return balances_->parsed() || categories_->parsed() || billing_->parsed() || due_->parsed();
+}
+
+void ReportCommands::Check() {
+    if (balances_->parsed()) {
+        if (atText_) at_ = ParseIsoDate(*atText_);
+        return;
+    }
+    if (categories_->parsed()) {
+        summary_ = fromText_ || toText_ || kinds_;
+        if (kinds_ && (*kinds_ < 0 || *kinds_ > kAllKinds)) {
+            throw CliError{"--kinds는 0~15입니다: " + std::to_string(*kinds_)};
+        }
+        // An open end of the period reaches as far as dates go.
+        from_ = fromText_ ? ParseIsoDate(*fromText_) : Date{1970, 1, 1};
+        to_ = toText_ ? ParseIsoDate(*toText_) : Date{9999, 12, 31};
+        return;
+    }
+    if (!fromText_ || !toText_) throw CliError{"--from과 --to를 주십시오"};
+    const bool months = billing_->parsed();
+    from_ = months ? ParseIsoMonth(*fromText_) : ParseIsoDate(*fromText_);
+    to_ = months ? ParseIsoMonth(*toText_) : ParseIsoDate(*toText_);
+    if (to_ < from_) throw CliError{"--to가 --from보다 앞섭니다: " + *fromText_ + " " + *toText_};
+}
+
+int ReportCommands::Run(Runner& runner) {
+    if (balances_->parsed()) return Balances(runner);
+    if (categories_->parsed()) return summary_ ? CategorySummary(runner) : CategoryLists(runner);
+    if (billing_->parsed()) return Billing(runner);
+    return Due(runner);
+}
+
+int ReportCommands::Balances(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    std::int64_t wallet = 0;
+    std::list<PbkRecord> accounts = app.accounts;
+    if (!at_) {
+        wallet = app.Wallet();
+    } else {
+        // As the asset report replays: from zero on copies of the accounts, every entry up to
+        // the day (entries are in date order).
+        for (PbkRecord& a : accounts) a.balance = 0;
+        Contribution running;
+        for (const DatRecord& e : app.entries) {
+            if (*at_ < EntryDate(e)) break;
+            CLedgerApp::EntryContribution(e, running);
+            CLedgerApp::ApplyAccountEffect(e, 0, accounts);
+            app.ApplyCheckCardEffect(e, 0, accounts);
+        }
+        wallet = running.wallet;
+    }
+    const std::int64_t totalBalance = CLedgerApp::TotalBalance(wallet, accounts);
+    const std::int64_t totalAssets = CLedgerApp::TotalAssets(wallet, accounts);
+
+    std::ostream& out = runner.out();
+    if (runner.json()) {
+        ordered_json list = ordered_json::array();
+        for (const PbkRecord& a : accounts) {
+            list.push_back({{"name", ToUtf8(GetText(a.name))},
+                            {"balance", a.balance},
+                            {"inTotal", a.inTotal != 0}});
+        }
+        ordered_json doc{{"wallet", wallet},
+                         {"accounts", list},
+                         {"totalBalance", totalBalance},
+                         {"totalAssets", totalAssets}};
+        if (at_) doc["at"] = IsoDate(*at_);
+        out << Dump(doc) << '\n';
+        return 0;
+    }
+    if (at_) out << IsoDate(*at_) << " 현재\n";
+    out << "내지갑\t" << SumText(wallet) << '\n';
+    for (const PbkRecord& a : accounts) {
+        out << ToUtf8(GetText(a.name)) << '\t' << SumText(a.balance)
+            << (a.inTotal ? "\t잔액합산" : "") << '\n';
+    }
+    out << "총 잔액\t" << SumText(totalBalance) << '\n';
+    out << "총 자산\t" << SumText(totalAssets) << '\n';
+    return 0;
+}
+
+int ReportCommands::CategoryLists(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    struct Array {
+        const char* key;
+        const char16_t* title;
+        const std::vector<std::u16string>* names;
+    };
+    const Array arrays[] = {
+        {"income", u"수입 분류", &app.incomeCategories.names},
+        {"expense", u"지출 분류", &app.expenseCategories.names},
+        {"cardCategories", u"카드 분류", &app.cardCategories},
+        {"withdrawCategories", u"출금 분류", &app.withdrawCategories},
+        {"depositCategories", u"입금 분류", &app.depositCategories},
+        {"transferCategories", u"이체 분류", &app.transferCategories},
+    };
+    ordered_json doc;
+    for (const Array& a : arrays) {
+        if (runner.json()) {
+            doc[a.key] = Names(*a.names);
+            continue;
+        }
+        runner.out() << '[' << ToUtf8(a.title) << "]\n";
+        for (const std::u16string& n : *a.names) runner.out() << "  " << ToUtf8(n) << '\n';
+    }
+    if (runner.json()) runner.out() << Dump(doc) << '\n';
+    return 0;
+}
+
+int ReportCommands::CategorySummary(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    std::vector<CategoryShare> income, expense;
+    app.CategoryShares(from_, to_, kinds_.value_or(kAllKinds), income, expense);
+
+    std::ostream& out = runner.out();
+    if (runner.json()) {
+        ordered_json nodes = ordered_json::array();
+        for (const CategorySum& node : app.categorySums) {
+            nodes.push_back({{"isExpense", node.isExpense != 0},
+                             {"name", ToUtf8(node.name)},
+                             {"sum", node.Sum()},
+                             {"count", node.entries.size()}});
+        }
+        auto shares = [](const std::vector<CategoryShare>& list) {
+            ordered_json items = ordered_json::array();
+            for (const CategoryShare& s : list) {
+                items.push_back({{"name", ToUtf8(s.name)}, {"sum", s.sum}, {"percent", s.percent}});
+            }
+            return items;
+        };
+        out << Dump({{"from", IsoDate(from_)},
+                     {"to", IsoDate(to_)},
+                     {"nodes", nodes},
+                     {"income", shares(income)},
+                     {"expense", shares(expense)}})
+            << '\n';
+        return 0;
+    }
+    out << "[분류별 합계]\n";
+    for (const CategorySum& node : app.categorySums) {
+        out << (node.isExpense ? "지출" : "수입") << '\t' << ToUtf8(node.name) << '\t'
+            << SumText(node.Sum()) << '\t' << node.entries.size() << "건\n";
+    }
+    const std::pair<const char*, const std::vector<CategoryShare>*> groups[] = {
+        {"[수입 비율]", &income}, {"[지출 비율]", &expense}};
+    for (const auto& [title, list] : groups) {
+        out << title << '\n';
+        for (const CategoryShare& s : *list) {
+            out << ToUtf8(s.name) << '\t' << SumText(s.sum) << '\t' << s.percent << "%\n";
+        }
+    }
+    return 0;
+}
+
+int ReportCommands::Billing(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    BillEverything(app, from_, to_);
+
+    std::ostream& out = runner.out();
+    ordered_json doc = ordered_json::array();
+    for (const CardBilling& card : app.billing) {
+        const std::string name = ToUtf8(card.name);
+        if (!runner.json()) out << name << " (결제일 " << card.payDay << ")\n";
+        ordered_json months = ordered_json::array();
+        for (const BillingPeriod& p : card.billMonths) {
+            std::int64_t total = 0;
+            ordered_json instalments = ordered_json::array();
+            if (!runner.json()) {
+                out << "  " << IsoDate(p.payDate) << " 결제\t일시불·할부 " << IsoDate(p.useStart)
+                    << "~" << IsoDate(p.useEnd) << "\t현금서비스 " << IsoDate(p.cashStart) << "~"
+                    << IsoDate(p.cashEnd) << '\n';
+            }
+            for (const DatRecord& e : p.billed) {
+                const std::int64_t share = Share(e, p.payDate);
+                total += share;
+                if (runner.json()) {
+                    instalments.push_back({{"year", e.year},
+                                           {"month", e.month},
+                                           {"day", e.day},
+                                           {"memo", ToUtf8(GetText(e.memo))},
+                                           {"amount", e.amount},
+                                           {"instalment", InstalmentCount(e)},
+                                           {"share", share}});
+                } else {
+                    out << "    " << IsoDate(EntryDate(e)) << '\t' << ToUtf8(GetText(e.memo))
+                        << '\t' << SumText(e.amount) << '\t' << InstalmentCount(e) << "개월\t"
+                        << SumText(share) << '\n';
+                }
+            }
+            if (runner.json()) {
+                months.push_back({{"payDate", IsoDate(p.payDate)},
+                                  {"useStart", IsoDate(p.useStart)},
+                                  {"useEnd", IsoDate(p.useEnd)},
+                                  {"cashStart", IsoDate(p.cashStart)},
+                                  {"cashEnd", IsoDate(p.cashEnd)},
+                                  {"instalments", instalments},
+                                  {"total", total}});
+            } else {
+                out << "    합계\t" << SumText(total) << '\n';
+            }
+        }
+        if (runner.json())
+            doc.push_back({{"card", name}, {"payDay", card.payDay}, {"months", months}});
+    }
+    if (runner.json()) out << Dump(doc) << '\n';
+    return 0;
+}
+
+int ReportCommands::Due(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    BillEverything(app, from_, to_);
+    const std::int64_t due = app.DueCardPayments(from_, to_);
+    if (runner.json()) {
+        runner.out() << Dump({{"from", IsoDate(from_)}, {"to", IsoDate(to_)}, {"due", due}})
+                     << '\n';
+    } else {
+        runner.out() << "카드 결제 예정액 (" << IsoDate(from_) << " 다음 날 ~ " << IsoDate(to_)
+                     << ")\t" << SumText(due) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace kov::cli

@@ -1,0 +1,55 @@
+#include "cli/Runner.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cli/CliSupport.h"
+#include "cli/PasswordGate.h"
+#include "platform/Text.h"
+
+namespace kov::cli {
+
+int Runner::Open() {
+    std::u16string folder;
+    if (!options_.dataFolder.empty()) {
+        folder = platform::FromUtf8(DataFolder(options_.dataFolder));
+    }
+    app_ = std::make_unique<CLedgerApp>(
+        CLedgerApp::Services{env_.clock, &messages_, env_.registryFile,
+                             platform::FromUtf8(env_.programFolder.string())});
+    PasswordGate password(*env_.in, options_.passwordStdin);
+    // The password is checked before the data folder is even looked at.
+    const auto gate = [&] { return !app_->settings.askPassword || password.Ask(app_->settings); };
+    const int started = app_->StartUp(folder, gate);
+    if (started == CLedgerApp::kLocked) return Fail(password.failure());
+    if (started != 0) return kExitLedger;  // the core has said why
+    if (app_->settings.askPassword) app_->unlocked = 1;
+    return 0;
+}
+
+int Runner::Fail(std::string_view text) {
+    *env_.err << "kovarin-cli: " << text << '\n';
+    return kExitLedger;
+}
+
+int Runner::Fail(std::u16string_view text) { return Fail(platform::ToUtf8(text)); }
+
+int Runner::SaveAll() { return app_->SaveLedger(1) == 0 ? 0 : kExitLedger; }
+
+std::string Runner::DataFolder(const std::string& given) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(given, ec).lexically_normal();
+    std::string text = folder.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const auto status = std::filesystem::status(text, ec);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_directory(status) ||
+            access(text.c_str(), R_OK | W_OK | X_OK) != 0) {
+            throw CliError{"자료 폴더를 읽고 쓸 수 없습니다: " + given};
+        }
+    }
+    return text == "/" ? std::string() : text;
+}
+
+}  // namespace kov::cli

@@ -1,0 +1,243 @@
+// kovarin-cli add: JSON lines registered one by one through the core's entry registration.
+#include <nlohmann/json.hpp>
+
+#include "CliFixture.h"
+#include "core/CLedgerApp.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+
+namespace kov {
+namespace {
+
+using nlohmann::json;
+using test::CliRun;
+using test::Entry;
+using test::Lines;
+using test::ReadBytes;
+
+class CliAddTest : public test::CliFixture {
+protected:
+    // A ledger with an account and a credit and a check card.
+    static LedgerCollections StartLedger() {
+        LedgerCollections l;
+        l.incomeCategories.names = {u"급여", u"정산수입", u"기타수입"};
+        l.expenseCategories.names = {u"식비", u"교통비", u"정산지출", u"기타지출"};
+        l.accounts.push_back(test::Account(u"국민", 100000, 1));
+        CrdRecord credit = MakeCrdRecord();
+        SetText(credit.name, u"신한");
+        credit.payDay = 25;
+        CrdRecord check = MakeCrdRecord();
+        SetText(check.name, u"체크");
+        check.cardType = 1;
+        SetText(check.account, u"국민");
+        l.cards = {credit, check};
+        l.entries.push_back(Entry(2026, 3, 1, kCash, 0, u"급여", u"월급", 2000000));
+        return l;
+    }
+
+    static std::string Join(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        return text;
+    }
+
+    std::vector<json> JsonLines(const std::string& out) {
+        std::vector<json> docs;
+        for (const std::string& line : Lines(out)) docs.push_back(json::parse(line));
+        return docs;
+    }
+};
+
+const std::string kLunch =
+    R"({"year":2026,"month":3,"day":2,"kind":0,"subKind":1,"category":"식비","place":"분식집","memo":"점심","amount":6000})";
+
+TEST_F(CliAddTest, EachLineIsAddedRefusedAsDuplicateOrInvalidAndTheFileIsWhatTheCoreWrites) {
+    WriteLedger(StartLedger());
+    // The same lunch booked as income is still a duplicate: cash ignores subKind.
+    const std::string lunchAsIncomeLine =
+        R"({"year":2026,"month":3,"day":2,"kind":0,"subKind":0,"category":"식비","place":"분식집","memo":"점심","amount":6000})";
+    const std::string lunchNextMonthLine =
+        R"({"year":2026,"month":4,"day":2,"kind":0,"subKind":1,"category":"식비","place":"분식집","memo":"점심","amount":6000})";
+    const std::string withdrawalLine =
+        R"({"year":2026,"month":2,"day":20,"kind":2,"subKind":1,"category":"식비","account":"국민","amount":10000,"fee":500})";
+    const std::string creditCardLine =
+        R"({"year":2026,"month":3,"day":3,"kind":1,"category":"교통비","memo":"택시","amount":90000,"cardName":"신한","instalment":3,"counterpart":"","billYear":2026,"billMonth":4,"billDay":25})";
+    const std::string checkCardLine =
+        R"({"year":2026,"month":3,"day":4,"kind":1,"category":"식비","memo":"커피","amount":4000,"cardName":"체크","instalment":1})";
+    const std::string lendLine =
+        R"({"year":2026,"month":3,"day":5,"kind":3,"subKind":0,"memo":"빌려줌","amount":30000,"counterpart":"홍길동"})";
+    const std::vector<std::string> input = {
+        kLunch,         lunchAsIncomeLine, "{oops",       "",      lunchNextMonthLine,
+        withdrawalLine, creditCardLine,    checkCardLine, lendLine};
+
+    const CliRun r = Cli({"add", "--json"}, Join(input));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<json> results = JsonLines(r.out);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "added"}, {2, "duplicate"}, {3, "invalid"}, {5, "added"},
+        {6, "added"}, {7, "added"},     {8, "added"},   {9, "added"}};
+    ASSERT_EQ(results.size(), expected.size()) << r.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(results[i]["line"], expected[i].first) << i;
+        EXPECT_EQ(results[i]["result"], expected[i].second) << i;
+        EXPECT_EQ(results[i].contains("reason"), expected[i].second == "invalid") << i;
+    }
+
+    // The same registrations made in code over the same starting file write the same bytes.
+    test::TempDir other;
+    const std::filesystem::path folder = other / "data";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteLedgerFile(folder / "Money.Dat", StartLedger()));
+    {
+        platform::FixedClock clock({2026, 3, 10, 12, 0, 0});
+        platform::RecordingMessageSink sink;
+        CLedgerApp app(
+            {&clock, &sink, other / "registry.reg", platform::FromUtf8(folder.string())});
+        ASSERT_EQ(app.StartUp(platform::FromUtf8(folder.string())), 0);
+        DatRecord lunch = Entry(2026, 3, 2, kCash, 1, u"식비", u"점심", 6000);
+        SetText(lunch.place, u"분식집");
+        DatRecord lunchAsIncome = lunch;
+        lunchAsIncome.subKind = 0;
+        DatRecord lunchNextMonth = lunch;
+        lunchNextMonth.month = 4;
+        DatRecord withdrawal = Entry(2026, 2, 20, kAccount, 1, u"식비", u"", 10000);
+        SetText(withdrawal.account, u"국민");
+        withdrawal.fee = 500;
+        DatRecord creditCard = Entry(2026, 3, 3, kCard, 0, u"교통비", u"택시", 90000);
+        SetText(creditCard.cardName, u"신한");
+        creditCard.instalment = 3;
+        creditCard.setBillYear(2026);
+        creditCard.setBillMonth(4);
+        creditCard.setBillDay(25);
+        DatRecord checkCard = Entry(2026, 3, 4, kCard, 0, u"식비", u"커피", 4000);
+        SetText(checkCard.cardName, u"체크");
+        checkCard.instalment = 1;
+        DatRecord lend = Entry(2026, 3, 5, kLoan, 0, u"", u"빌려줌", 30000);
+        SetText(lend.counterpart, u"홍길동");
+        for (const DatRecord& e :
+             {lunch, lunchAsIncome, lunchNextMonth, withdrawal, creditCard, checkCard, lend}) {
+            app.RegisterEntry(e);
+        }
+        ASSERT_EQ(sink.shown.size(), 1u);  // the duplicate
+    }
+    EXPECT_EQ(ReadBytes(DataFile()), ReadBytes(folder / "Money.Dat"));
+
+    // Effects reached the accounts: 100,000 - 10,500 (withdrawal) - 4,000 (check card).
+    const LedgerCollections stored = ReadLedger();
+    ASSERT_EQ(stored.entries.size(), 7u);
+    EXPECT_EQ(stored.accounts.front().balance, 85500);
+    EXPECT_EQ(stored.entries.front().day, 20);  // the older withdrawal went to the front
+}
+
+TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
+    WriteLedger(StartLedger());
+    const CliRun r = Cli({"add"}, Join({kLunch, kLunch, "[1]"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "줄 1: 등록했습니다",
+                                "줄 2: 동일한 데이터가 존재합니다",
+                                "줄 3: 잘못된 내역입니다: JSON 객체가 아닙니다",
+                                "등록 1, 중복 1, 잘못됨 1",
+                            }));
+    EXPECT_EQ(r.err, "");  // the duplicate's message box is the result, not a stray line
+}
+
+TEST_F(CliAddTest, InvalidLinesNameTheirReasonAndChangeNothing) {
+    WriteLedger(StartLedger());
+    const std::vector<std::uint8_t> before = ReadBytes(DataFile());
+    const std::string date = R"("year":2026,"month":3,"day":2,)";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"bad JSON", R"({"year":2026,)", "JSON이 올바르지 않습니다"},
+        {"bad UTF-8", "{\"memo\":\"\xff\"}", "JSON이 올바르지 않습니다"},
+        {"not an object", "[1,2]", "JSON 객체가 아닙니다"},
+        {"unknown key", "{" + date + R"("colour":1})", "알 수 없는 키입니다: colour"},
+        {"number as text", "{" + date + R"("amount":"6000"})", "정수가 아닙니다: amount"},
+        {"fraction", "{" + date + R"("amount":1.5})", "정수가 아닙니다: amount"},
+        {"boolean", "{" + date + R"("cancelled":true})", "정수가 아닙니다: cancelled"},
+        {"text as number", "{" + date + R"("memo":5})", "문자열이 아닙니다: memo"},
+        {"memo of 33", "{" + date + R"("memo":")" + std::string(33, 'a') + "\"}",
+         "너무 깁니다: memo (32자 이하)"},
+        {"category of 16", "{" + date + R"("category":"가나다라마바사아자차카타파하가나"})",
+         "너무 깁니다: category (15자 이하)"},
+        {"account of 8", "{" + date + R"("account":"12345678"})",
+         "너무 깁니다: account (7자 이하)"},
+        {"zero character", "{" + date + R"("memo":"a\u0000b"})", "U+0000"},
+        {"30 February", R"({"year":2026,"month":2,"day":30})", "없는 날짜입니다: 2026-02-30"},
+        {"year 1969", R"({"year":1969,"month":12,"day":31})", "없는 날짜입니다"},
+        {"month 13", R"({"year":2026,"month":13,"day":1})", "없는 날짜입니다"},
+        {"no date", R"({"amount":5})", "없는 날짜입니다"},
+        {"kind 4", "{" + date + R"("kind":4})", "범위를 벗어났습니다: kind (0~3)"},
+        {"cash subKind 2", "{" + date + R"("kind":0,"subKind":2})",
+         "범위를 벗어났습니다: subKind (0~1)"},
+        {"account subKind 6", "{" + date + R"("kind":2,"subKind":6})", "subKind (0~5)"},
+        {"instalment 256", "{" + date + R"("kind":1,"instalment":256})", "instalment (0~255)"},
+        {"billShift 3", "{" + date + R"("kind":1,"billShift":3})", "billShift (-2~2)"},
+        {"billShift -3", "{" + date + R"("kind":1,"billShift":-3})", "billShift (-2~2)"},
+        {"medium 3", "{" + date + R"("kind":3,"medium":3})", "medium (0~2)"},
+        {"amount past int32", "{" + date + R"("amount":2147483648})",
+         "범위를 벗어났습니다: amount"},
+        {"huge number", "{" + date + R"("fee":18446744073709551615})", "범위를 벗어났습니다: fee"},
+        {"card with counterpart", "{" + date + R"("kind":1,"counterpart":"홍길동"})",
+         "카드 내역에는 counterpart를 쓸 수 없습니다"},
+        {"cash with bill date", "{" + date + R"("kind":0,"billYear":2026})",
+         "카드 내역이 아니면 billYear"},
+        {"impossible bill date",
+         "{" + date + R"("kind":1,"billYear":2026,"billMonth":2,"billDay":30})",
+         "없는 결제일입니다"},
+    };
+    std::string input;
+    for (const Case& c : cases) input += c.line + "\n";
+    const CliRun r = Cli({"add", "--json"}, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<json> results = JsonLines(r.out);
+    ASSERT_EQ(results.size(), std::size(cases));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i]["result"], "invalid") << cases[i].name;
+        EXPECT_NE(results[i].value("reason", "").find(cases[i].reason), std::string::npos)
+            << cases[i].name << ": " << results[i].dump();
+    }
+    EXPECT_EQ(ReadBytes(DataFile()), before);
+}
+
+TEST_F(CliAddTest, ReadsAFileAndRefusesOneThatCannotBeRead) {
+    // Refused before anything is opened: the fresh home gets no ledger.
+    for (const std::string& bad : {(home_ / "missing.jsonl").string(), home_.path().string()}) {
+        const CliRun r = Cli({"add", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    }
+
+    WriteLedger(StartLedger());
+    const std::filesystem::path file = home_ / "entries.jsonl";
+    // A byte-order mark and Windows line ends are taken as they come from editors.
+    const std::string text = "\xEF\xBB\xBF" + kLunch + "\r\n";
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const CliRun r = Cli({"add", file.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["result"], "added");
+    EXPECT_EQ(ReadLedger().entries.size(), 2u);
+}
+
+TEST_F(CliAddTest, AFailedSaveReachesStderrAndEndsNonZero) {
+    WriteLedger(StartLedger());
+    const std::vector<std::uint8_t> before = ReadBytes(DataFile());
+    // The file cannot grow: the append of the new entry fails and is cut back.
+    const CliRun r = Cli({"add", "--json"}, kLunch + "\n", before.size());
+    EXPECT_EQ(r.status, 1);
+    const json result = json::parse(r.out);
+    EXPECT_EQ(result["result"], "added");
+    EXPECT_EQ(result["saved"], false);
+    EXPECT_NE(r.err.find("저장할 수 없습니다"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(DataFile()), before);
+}
+
+}  // namespace
+}  // namespace kov

@@ -1,0 +1,142 @@
+#pragma once
+// kovarin-cli as its users run it: a separate process with its own XDG folders.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/DataFile.h"
+#include "core/Records.h"
+#include "support/TestSupport.h"
+
+namespace kov::test {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An entry with the fields most tests set.
+inline DatRecord Entry(int y, int m, int d, std::uint8_t kind, std::uint8_t sub,
+                       std::u16string_view category, std::u16string_view memo, int amount) {
+    DatRecord e = MakeDatRecord();
+    e.year = y;
+    e.month = m;
+    e.day = d;
+    e.kind = kind;
+    e.subKind = sub;
+    SetText(e.category, category);
+    SetText(e.memo, memo);
+    e.amount = amount;
+    return e;
+}
+
+inline PbkRecord Account(std::u16string_view name, int balance, int inTotal) {
+    PbkRecord a = MakePbkRecord();
+    SetText(a.name, name);
+    a.balance = balance;
+    a.inTotal = inTotal;
+    return a;
+}
+
+class CliFixture : public ::testing::Test {
+protected:
+    std::filesystem::path DataFolder() const { return home_ / "data" / "Kovarin"; }
+    std::filesystem::path RegistryFile() const {
+        return home_ / "config" / "Kovarin" / "registry.reg";
+    }
+    std::filesystem::path DataFile() const { return DataFolder() / "Money.Dat"; }
+    std::filesystem::path BackupFile() const { return DataFolder() / "Money.Bak"; }
+
+    // Runs the tool with input on its stdin; fileSizeLimit makes writes past that many bytes
+    // fail, as on a full disk.
+    CliRun Cli(std::vector<std::string> args, const std::string& input = {},
+               std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        const std::filesystem::path in = home_ / "stdin", out = home_ / "stdout",
+                                    err = home_ / "stderr";
+        WriteBytes(in, std::vector<std::uint8_t>(input.begin(), input.end()));
+        const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
+        const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
+        const std::string home = "HOME=" + home_.path().string();
+        args.insert(args.begin(), KOVARIN_CLI_PATH);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int i = open(in.c_str(), O_RDONLY);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(e, 2);
+            // No controlling terminal: the password can only come from stdin.
+            setsid();
+            if (fileSizeLimit) {
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            std::vector<char*> envp{const_cast<char*>(config.c_str()),
+                                    const_cast<char*>(data.c_str()),
+                                    const_cast<char*>(home.c_str()), nullptr};
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    }
+
+    // Writes a ledger file as the program would.
+    void WriteLedger(const LedgerCollections& ledger) {
+        std::filesystem::create_directories(DataFolder());
+        ASSERT_TRUE(WriteLedgerFile(DataFile(), ledger));
+    }
+
+    // A ledger with a few entries of different kinds.
+    void WriteSampleLedger() {
+        LedgerCollections l;
+        l.incomeCategories.names = {u"급여"};
+        l.expenseCategories.names = {u"식비", u"교통비"};
+        l.accounts.push_back(Account(u"국민", 500000, 0));
+        l.entries.push_back(Entry(2026, 11, 30, kCash, 1, u"식비", u"점심 \"김밥\"", 4500));
+        l.entries.push_back(Entry(2026, 12, 1, kCash, 0, u"급여", u"월급", 3000000));
+        DatRecord card = Entry(2026, 12, 5, kCard, 0, u"교통비", u"택시", 12000);
+        SetText(card.cardName, u"신한");
+        card.instalment = 1;
+        card.setBillYear(2027);
+        card.setBillMonth(1);
+        card.setBillDay(25);
+        l.entries.push_back(card);
+        DatRecord loan = Entry(2026, 12, 10, kLoan, 0, u"", u"빌려줌", 100000);
+        SetText(loan.counterpart, u"홍길동");
+        l.entries.push_back(loan);
+        WriteLedger(l);
+    }
+
+    LedgerCollections ReadLedger() const {
+        LedgerCollections l;
+        EXPECT_EQ(ReadLedgerFile(DataFile(), l), 0);
+        return l;
+    }
+
+    TempDir home_;
+};
+
+}  // namespace kov::test
