@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
@@ -41,6 +41,42 @@ void InsertDescending(std::vector<CategoryShare>& shares, CategoryShare item) {
                            [&](const CategoryShare& s) { return s.sum < item.sum; });
     shares.insert(at, std::move(item));
 }
+
+// The first node of each name, by open addressing on a small table: the lookup runs for every
+// entry of the period, and a general hash map costs more than the rest of the walk. The views
+// point into the nodes' names, which the list keeps in place.
+class NameIndex {
+public:
+    explicit NameIndex(const std::vector<CategorySum*>& nodes) {
+        std::size_t size = 16;
+        while (size < 2 * nodes.size()) size *= 2;
+        mask_ = size - 1;
+        slots_.assign(size, -1);
+        for (std::size_t i = 0; i < nodes.size(); ++i) names_.push_back(nodes[i]->name);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            int& slot = slots_[Slot(names_[i])];
+            if (slot < 0) slot = int(i);
+        }
+    }
+    // The node's position, or -1.
+    int Find(std::u16string_view name) const { return slots_[Slot(name)]; }
+
+private:
+    // The slot of name, or the empty slot where it would go (the table is never full).
+    std::size_t Slot(std::u16string_view name) const {
+        std::size_t s = Hash(name) & mask_;
+        while (slots_[s] >= 0 && names_[std::size_t(slots_[s])] != name) s = (s + 1) & mask_;
+        return s;
+    }
+    static std::size_t Hash(std::u16string_view name) {
+        std::size_t h = 14695981039346656037ull;  // FNV-1a
+        for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+    std::vector<std::u16string_view> names_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -129,24 +165,38 @@ void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask)
     addNode(1, kCardFee);
     CategorySum& bankFees = addNode(1, kBankFee);
 
-    // Names to nodes, the first node of a name winning; the views point into the nodes, which a
-    // list keeps in place.
-    std::unordered_map<std::u16string_view, CategorySum*> byName;
-    byName.reserve(categorySums.size());
-    for (CategorySum& node : categorySums) byName.emplace(node.name, &node);
+    std::vector<CategorySum*> nodes;
+    for (CategorySum& node : categorySums) nodes.push_back(&node);
+    const NameIndex byName(nodes);
 
+    // Two passes: the first finds where each entry goes, the second copies it into vectors of
+    // the exact size, so that no copy is moved again while a vector grows (the summary may hold
+    // a copy of every entry of the ledger).
+    struct Pick {
+        const DatRecord* entry;
+        int node;      // -1: no node of its category
+        bool bankFee;  // a copy with its fee as amount goes to the bank fees
+    };
+    std::vector<Pick> picks;
+    std::vector<std::size_t> counts(nodes.size(), 0);
+    std::size_t fees = 0;
     for (const DatRecord& e : entries) {
         if (IsCancelledCard(e) || IsInitialWalletSettlement(e)) continue;
         const Date date = EntryDate(e);
         if (date < start || date > end || !KindSelected(e, kindMask)) continue;
-        if (auto it = byName.find(FieldText(e.category)); it != byName.end()) {
-            it->second->entries.push_back(e);
-        }
-        const bool paysBankFee = e.kind == kAccount || (e.kind == kLoan && e.medium == 1);
-        if (paysBankFee && e.fee != 0) {
-            DatRecord& fee = bankFees.entries.emplace_back(e);
-            fee.amount = e.fee;
-        }
+        const int node = byName.Find(FieldText(e.category));
+        const bool bankFee =
+            (e.kind == kAccount || (e.kind == kLoan && e.medium == 1)) && e.fee != 0;
+        if (node < 0 && !bankFee) continue;
+        picks.push_back({&e, node, bankFee});
+        if (node >= 0) ++counts[std::size_t(node)];
+        if (bankFee) ++fees;
+    }
+    counts.back() += fees;  // the bank fee node is the last one
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->entries.reserve(counts[i]);
+    for (const Pick& pick : picks) {
+        if (pick.node >= 0) nodes[std::size_t(pick.node)]->entries.push_back(*pick.entry);
+        if (pick.bankFee) bankFees.entries.emplace_back(*pick.entry).amount = pick.entry->fee;
     }
     categorySums.remove_if([](const CategorySum& node) { return node.entries.empty(); });
 }

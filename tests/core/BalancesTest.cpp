@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -271,6 +272,23 @@ TEST_F(CategorySumsTest, AnEntryGoesToTheFirstNodeOfItsName) {
     EXPECT_EQ(NodesOf(ledger->categorySums),
               (std::vector<Node>{{std::u16string(kBankFee), 1, {12000}},
                                  {std::u16string(kBankFee), 1, {800}}}));
+}
+
+TEST_F(CategorySumsTest, EveryOneOfManyCategoriesFindsItsNode) {
+    // More names than a small lookup table holds, so that names share slots.
+    std::vector<std::u16string> names;
+    std::vector<DatRecord> entries;
+    std::vector<Node> expected;
+    for (int i = 0; i < 60; ++i) {
+        names.push_back(u"분류" + std::u16string(1, char16_t(u'A' + i)));
+        entries.push_back(Cash(1, 100 + i).Category(names.back()));
+    }
+    for (int i = 59; i >= 0; --i) expected.push_back({names[std::size_t(i)], 1, {100 + i}});
+    std::reverse(names.begin(), names.end());
+    ledger->expenseCategories.names = names;
+    Use(entries);
+    ledger->SumCategories(kMay1, kMay31, 15);
+    EXPECT_EQ(NodesOf(ledger->categorySums), expected);
 }
 
 struct Share {

@@ -188,6 +188,13 @@ EntryMaker Purchase(std::u16string_view card, Date date, std::int32_t amount = 1
 
 constexpr Date kStoredBillDate{2001, 2, 3};
 
+DatRecord WithStoredBillDate(DatRecord e) {
+    e.setBillYear(kStoredBillDate.year);
+    e.setBillMonth(kStoredBillDate.month);
+    e.setBillDay(kStoredBillDate.day);
+    return e;
+}
+
 TEST_F(BillEntryTest, PlacesEachInstalmentInTheFirstMonthWhosePeriodHoldsIt) {
     const struct {
         const char* name;
@@ -254,10 +261,7 @@ TEST_F(BillEntryTest, PlacesEachInstalmentInTheFirstMonthWhosePeriodHoldsIt) {
     };
     for (const auto& c : cases) {
         Build({2006, 1, 1}, {2006, 12, 1});
-        DatRecord entry = c.entry;
-        entry.setBillYear(kStoredBillDate.year);
-        entry.setBillMonth(kStoredBillDate.month);
-        entry.setBillDay(kStoredBillDate.day);
+        DatRecord entry = WithStoredBillDate(c.entry);
         EXPECT_EQ(ledger->BillEntry(entry, 0), 0) << c.name;
         EXPECT_EQ(Billed(GetText(entry.cardName)), c.billed) << c.name;
         EXPECT_EQ(BillDate(entry), c.billDate) << c.name;
@@ -285,10 +289,7 @@ TEST_F(BillEntryTest, EntriesThatAreNeverBilled) {
         {"after the last period", Purchase(u"월말", {2006, 12, 9})},
     };
     for (const auto& c : cases) {
-        DatRecord entry = c.entry;
-        entry.setBillYear(kStoredBillDate.year);
-        entry.setBillMonth(kStoredBillDate.month);
-        entry.setBillDay(kStoredBillDate.day);
+        DatRecord entry = WithStoredBillDate(c.entry);
         const DatRecord before = entry;
         EXPECT_EQ(ledger->BillEntry(entry, 0), -1) << c.name;
         EXPECT_EQ(ledger->BillEntry(entry, 1), -1) << c.name;
