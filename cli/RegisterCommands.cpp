@@ -295,6 +295,8 @@ int RegisterCommands::SettleAccount(Runner& runner) {
         return runner.Fail(RegisterMessage(kAccountMissing, name));
     }
     const SettleKind kind = initial_ ? SettleKind::Initial : SettleKind::General;
+    const std::int64_t difference =
+        name.empty() ? 0 : std::int64_t(amount_) - Find(app.accounts, name)->balance;
     bool recorded = false;
     runner.messages().Hold();
     const int rc =
@@ -311,6 +313,9 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     // What is left is a failed save of the settlement entry, which AddEntry wrote at once.
     for (const std::u16string& text : shown) runner.messages().Print(text);
     if (!shown.empty()) return kExitLedger;
+    if (general_ && !recorded && difference != 0) {
+        return runner.Fail("차액이 한 내역에 담기에 너무 큽니다: " + SumText(difference));
+    }
 
     const PbkRecord* account = Find(app.accounts, name);
     if (runner.json()) {
