@@ -105,14 +105,15 @@ int ReportCommands::Balances(Runner& runner) {
         wallet = app.Wallet();
     } else {
         // As the asset report replays: from zero on copies of the accounts, every entry up to
-        // the day (entries are in date order).
+        // the day (entries are in date order), with the effects AddEntry gives it (a cancelled
+        // purchase takes nothing from a check card's account).
         for (PbkRecord& a : accounts) a.balance = 0;
         Contribution running;
         for (const DatRecord& e : app.entries) {
             if (*at_ < EntryDate(e)) break;
             CLedgerApp::EntryContribution(e, running);
+            if (e.kind == kCard && e.cancelled == 0) app.ApplyCheckCardEffect(e, 0, accounts);
             CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-            app.ApplyCheckCardEffect(e, 0, accounts);
         }
         wallet = running.wallet;
     }

@@ -46,7 +46,8 @@ DatRecord CardEntry(int month, int day, std::u16string_view card, std::u16string
 }
 
 // Wallet 50,000 set on 1 May; 국민 reset to 100,000; 우리 (not in the total) gets 20,000; then
-// a cash expense, a transfer with fee, a check-card purchase and a cash withdrawal.
+// a cash expense, a transfer with fee, a check-card purchase, a cancelled one (which moves
+// nothing) and a cash withdrawal. The stored balances are the current ones.
 LedgerCollections BalanceLedger() {
     LedgerCollections l;
     l.incomeCategories.names = {u"급여"};
@@ -55,6 +56,8 @@ LedgerCollections BalanceLedger() {
     l.cards = {Card(u"체크", 1, u"국민")};
     DatRecord initial = Entry(2026, 5, 1, kCash, 0, u"급여", u"초기정산", 50000);
     SetText(initial.place, u"내지갑");
+    DatRecord cancelled = CardEntry(5, 21, u"체크", u"식비", u"취소", 3000, 1);
+    cancelled.cancelled = 1;
     l.entries = {
         initial,
         AccountEntry(2, 3, u"계좌정산", u"국민", u"", 100000, 0),
@@ -62,6 +65,7 @@ LedgerCollections BalanceLedger() {
         Entry(2026, 5, 10, kCash, 1, u"식비", u"점심", 10000),
         AccountEntry(15, 2, u"계좌간이체", u"국민", u"우리", 30000, 1000),
         CardEntry(5, 20, u"체크", u"식비", u"커피", 5000, 1),
+        cancelled,
         AccountEntry(25, 1, u"현금출금", u"국민", u"", 20000, 0),
     };
     return l;
@@ -272,8 +276,8 @@ TEST_F(CliReportsTest, BackupAndRestoreKeepTheReplacedFileAsMoneyOld) {
     ASSERT_EQ(backup.status, 0) << backup.err;
     const json b = json::parse(backup.out)["backupFile"];
     EXPECT_EQ(b["before"]["entries"], 0);
-    EXPECT_EQ(b["after"]["entries"], 7);
-    EXPECT_EQ(b["after"]["countLine"], "계 2, 카 1, 분 2, 자료 7");
+    EXPECT_EQ(b["after"]["entries"], 8);
+    EXPECT_EQ(b["after"]["countLine"], "계 2, 카 1, 분 2, 자료 8");
     const std::vector<std::uint8_t> backedUp = ReadBytes(BackupFile());
     EXPECT_EQ(backedUp, ReadBytes(DataFile()));
 
@@ -292,8 +296,8 @@ TEST_F(CliReportsTest, BackupAndRestoreKeepTheReplacedFileAsMoneyOld) {
     const CliRun restore = Cli({"restore", "--yes", "--json"});
     ASSERT_EQ(restore.status, 0) << restore.err;
     const json d = json::parse(restore.out)["dataFile"];
-    EXPECT_EQ(d["before"]["entries"], 8);
-    EXPECT_EQ(d["after"]["entries"], 7);
+    EXPECT_EQ(d["before"]["entries"], 9);
+    EXPECT_EQ(d["after"]["entries"], 8);
     EXPECT_EQ(ReadBytes(DataFile()), backedUp);
     EXPECT_EQ(ReadBytes(old), withLunch);
 
@@ -307,7 +311,7 @@ TEST_F(CliReportsTest, BackupAndRestoreKeepTheReplacedFileAsMoneyOld) {
     EXPECT_EQ(Lines(again.out),
               (std::vector<std::string>{
                   "복구를 성공적으로 마쳤습니다",
-                  "Money.Dat: 계 2, 카 1, 분 6, 자료 8 -> 계 2, 카 1, 분 2, 자료 7",
+                  "Money.Dat: 계 2, 카 1, 분 6, 자료 9 -> 계 2, 카 1, 분 2, 자료 8",
               }));
     EXPECT_EQ(ReadBytes(old), withDinner);
     EXPECT_EQ(ReadBytes(DataFile()), backedUp);
