@@ -57,7 +57,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 
 // Temporary files of target are named "." + its name + ".tmp-" + a unique suffix.
 std::string TemporaryPrefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".tmp-";
+    // Built step by step: "literal" + string&& trips a false -Wrestrict in g++ 12 at -O3.
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp-";
+    return prefix;
 }
 
 std::string UniqueSuffix() {
