@@ -17,8 +17,13 @@ public:
     void Notify(const std::u16string& text) override;
     bool AskYesNo(const std::u16string& text) override;
 
+    // Without a device frame the text goes to the log and a question is answered No.
     static void Show(const QString& text);
     static bool Ask(const QString& text);
+
+    // The box is a dialog of this number: its text is control 65535 (a label), its buttons
+    // are IDOK "확인", or IDYES "예" and IDNO "아니오" (focused, so Enter answers No).
+    static constexpr int kDialogId = -1;
 
     struct Script {
         std::deque<bool> answers;

@@ -13,7 +13,8 @@ public:
     int height() const { return height_; }
     // Test hook: the panel goes up or down; screens get the notice.
     void Simulate(bool shown, int height = 80, bool docked = true);
-    // Asks the panel to go down and waits (100 ms steps) while it still reports itself shown.
+    // Asks the panel to go down and waits (100 ms steps) while it still reports itself shown
+    // and docked; gives up after 5 s.
     void WaitDown();
 
 signals:

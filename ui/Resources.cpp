@@ -1,0 +1,49 @@
+#include "ui/Resources.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+
+namespace kov::ui {
+
+namespace {
+
+// A drawing of the resources: the SVG when this Qt can read it (drawn at the screen's scale,
+// so it stays sharp in the enlarged frame), else the PNG. Missing: a null pixmap.
+QPixmap LoadPicture(const QString& base) {
+    QImageReader svg(base + QStringLiteral(".svg"));
+    if (svg.canRead()) {
+        const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        const QSize size = svg.size();
+        if (size.isValid()) svg.setScaledSize(size * scale);
+        QImage image = svg.read();
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(scale);
+            return QPixmap::fromImage(image);
+        }
+    }
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+QIcon Icon(int number) {
+    const QPixmap picture = LoadPicture(QStringLiteral(":/icons/%1").arg(number));
+    return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
+QPixmap Bitmap(const QString& name) {
+    if (name.isEmpty()) return QPixmap();
+    return LoadPicture(QStringLiteral(":/bitmaps/") + name);
+}
+
+QFont ScreenFont(int pixelSize, int weight) {
+    static const bool haveNanum = QFontDatabase::families().contains(QStringLiteral("NanumGothic"));
+    QFont font = haveNanum ? QFont(QStringLiteral("NanumGothic")) : QFont();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+}  // namespace kov::ui
