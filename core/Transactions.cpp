@@ -320,7 +320,9 @@ void CLedgerApp::RemoveEntry(EntryNode node) {
     if (loan) RebuildLoanLists();
 }
 
-void CLedgerApp::SettleLoanOf(const DatRecord& entry) { SettleParent(*this, entry); }
+void CLedgerApp::SettleLoanOf(const DatRecord& entry) {
+    if (SettleParent(*this, entry)) RebuildLoanLists();
+}
 
 int CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
