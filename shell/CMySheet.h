@@ -1,0 +1,25 @@
+#pragma once
+// The personal-information sheet "개인 정보": accounts, cards, categories. When it closes it
+// rewrites the data file once if any page changed something.
+#include "registers/CCardRegPage.h"
+#include "registers/CGroupRegPage.h"
+#include "registers/CPBRegPage.h"
+#include "ui/CPropertySheet.h"
+
+namespace kov {
+
+class CMySheet : public ui::CPropertySheet {
+    Q_OBJECT
+public:
+    explicit CMySheet(QWidget* parent = nullptr);
+
+protected:
+    void OnDestroyDialog() override;
+
+private:
+    CPBRegPage accountPage_;
+    CCardRegPage cardPage_;
+    CGroupRegPage groupPage_;
+};
+
+}  // namespace kov
