@@ -736,6 +736,35 @@ TEST_F(LoanRulesTest, ARefusedCollectStillSettlesItsLoanAndTheFileKeepsIt) {
     EXPECT_EQ(FileBytes(), WholeFile());
 }
 
+TEST_F(LoanRulesTest, SettleLoanOfMarksTheLoanAndRefreshesTheLoanLists) {
+    const struct {
+        const char* name;
+        DatRecord entry;
+        std::int32_t settled;
+    } cases[] = {
+        {"a completing collect", rest, 1},
+        {"an open collect", part, 0},
+        {"a lend carrying the text",
+         [&] {
+             DatRecord e = rest;
+             e.subKind = 0;
+             return e;
+         }(),
+         0},
+        {"not a collect or repay", Cash(1, 100).Memo(CLedgerApp::LoanIdentityText(lend)), 0},
+        {"a collect of no stored loan", SettlementOf(Loan(0, 5), 5, kToday, 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lend().settled = 0;
+        app().RebuildLoanLists();
+        app().SettleLoanOf(c.entry);
+        EXPECT_EQ(Lend().settled, c.settled);
+        EXPECT_EQ(app().lentLoans.front().settled, c.settled);
+        EXPECT_EQ(app().entries.size(), 1u);
+    }
+}
+
 TEST_F(LoanRulesTest, RemovingACollectReopensItsLoan) {
     ASSERT_EQ(app().RegisterEntry(part), 0);
     ASSERT_EQ(app().RegisterEntry(rest), 0);
