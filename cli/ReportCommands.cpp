@@ -25,17 +25,6 @@ void BillEverything(CLedgerApp& app, const Date& from, const Date& to) {
     }
 }
 
-// What a billed copy of an entry asks in one billing month: its instalment share, with the
-// remainder in the month of the first instalment.
-std::int64_t Share(const DatRecord& copy, const Date& payDate) {
-    const int n = InstalmentCount(copy);
-    if (n == 0) return 0;
-    std::int64_t share = copy.amount / n;
-    const Date first{copy.billYear(), copy.billMonth(), copy.billDay()};
-    if (n > 1 && first == payDate) share += copy.amount % n;
-    return share;
-}
-
 ordered_json Names(const std::vector<std::u16string>& names) {
     ordered_json list = ordered_json::array();
     for (const std::u16string& n : names) list.push_back(ToUtf8(n));
@@ -239,7 +228,7 @@ int ReportCommands::Billing(Runner& runner) {
                     << IsoDate(p.cashEnd) << '\n';
             }
             for (const DatRecord& e : p.billed) {
-                const std::int64_t share = Share(e, p.payDate);
+                const std::int64_t share = InstalmentShare(e, p.payDate);
                 total += share;
                 if (runner.json()) {
                     instalments.push_back({{"year", e.year},

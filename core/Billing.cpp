@@ -35,18 +35,9 @@ Date MonthsFrom(Date date, int n, int day) {
     return date;
 }
 
-// What a billing month asks of its billed copies: each instalment's share, and the remainder
-// with the first instalment (the copy whose bill date is this month's payment date).
 std::int64_t DueIn(const BillingPeriod& period) {
     std::int64_t sum = 0;
-    for (const DatRecord& copy : period.billed) {
-        const int n = InstalmentCount(copy);
-        if (n == 0) continue;  // never billed; only a hand-made table could hold one
-        sum += copy.amount / n;
-        if (n > 1 && Date{copy.billYear(), copy.billMonth(), copy.billDay()} == period.payDate) {
-            sum += copy.amount % n;
-        }
-    }
+    for (const DatRecord& copy : period.billed) sum += InstalmentShare(copy, period.payDate);
     return sum;
 }
 

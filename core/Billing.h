@@ -31,7 +31,19 @@ struct CardUnpaid {
     std::int64_t cardDueThisMonth = 0;  // those of them paid before the first of next month
 };
 
-// Number of instalments (bits 0..6) and the share of instalment g of an entry.
+// Number of instalments (bits 0..6).
 inline int InstalmentCount(const DatRecord& e) { return e.instalment & 0x7f; }
+
+// What a billed copy asks in the billing month paid on payDate: amount / n, and the remainder
+// with the first instalment (the month whose payment date is the copy's bill date).
+inline std::int64_t InstalmentShare(const DatRecord& copy, const Date& payDate) {
+    const int n = InstalmentCount(copy);
+    if (n == 0) return 0;  // never billed; only a hand-made table could hold one
+    std::int64_t share = copy.amount / n;
+    if (n > 1 && Date{copy.billYear(), copy.billMonth(), copy.billDay()} == payDate) {
+        share += copy.amount % n;
+    }
+    return share;
+}
 
 }  // namespace kov
