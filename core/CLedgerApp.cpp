@@ -16,7 +16,7 @@ constexpr std::u16string_view kFolderInUseText =
     u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
 constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
 
-constexpr int kHistoryStartLimit = 30;
+constexpr std::size_t kHistoryStartLimit = 30;
 
 bool IsCashOrCard(const DatRecord& e) { return e.kind == kCash || e.kind == kCard; }
 bool IsLendOrBorrow(const DatRecord& e) {
@@ -203,25 +203,27 @@ void CLedgerApp::BuildHistories() {
     }
 
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const DatRecord& e = *it;
-        if (IsCashOrCard(e) && e.place[0] != 0 &&
-            placeHistory.size() < std::size_t(kHistoryStartLimit)) {
-            AddToHistory(placeHistory, GetText(e.place));
+        FeedHistories(*it, kHistoryStartLimit);
+    }
+}
+
+void CLedgerApp::FeedHistories(const DatRecord& e, std::size_t limit) {
+    if (IsCashOrCard(e) && e.place[0] != 0 && placeHistory.size() < limit) {
+        AddToHistory(placeHistory, GetText(e.place));
+    }
+    if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
+        const std::u16string category = GetText(e.category);
+        const std::u16string memo = GetText(e.memo);
+        bool found = false;
+        for (MemoHistory& h : memoHistory) {
+            if (h.name != category) continue;
+            AddToHistory(h.memos, memo);
+            found = true;
         }
-        if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
-            const std::u16string category = GetText(e.category);
-            const std::u16string memo = GetText(e.memo);
-            bool found = false;
-            for (MemoHistory& h : memoHistory) {
-                if (h.name != category) continue;
-                AddToHistory(h.memos, memo);
-                found = true;
-            }
-            if (!found) memoHistory.push_back({category, {memo}});
-        }
-        if (IsLendOrBorrow(e) && counterpartHistory.size() < std::size_t(kHistoryStartLimit)) {
-            AddToHistory(counterpartHistory, GetText(e.counterpart));
-        }
+        if (!found) memoHistory.push_back({category, {memo}});
+    }
+    if (IsLendOrBorrow(e) && counterpartHistory.size() < limit) {
+        AddToHistory(counterpartHistory, GetText(e.counterpart));
     }
 }
 

@@ -67,6 +67,9 @@ public:
     void RebuildCategoryLists();
     void RebuildLoanLists();
     void BuildHistories();
+    // Puts an entry's place, counterpart and memo into the history lists; the place and
+    // counterpart lists grow only while shorter than limit (30 at start, no limit later).
+    void FeedHistories(const DatRecord& entry, std::size_t limit = SIZE_MAX);
     // Inserts text keeping the list in descending code-unit order: 0, or -1 when present.
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
 

@@ -102,24 +102,6 @@ std::u16string_view AsStoredMemo(std::u16string_view text) {
     return text.substr(0, std::size(DatRecord{}.memo) - 1);
 }
 
-void FeedHistories(CLedgerApp& app, const DatRecord& e) {
-    if ((e.kind == kCash || e.kind == kCard) && e.place[0] != 0) {
-        CLedgerApp::AddToHistory(app.placeHistory, GetText(e.place));
-    }
-    if (IsLendOrBorrow(e)) CLedgerApp::AddToHistory(app.counterpartHistory, GetText(e.counterpart));
-    if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
-        const std::u16string_view category = FieldText(e.category);
-        const std::u16string memo = GetText(e.memo);
-        bool found = false;
-        for (MemoHistory& h : app.memoHistory) {
-            if (h.name != category) continue;
-            CLedgerApp::AddToHistory(h.memos, memo);
-            found = true;
-        }
-        if (!found) app.memoHistory.push_back({std::u16string(category), {memo}});
-    }
-}
-
 // Copies a collect's or repay's settled state onto its loan; true when that changed the loan.
 bool SettleParent(CLedgerApp& app, const DatRecord& entry) {
     if (!IsCollectOrRepay(entry)) return false;
@@ -182,7 +164,7 @@ int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
     }
     if (saveMode >= 0) SaveLedger(saveMode);  // a failed save is told by SaveLedger itself
 
-    FeedHistories(*this, entry);
+    FeedHistories(entry);
     return 0;
 }
 
