@@ -6,20 +6,29 @@
 
 namespace kov {
 
+// The value after one typed digit: value × 10 + digit, with the digit's sign. A digit that would
+// carry the value beyond the 32-bit range is not taken: the field stops growing there, as the
+// keypad stops at eight digits.
+std::int32_t AmountAfterDigit(std::int32_t value, int digit);
+
 class CAmountEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CAmountEdit(QWidget* parent = nullptr);
 
     std::int32_t value() const { return value_; }
-    void setValue(std::int32_t value);
+    // Only the value: the text follows at refresh(), so a fresh form can show an empty field
+    // holding 0. Call refresh() after setValue to show a loaded amount.
+    void setValue(std::int32_t value) { value_ = value; }
     // Shows the value with separators, caret at the end.
     void refresh();
     // 0: the keypad opens on the right of the screen; 1: on the left (fee fields).
     int keypadSide = 0;
 
 signals:
-    // Enter, Left or Right typed in the field: the page goes on (next control or register).
+    // Enter, Left or Right typed in the field (after it showed its value again): the page goes
+    // on (next control or register). Pages that handle these keys in PreTranslateKey never get
+    // here; the field is the same either way.
     void navigationKey(int key);
 
 protected:
@@ -27,6 +36,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Opens the keypad with the value; its result becomes the value.
+    void openKeypad();
+
     std::int32_t value_ = 0;
 };
 

@@ -1,0 +1,68 @@
+#include "entry/CAmountEdit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <limits>
+
+#include "core/Format.h"
+#include "entry/CKeypadDlg.h"
+#include "ui/InputPanel.h"
+
+namespace kov {
+
+std::int32_t AmountAfterDigit(std::int32_t value, int digit) {
+    const std::int64_t grown =
+        std::int64_t{value} * 10 + (value < 0 ? -std::int64_t{digit} : std::int64_t{digit});
+    if (grown > std::numeric_limits<std::int32_t>::max() ||
+        grown < std::numeric_limits<std::int32_t>::min())
+        return value;
+    return static_cast<std::int32_t>(grown);
+}
+
+CAmountEdit::CAmountEdit(QWidget* parent) : QLineEdit(parent) {
+    // The text changes only through the typing rules: no input method composing into it, and
+    // whatever else edits it (paste, drop) is undone at once.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textEdited, this, [this] { refresh(); });
+}
+
+void CAmountEdit::refresh() {
+    setText(QString::fromStdU16String(FormatAmount(value_)));
+    end(false);
+}
+
+void CAmountEdit::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        if (hasSelectedText()) value_ = 0;
+        value_ = AmountAfterDigit(value_, key - Qt::Key_0);
+    } else if (plain && key == Qt::Key_Backspace) {
+        if (hasSelectedText()) value_ = 0;
+        value_ /= 10;
+    }
+    refresh();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Left ||
+        key == Qt::Key_Right)
+        emit navigationKey(key);
+}
+
+void CAmountEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        openKeypad();
+}
+
+void CAmountEdit::openKeypad() {
+    const ui::InputPanel& panel = ui::InputPanel::Instance();
+    const bool panelUp = panel.shown() && panel.docked();
+    CKeypadDlg keypad(value_, keypadSide, panelUp, panelUp ? panel.height() : 0);
+    keypad.DoModal();
+    value_ = keypad.value();
+    setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
+}  // namespace kov

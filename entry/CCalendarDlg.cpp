@@ -1,0 +1,41 @@
+#include "entry/CCalendarDlg.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+
+#include "ui/InputPanel.h"
+
+namespace kov {
+
+namespace {
+
+constexpr QPoint kCalendarInPopup(3, 2);
+constexpr int kPopupMargin = 8;          // the pop-up is this much wider and higher
+constexpr QPoint kPopupOnScreen(4, 46);  // screen coordinates, those of the device frame
+
+}  // namespace
+
+CCalendarDlg::CCalendarDlg(const Date& date, QWidget* parent)
+    : CFormDialog(kDialogId, parent), date_(date) {
+    // A tap on a day (or Enter on it) chooses; moving through the months does not.
+    connect(form.id1131, &QCalendarWidget::clicked, this, [this] { dayChosen(); });
+    connect(form.id1131, &QCalendarWidget::activated, this, [this] { dayChosen(); });
+}
+
+void CCalendarDlg::OnInitDialog() {
+    QCalendarWidget* calendar = form.id1131;
+    calendar->setSelectedDate(QDate(date_.year, date_.month, date_.day));
+    const QSize least = calendar->minimumSizeHint();
+    calendar->setGeometry(QRect(kCalendarInPopup, least));
+    SetPlacement(QRect(kPopupOnScreen, least + QSize(kPopupMargin, kPopupMargin)));
+    calendar->setFocus(Qt::OtherFocusReason);
+}
+
+void CCalendarDlg::dayChosen() {
+    const QDate chosen = form.id1131->selectedDate();
+    date_ = Date{chosen.year(), chosen.month(), chosen.day()};
+    ui::InputPanel::Instance().WaitDown();
+    EndDialog(IDOK);
+}
+
+}  // namespace kov

@@ -1,0 +1,193 @@
+#include "entry/CKeypadDlg.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRect>
+#include <algorithm>
+
+#include "core/Format.h"
+#include "ui/InputPanel.h"
+
+namespace kov {
+
+namespace {
+
+constexpr std::int32_t kEightDigits = 10'000'000;  // a digit is taken below this
+constexpr std::int32_t kSixDigits = 1'000'000;     // 00 is taken below this
+
+// The digit keys: 1 .. 9, then 0.
+int DigitOf(int id) {
+    if (id >= 1008 && id <= 1016) return id - 1007;
+    if (id == 1018) return 0;
+    return -1;
+}
+
+}  // namespace
+
+void KeypadCalculator::StartDigit() {
+    if (newNumber) {
+        value = 0;
+        newNumber = false;
+    }
+}
+
+void KeypadCalculator::Digit(int digit) {
+    StartDigit();
+    // The digit is appended to what the display shows, also to a negative result (-3, 9 gives
+    // -39); the limit counts digits, whatever the sign.
+    if (value < kEightDigits && value > -kEightDigits)
+        value = value * 10 + (value < 0 ? -digit : digit);
+}
+
+void KeypadCalculator::DoubleZero() {
+    StartDigit();
+    if (value < kSixDigits && value > -kSixDigits) value *= 100;
+}
+
+void KeypadCalculator::Operator(char newOp) {
+    if (!pending) {
+        pending = true;
+        operand = value;
+    }
+    op = newOp;
+    newNumber = true;
+}
+
+void KeypadCalculator::Evaluate() {
+    if (!pending) return;
+    // In 64 bits, then held within the display's eight digits on both sides: a product or a
+    // difference of two eight-digit numbers would not fit 32 bits, let alone the display.
+    std::int64_t result = operand;
+    switch (op) {
+        case '*':
+            result *= value;
+            break;
+        case '+':
+            result += value;
+            break;
+        default:
+            result -= value;
+            break;
+    }
+    value = static_cast<std::int32_t>(std::clamp<std::int64_t>(result, -kLimit, kLimit));
+    pending = false;
+}
+
+QPoint KeypadPosition(int side, bool panelShown, int panelHeight) {
+    return QPoint(side == 1 ? 24 : 130, panelShown ? 168 - panelHeight : 164);
+}
+
+CKeypadDlg::CKeypadDlg(std::int32_t value, int side, bool panelShown, int panelHeight,
+                       QWidget* parent)
+    : CFormDialog(kDialogId, parent),
+      calc_(value),
+      opened_(value),
+      side_(side),
+      panelShown_(panelShown),
+      panelHeight_(panelHeight) {
+    // The display changes only through the keys: no composing into it, and any other edit
+    // (a paste) is put back at once.
+    form.id1004->setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(form.id1004, &QLineEdit::textEdited, this, [this] { showValue(); });
+}
+
+void CKeypadDlg::OnInitDialog() {
+    // A pop-up is placed on the screen; the frame's coordinates are the screen's.
+    SetPlacement(QRect(KeypadPosition(side_, panelShown_, panelHeight_), size()));
+    showValue();
+    form.id1004->setFocus(Qt::OtherFocusReason);
+}
+
+void CKeypadDlg::showValue() {
+    form.id1004->setText(QString::fromStdU16String(FormatAmount(calc_.value)));
+}
+
+void CKeypadDlg::digitPressed(int digit) {
+    calc_.Digit(digit);
+    showValue();
+}
+
+void CKeypadDlg::confirm() {
+    calc_.Confirm();
+    showValue();
+    ui::InputPanel::Instance().WaitDown();
+    confirmed_ = true;
+    EndDialog(IDOK);
+}
+
+bool CKeypadDlg::PreTranslateKey(QKeyEvent* event) {
+    if (window()->focusWidget() != form.id1004) return false;
+    const int key = event->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F4) return false;  // the application buttons
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        digitPressed(key - Qt::Key_0);
+    } else if (plain && key == Qt::Key_Backspace) {
+        calc_.Back();
+        showValue();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        confirm();
+    }
+    return true;
+}
+
+void CKeypadDlg::OnCommand(int id) {
+    if (const int digit = DigitOf(id); digit >= 0) {
+        digitPressed(digit);
+    } else if (id == 1019) {
+        calc_.DoubleZero();
+    } else if (id == kBack) {
+        if (backHeld_)
+            calc_.Clear();
+        else
+            calc_.Back();
+        backHeld_ = false;
+    } else if (id == 1020) {
+        calc_.Operator('*');
+    } else if (id == 1022) {
+        calc_.Operator('+');
+    } else if (id == 1023) {
+        calc_.Operator('-');
+    } else if (id == 1021) {
+        calc_.Evaluate();
+    } else {
+        return;
+    }
+    showValue();
+    form.id1004->setFocus(Qt::OtherFocusReason);
+}
+
+bool CKeypadDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && watched == form.id1017) {
+            // Measured between the pen's own events, as the device's tick count at pen down
+            // and pen up, so a busy moment in between does not turn a tap into a hold.
+            if (type == QEvent::MouseButtonPress) {
+                backDownTime_ = mouse->timestamp();
+                backHeld_ = false;
+            } else {
+                backHeld_ = mouse->timestamp() - backDownTime_ > kClearHoldMs;
+            }
+        } else if (mouse->button() == Qt::LeftButton && watched == form.id1004 &&
+                   type == QEvent::MouseButtonRelease &&
+                   form.id1004->rect().contains(mouse->position().toPoint())) {
+            confirm();
+            return true;
+        }
+    } else if (type == QEvent::FocusIn && watched == form.id1004) {
+        // After the line edit's own focus handling, which may select the whole text.
+        QMetaObject::invokeMethod(
+            form.id1004,
+            [display = form.id1004] {
+                display->deselect();
+                display->end(false);
+            },
+            Qt::QueuedConnection);
+    }
+    return CFormDialog::eventFilter(watched, event);
+}
+
+}  // namespace kov
