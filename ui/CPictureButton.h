@@ -12,6 +12,9 @@ public:
     explicit CPictureButton(QWidget* parent = nullptr);
     // Loads the two faces from the bitmap resources named after text.
     void LoadFaces(const QString& caption);
+    // The two faces given directly (tests, generated pictures); a null face means none.
+    void SetFaces(const QPixmap& normal, const QPixmap& focused);
+    bool hasFaces() const { return !normal_.isNull(); }
     QSize sizeHint() const override;
 
 protected:
