@@ -19,6 +19,8 @@ class CMenuBar : public QMenuBar {
 public:
     // Builds the bar of menu resource menuId. An unknown menu gives an empty bar.
     explicit CMenuBar(int menuId, QWidget* parent = nullptr);
+    // Builds the bar from resource text given directly (tests). Malformed lines are skipped.
+    CMenuBar(int menuId, const QString& source, QWidget* parent = nullptr);
     int menuId() const { return menuId_; }
 
     void SetChecked(int commandId, bool checked);
@@ -33,6 +35,8 @@ signals:
     void command(int commandId);
 
 private:
+    void AddCommand(QAction* action, int commandId);
+
     int menuId_;
     std::map<int, QAction*> actions_;
 };
