@@ -4,6 +4,7 @@
 // only created pages are told that the sheet closes (OnSheetClosing, where settings pages store
 // what changed). Every page paints the common look: white, its header in navy at
 // (7, 5)-(235, 19), a black line at y 22.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "ui/CDialog.h"
 
+class QStackedLayout;
 class QTabBar;
 
 namespace kov::ui {
@@ -60,10 +62,12 @@ class CPropertySheet : public CDialog {
     Q_OBJECT
 public:
     explicit CPropertySheet(const QString& caption, QWidget* parent = nullptr);
+    // Hands the pages that are still alive back to no parent, so they outlive it unharmed.
+    ~CPropertySheet() override;
     // The sheet does not own the pages (screens keep them as members, as the device did).
     void AddPage(CPropertyPage* page);
     int PageCount() const { return int(pages_.size()); }
-    CPropertyPage* Page(int index) const { return pages_[index]; }
+    CPropertyPage* Page(int index) const { return pages_[size_t(index)]; }
     void SetActivePage(int index);
     int ActivePageIndex() const { return active_; }
 
@@ -72,9 +76,14 @@ protected:
     void OnDestroyDialog() override;
 
 private:
-    std::vector<CPropertyPage*> pages_;
+    // Creates the page on its first showing, shows it, tells it it is active.
+    void ShowPage(int index);
+
+    std::vector<QPointer<CPropertyPage>> pages_;  // a page may go before the sheet
+    QStackedLayout* stack_ = nullptr;
     QTabBar* tabs_ = nullptr;
-    int active_ = -1;
+    int active_ = -1;  // before the sheet runs: the page it starts on
+    bool initialised_ = false;
 };
 
 }  // namespace kov::ui
