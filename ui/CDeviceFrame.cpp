@@ -1,10 +1,12 @@
 #include "ui/CDeviceFrame.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 
@@ -17,6 +19,9 @@ namespace kov::ui {
 namespace {
 
 CDeviceFrame* g_instance = nullptr;
+
+// Where the focus was in each dialog when another one covered it.
+std::map<const CDialog*, QPointer<QWidget>> g_coveredFocus;
 
 const QColor kTitleColor(0, 0, 139);
 const QColor kMenuStripColor(232, 232, 232);
@@ -117,6 +122,7 @@ CDeviceFrame::~CDeviceFrame() {
     if (g_instance == this) g_instance = nullptr;
     // The children (dialogs still up) go after this body: no focus guard for them.
     disconnect(qApp, nullptr, this, nullptr);
+    for (CDialog* dialog : modal_) g_coveredFocus.erase(dialog);
     modal_.clear();
 }
 
@@ -124,6 +130,10 @@ CDeviceFrame* CDeviceFrame::Instance() { return g_instance; }
 
 void CDeviceFrame::PushModal(CDialog* dialog) {
     if (!dialog) return;
+    if (CDialog* covered = TopDialog(); covered && covered != dialog) {
+        QWidget* focus = focusWidget();
+        g_coveredFocus[covered] = Inside(covered, focus) ? focus : nullptr;
+    }
     std::erase(modal_, dialog);
     modal_.push_back(dialog);
     Restack(*this, modal_, shield_);
@@ -132,8 +142,15 @@ void CDeviceFrame::PushModal(CDialog* dialog) {
 void CDeviceFrame::PopModal(CDialog* dialog) {
     const bool wasTop = !modal_.empty() && modal_.back() == dialog;
     std::erase(modal_, dialog);
+    g_coveredFocus.erase(dialog);
+    if (dialog && dialog->menu()) dialog->menu()->hide();
     Restack(*this, modal_, shield_);
-    if (wasTop && !modal_.empty()) FocusTop(modal_.back(), nullptr);
+    if (wasTop && !modal_.empty()) {
+        CDialog* top = modal_.back();
+        const QPointer<QWidget> saved = g_coveredFocus[top];
+        g_coveredFocus.erase(top);
+        FocusTop(top, saved);
+    }
 }
 
 CDialog* CDeviceFrame::TopDialog() const { return modal_.empty() ? nullptr : modal_.back(); }

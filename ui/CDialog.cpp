@@ -290,6 +290,21 @@ void CDialog::NextControl() { MoveFocus(this, true); }
 
 void CDialog::PrevControl() { MoveFocus(this, false); }
 
+bool CDialog::MoveFocusByArrows(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            PrevControl();
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            NextControl();
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CDialog::PreTranslateKey(QKeyEvent*) { return false; }
 
 void CDialog::OnMessage(int, int) {}

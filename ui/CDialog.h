@@ -71,6 +71,9 @@ public:
     // Focus moves through the enabled, visible controls in tab order, wrapping around.
     void NextControl();
     void PrevControl();
+    // Left and Up go to the previous control, Right and Down to the next (the screens' arrow
+    // keys); true when event was one of them.
+    bool MoveFocusByArrows(const QKeyEvent* event);
 
 protected:
     virtual void OnInitDialog() {}

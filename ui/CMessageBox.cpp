@@ -94,25 +94,14 @@ public:
     }
 
 protected:
-    void OnInitDialog() override { Item(question_ ? IDNO : IDOK)->setFocus(); }
+    void OnInitDialog() override { Item(DefaultId())->setFocus(); }
     void OnCommand(int id) override { EndDialog(id); }
     bool PreTranslateKey(QKeyEvent* event) override {
-        switch (event->key()) {
-            case Qt::Key_Left:
-            case Qt::Key_Up:
-                PrevControl();
-                return true;
-            case Qt::Key_Right:
-            case Qt::Key_Down:
-                NextControl();
-                return true;
-            case Qt::Key_Escape:
-                // A notice closes with Escape; a question needs its answer.
-                if (!question_) EndDialog(IDOK);
-                return true;
-            default:
-                return false;
-        }
+        if (MoveFocusByArrows(event)) return true;
+        if (event->key() != Qt::Key_Escape) return false;
+        // A notice closes with Escape; a question needs its answer.
+        if (!question_) EndDialog(IDOK);
+        return true;
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -126,7 +115,9 @@ private:
         auto* button = new QPushButton(text, this);
         button->setObjectName(QStringLiteral("id%1").arg(id));
         button->setGeometry(left, top, kButtonWidth, kButtonHeight);
+        button->setDefault(id == DefaultId());  // drawn as the default
     }
+    int DefaultId() const { return question_ ? IDNO : IDOK; }
 
     bool question_;
 };

@@ -4,12 +4,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/CDeviceFrame.h"
 #include "ui/CDialog.h"
+#include "ui/CMessageBox.h"
 
 namespace kov::ui::test {
 
@@ -27,6 +31,41 @@ bool ShowActive(QWidget* window) {
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+std::unique_ptr<kov::ui::CDeviceFrame> ShownFrame() {
+    auto frame = std::make_unique<kov::ui::CDeviceFrame>();
+    if (!ShowActive(frame.get())) return nullptr;
+    return frame;
+}
+
+void ResetHooks() {
+    kov::ui::CDialog::SetStartHook(nullptr);
+    kov::ui::CMessageBox::SetScript(nullptr);
+}
+
+void FrameTest::init() {
+    frame_ = ShownFrame();
+    QVERIFY(frame_);
+}
+
+void FrameTest::cleanup() {
+    ResetHooks();
+    frame_.reset();
+}
+
+int RunModal(kov::ui::CDialog* dialog, const std::function<void()>& whenUp) {
+    const QPointer<kov::ui::CDialog> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard, whenUp] {
+        if (guard && guard->running() && whenUp) whenUp();
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, dialog, [guard] {
+        if (guard) guard->EndDialog(kLeftRunning);
+    });
+    safety.start(10000);
+    return dialog->DoModal();
 }
 
 bool ClickAt(QWidget* widget, const QPoint& pos) {
