@@ -1,0 +1,37 @@
+#pragma once
+// The backup settings page "백업": the data and backup folders with the number of records each
+// file holds, the backup mirror, back up now and restore from the backup.
+#include <string>
+
+#include "core/DataFile.h"
+#include "settings/screens/CSettingsPage.h"
+#include "shell/CFolderDlg.h"
+#include "ui_dialog246.h"
+
+namespace kov {
+
+class CGnlCfgPage : public CSettingsPage<Ui::Dialog246> {
+    Q_OBJECT
+public:
+    CGnlCfgPage();
+
+    // Stores the folders and the mirror setting that changed.
+    void OnSheetClosing() override;
+
+protected:
+    void OnInitDialog() override;
+    void OnCommand(int id) override;
+
+private:
+    void chooseFolder(int fieldId, CFolderDlg::Purpose purpose);
+    void backUpNow();
+    void restoreFromBackup();
+    void countDataFile();
+    void countBackupFile();
+    std::u16string Folder(int fieldId) const;
+
+    LedgerCounts dataCounts_;
+    LedgerCounts backupCounts_;
+};
+
+}  // namespace kov
