@@ -6,9 +6,9 @@
 
 namespace kov {
 
-// The value after one typed digit: value × 10 + digit, with the digit's sign. A digit that would
-// carry the value beyond the 32-bit range is not taken: the field stops growing there, as the
-// keypad stops at eight digits.
+// The value after one typed digit: the digit appended to the number shown, so a negative value
+// grows away from zero (-5, 3 gives -53). A digit that would carry the value beyond the 32-bit
+// range is not taken: the field stops growing there, as the keypad stops at eight digits.
 std::int32_t AmountAfterDigit(std::int32_t value, int digit);
 
 class CAmountEdit : public QLineEdit {

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QPainter>
 
 #include "ui/InputPanel.h"
 
@@ -29,6 +30,14 @@ void CCalendarDlg::OnInitDialog() {
     calendar->setGeometry(QRect(kCalendarInPopup, least));
     SetPlacement(QRect(kPopupOnScreen, least + QSize(kPopupMargin, kPopupMargin)));
     calendar->setFocus(Qt::OtherFocusReason);
+}
+
+void CCalendarDlg::paintEvent(QPaintEvent* event) {
+    CFormDialog::paintEvent(event);
+    // The calendar's own edge, so that the borderless pop-up reads apart from the page below.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(form.id1131->geometry().adjusted(-1, -1, 0, 0));
 }
 
 void CCalendarDlg::dayChosen() {

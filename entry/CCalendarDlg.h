@@ -19,6 +19,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void dayChosen();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/Format.h"
+#include "entry/CAmountEdit.h"
 #include "ui/InputPanel.h"
 
 namespace kov {
@@ -34,10 +35,9 @@ void KeypadCalculator::StartDigit() {
 
 void KeypadCalculator::Digit(int digit) {
     StartDigit();
-    // The digit is appended to what the display shows, also to a negative result (-3, 9 gives
-    // -39); the limit counts digits, whatever the sign.
-    if (value < kEightDigits && value > -kEightDigits)
-        value = value * 10 + (value < 0 ? -digit : digit);
+    // Appended to what the display shows, also to a negative result (-3, 9 gives -39, not
+    // -21); the limit counts digits, whatever the sign.
+    if (value < kEightDigits && value > -kEightDigits) value = AmountAfterDigit(value, digit);
 }
 
 void KeypadCalculator::DoubleZero() {

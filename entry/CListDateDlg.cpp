@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QPainter>
 
 #include "core/CLedgerApp.h"
 #include "ui/InputPanel.h"
@@ -26,6 +27,14 @@ void CListDateDlg::OnCommand(int id) {
     date_ = Date{picked.year(), picked.month(), picked.day()};
     ui::InputPanel::Instance().WaitDown();
     EndDialog(IDOK);
+}
+
+void CListDateDlg::paintEvent(QPaintEvent* event) {
+    CFormDialog::paintEvent(event);
+    // A small dialog over a page: its edge, as a message box has.
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 }  // namespace kov

@@ -21,6 +21,7 @@ public:
 protected:
     void OnInitDialog() override;
     void OnCommand(int id) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Date date_;
