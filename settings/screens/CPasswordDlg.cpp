@@ -1,0 +1,191 @@
+#include "settings/screens/CPasswordDlg.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/CLedgerApp.h"
+#include "settings/Password.h"
+#include "ui/CMessageBox.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
+constexpr int kZero = 1017;
+constexpr int kBackspace = 1018;
+constexpr int kConfirm = 1122;
+constexpr int kCancel = 1123;
+constexpr int kMaxTries = 3;
+
+constexpr std::u16string_view kHashCode1 = u"HashCode1";
+constexpr std::u16string_view kHashCode2 = u"HashCode2";
+
+}  // namespace
+
+CPasswordDlg::CPasswordDlg(CLedgerApp& app, int dialogMode, QWidget* parent)
+    : CFormDialog(426, parent), mode(dialogMode), app_(app) {
+    SetCaption(QStringLiteral("패스워드"));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(200, 200, 200));
+    setPalette(grey);
+}
+
+void CPasswordDlg::OnInitDialog() {
+    if (mode != kCheck) form.id1149->setText(QStringLiteral("새 패스워드를 입력해 주십시오"));
+    focusField();
+}
+
+bool CPasswordDlg::PreTranslateKey(QKeyEvent* event) {
+    if (!form.id1004->hasFocus()) return false;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            confirm();
+            return true;
+        case Qt::Key_Up:
+            typeLetter(QLatin1Char('U'));
+            return true;
+        case Qt::Key_Down:
+            typeLetter(QLatin1Char('D'));
+            return true;
+        case Qt::Key_Left:
+            typeLetter(QLatin1Char('L'));
+            return true;
+        case Qt::Key_Right:
+            typeLetter(QLatin1Char('R'));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CPasswordDlg::OnCommand(int id) {
+    if (id >= kFirstDigit && id < kFirstDigit + 9) {
+        typeDigit(QChar(u'1' + (id - kFirstDigit)));
+    } else if (id == kZero) {
+        typeDigit(QLatin1Char('0'));
+    } else if (id == kBackspace) {
+        removeLast();
+    } else if (id == kConfirm) {
+        confirm();
+    } else if (id == kCancel) {
+        EndDialog(IDCANCEL);
+    } else {
+        CFormDialog::OnCommand(id);
+    }
+}
+
+bool CPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The caret always sits at the end of the field, however it got the focus (a tab would
+    // select the text, so that the next digit replaced it).
+    if (watched == form.id1004 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
+        static_cast<QObject*>(form.id1004)->event(event);
+        form.id1004->deselect();
+        form.id1004->end(false);
+        return true;
+    }
+    return CFormDialog::eventFilter(watched, event);
+}
+
+void CPasswordDlg::typeDigit(QChar digit) {
+    form.id1004->setText(form.id1004->text() + digit);
+    focusField();
+}
+
+void CPasswordDlg::typeLetter(QChar letter) {
+    form.id1004->setText(form.id1004->text() + letter);
+    form.id1004->end(false);
+}
+
+void CPasswordDlg::removeLast() {
+    QString text = form.id1004->text();
+    text.chop(1);
+    form.id1004->setText(text);
+    focusField();
+}
+
+void CPasswordDlg::focusField() {
+    form.id1004->setFocus(Qt::OtherFocusReason);
+    form.id1004->end(false);
+}
+
+void CPasswordDlg::confirm() {
+    const std::u16string text = form.id1004->text().toStdU16String();
+    if (mode == kCheck)
+        checkPassword(text);
+    else
+        setPassword(text);
+}
+
+void CPasswordDlg::checkPassword(const std::u16string& text) {
+    if (text.empty()) {
+        focusField();
+        return;
+    }
+    const Settings& settings = app_.settings;
+    if (CheckPassword(text, settings.hashCode1) == 0 ||
+        (settings.hasPassword2 == 1 && CheckPassword(text, settings.hashCode2) == 0)) {
+        result = 0;
+        EndDialog(IDOK);
+        return;
+    }
+    form.id1004->clear();
+    ++tries;
+    ui::CMessageBox::Show(QStringLiteral("패스워드가 일치하지 않습니다"));
+    focusField();
+    if (tries >= kMaxTries) {
+        result = -1;
+        EndDialog(IDCANCEL);
+    }
+}
+
+void CPasswordDlg::setPassword(const std::u16string& text) {
+    if (text.empty() && mode == kSetPassword1) {
+        ui::CMessageBox::Show(QStringLiteral("패스워드를 입력해 주십시오"));
+        focusField();
+        return;
+    }
+    if (tries == 0) {
+        firstEntry = text;
+        form.id1004->clear();
+        tries = 1;
+        form.id1149->setText(QStringLiteral("다시 한번 입력해 주십시오"));
+        form.id1149->update();
+        focusField();
+        return;
+    }
+    if (text != firstEntry) {
+        ui::CMessageBox::Show(QStringLiteral("처음 입력한 패스워드와 다릅니다"));
+        EndDialog(IDOK);
+        return;
+    }
+
+    Settings& settings = app_.settings;
+    SettingsStore& store = app_.settingsStore();
+    PasswordDigest(text, newDigest);
+    if (mode == kSetPassword1) {
+        if (newDigest != settings.hashCode1) {
+            store.WriteDigest(kHashCode1, newDigest, settings.hashCode1);
+            ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
+        }
+    } else if (!text.empty()) {
+        if (settings.hasPassword2 == 0 || newDigest != settings.hashCode2) {
+            // A removed password 2 leaves no digest behind, so setting the same one again is
+            // a change that gets written.
+            if (settings.hasPassword2 == 0) settings.hashCode2 = {};
+            store.WriteDigest(kHashCode2, newDigest, settings.hashCode2);
+            ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
+        }
+        settings.hasPassword2 = 1;
+    } else {
+        store.DeleteValue(kHashCode2);
+        settings.hashCode2 = {};
+        ui::CMessageBox::Show(QStringLiteral("패스워드 2를 삭제하였습니다"));
+        settings.hasPassword2 = 0;
+    }
+    EndDialog(IDOK);
+}
+
+}  // namespace kov
