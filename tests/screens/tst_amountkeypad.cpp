@@ -233,6 +233,23 @@ private slots:
         QCOMPARE(keypad.value(), 123);
     }
 
+    void displayTakesTheFocusWithoutASelection() {
+        CKeypadDlg keypad(1234, 0, false, 0);
+        bool selected = true;
+        int caret = -1;
+        RunModal(&keypad, [&] {
+            QLineEdit* display = keypad.Control<QLineEdit>(CKeypadDlg::kDisplay);
+            keypad.Item(1008)->setFocus();
+            display->setFocus(Qt::TabFocusReason);  // a line edit selects all on this
+            QCoreApplication::processEvents();
+            selected = display->hasSelectedText();
+            caret = display->cursorPosition();
+            keypad.EndDialog(CDialog::IDCANCEL);
+        });
+        QVERIFY(!selected);
+        QCOMPARE(caret, 5);  // after "1,234"
+    }
+
     void holdingBackClears_data() {
         QTest::addColumn<int>("heldMs");
         QTest::addColumn<QString>("shown");
