@@ -1,0 +1,24 @@
+#pragma once
+// The view page "보기1": the two summary lines of the new-entry screen, the billing months of
+// the unpaid total, and whether past months' card payments are listed.
+#include "settings/screens/CSettingsPage.h"
+#include "ui_dialog250.h"
+
+namespace kov {
+
+class CViewCfgPage : public CSettingsPage<Ui::Dialog250> {
+    Q_OBJECT
+public:
+    CViewCfgPage();
+
+protected:
+    void OnInitDialog() override;
+    void OnSelChange(int id) override;
+    void OnSheetClosing() override;
+
+private:
+    void unpaidFromChanged();
+    void unpaidToChanged();
+};
+
+}  // namespace kov

@@ -1,0 +1,31 @@
+#pragma once
+// The view page "보기2": icons and expense colours of the basic view, the default Y scales of
+// the monthly and yearly graphs, and the first day of the settlement report's month.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "settings/screens/CSettingsPage.h"
+#include "ui_dialog423.h"
+
+namespace kov {
+
+inline constexpr std::array<std::int32_t, 9> kMonthScales = {
+    10000, 20000, 50000, 100000, 200000, 500000, 1000000, 2000000, 5000000};
+inline constexpr std::array<std::int32_t, 8> kYearScales = {100000,  200000,  500000,   1000000,
+                                                            2000000, 5000000, 10000000, 20000000};
+
+// A scale value in Korean units: 1만, 2십만, 5백만, 2천만.
+QString ScaleText(std::int32_t value);
+
+class CViewCfgPage2 : public CSettingsPage<Ui::Dialog423> {
+    Q_OBJECT
+public:
+    CViewCfgPage2();
+
+protected:
+    void OnInitDialog() override;
+    void OnSheetClosing() override;
+};
+
+}  // namespace kov
