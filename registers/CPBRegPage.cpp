@@ -1,0 +1,189 @@
+#include "registers/CPBRegPage.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include "core/CLedgerApp.h"
+#include "core/Registers.h"
+#include "registers/PageSupport.h"
+#include "ui/CMessageBox.h"
+#include "ui/Resources.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kAccountIcons[] = {278, 396, 397, 398, 399, 400, 401, 402};
+constexpr int kGeneral = 1;  // index of "일반정산" in 분류
+
+// The settlement panel and its rules.
+constexpr int kPanelLeft = 101;
+constexpr int kPanelTop = 124;
+constexpr int kPanelBottom = 240;
+const QColor kPanelColour(255, 235, 177);
+
+const PbkRecord* FindAccount(const CLedgerApp& app, std::u16string_view name) {
+    for (const PbkRecord& account : app.accounts)
+        if (GetText(account.name) == name) return &account;
+    return nullptr;
+}
+
+}  // namespace
+
+CPBRegPage::CPBRegPage(CLedgerApp& app)
+    : CFormPage(187, QStringLiteral("계좌"), QStringLiteral("계좌 정보")), app_(app) {}
+
+void CPBRegPage::OnInitDialog() {
+    ui::CReportList* list = form.id1064;
+    list->InsertColumn(0, QStringLiteral("계좌"), 75, Qt::AlignLeft);
+    list->InsertColumn(1, QStringLiteral("잔고"), 98, Qt::AlignRight);
+    list->InsertColumn(2, QString(), 65, Qt::AlignRight);
+    list->ShowHeaders(true);
+    // A size smaller than the form's, so that a name of four syllables fits beside its icon
+    // in the 75 pixels of the first column.
+    list->setFont(ui::ScreenFont(11));
+    connect(list, &ui::CReportList::rowChanged, this, [this](int row) { rowChosen(row); });
+    form.id1069->addItems({QStringLiteral("초기잔고"), QStringLiteral("일반정산")});
+
+    fillList();
+    resetForm();
+}
+
+// The page opens with the focus on 등록 (the sheet focuses the first control on showing).
+void CPBRegPage::OnSetActive() {
+    if (shown_) return;
+    shown_ = true;
+    form.id1067->setFocus(Qt::OtherFocusReason);
+}
+
+void CPBRegPage::fillList() {
+    ui::CReportList* list = form.id1064;
+    list->DeleteAllItems();
+    int row = 0;
+    for (const PbkRecord& account : app_.accounts) {
+        list->InsertItem(row, QStringLiteral(" ") + ToQString(GetText(account.name)),
+                         ui::Icon(kAccountIcons[row % 8]));
+        list->SetItemText(row, 1, ToQString(FormatAmount(account.balance)));
+        list->SetItemText(row, 2, account.inTotal ? QStringLiteral("잔액합산") : QString());
+        ++row;
+    }
+    list->SetColumnWidth(1, list->ItemCount() < 5 ? 98 : 86);
+}
+
+void CPBRegPage::resetForm() {
+    form.id1068->setDate(app_.Today());
+    form.id1068->refresh();
+    form.id1024->setValue(0);  // 0, shown as an empty field
+    form.id1024->clear();
+    form.id1069->setCurrentIndex(0);
+    form.id1065->clear();
+    form.id1023->setChecked(false);
+}
+
+void CPBRegPage::rowChosen(int row) {
+    if (row < 0) return;
+    const QString name = form.id1064->ItemText(row, 0).mid(1);  // without the leading blank
+    if (const PbkRecord* account = FindAccount(app_, ToU16(name))) {
+        form.id1065->setText(name);
+        form.id1023->setChecked(account->inTotal != 0);
+    }
+}
+
+void CPBRegPage::registerAccount() {
+    const int result = RegisterAccount(app_, ToU16(form.id1065->text()), form.id1023->isChecked());
+    if (ShowRegisterFailure(result, ToU16(QString::number(kAccountNameMax)))) return;
+    fillList();
+    resetForm();
+    modified = true;
+}
+
+void CPBRegPage::deleteAccount() {
+    const QString name = form.id1065->text();
+    if (name.isEmpty()) {
+        ShowRegisterFailure(kAccountNotChosen);
+        return;
+    }
+    if (!ui::CMessageBox::Ask(QStringLiteral("계좌(%1)를 삭제하시겠습니까?").arg(name))) return;
+    const int result = DeleteAccount(app_, ToU16(name));
+    if (result == kRegisterOk) modified = true;
+    fillList();
+    resetForm();
+    ShowRegisterFailure(result, ToU16(name));
+}
+
+void CPBRegPage::settleAccount() {
+    const std::u16string name = ToU16(form.id1065->text());
+    const std::int32_t target = form.id1024->value();
+    if (name.empty()) {
+        ShowRegisterFailure(kSettleNameEmpty);
+        return;
+    }
+    // The field may hold typed text: the entry is dated as the field reads.
+    Date date = form.id1068->date();
+    if (app_.ParseDate(ToU16(form.id1068->text()), date) < 0) {
+        ui::CMessageBox::Show(QStringLiteral("일자 입력이 잘못되었습니다"));
+        return;
+    }
+    form.id1068->setDate(date);
+    const SettleKind kind =
+        form.id1069->currentIndex() == kGeneral ? SettleKind::General : SettleKind::Initial;
+    if (kind == SettleKind::Initial &&
+        !ui::CMessageBox::Ask(QStringLiteral("계좌(%1)를 %2원으로 초기화하겠습니까?")
+                                  .arg(ToQString(name), ToQString(FormatAmount(target))))) {
+        return;
+    }
+    const PbkRecord* account = FindAccount(app_, name);
+    // Settling to the balance it already has books nothing and keeps the form as typed.
+    if (kind == SettleKind::General && account && account->balance == target) return;
+
+    SettleAccount(app_, name, kind, target, date);
+    if (account) modified = true;
+    fillList();
+    resetForm();
+}
+
+bool CPBRegPage::PreTranslateKey(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && form.id1068->hasFocus()) {
+        form.id1068->moveDays(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    return HandlePageKey(this, event);
+}
+
+void CPBRegPage::OnCommand(int id) {
+    switch (id) {
+        case 1067:
+            registerAccount();
+            break;
+        case 1066:
+            deleteAccount();
+            break;
+        case 1063:
+            settleAccount();
+            break;
+        default:
+            CFormPage::OnCommand(id);
+    }
+}
+
+// The settlement controls sit on a panel of their own colour; the page draws its labels
+// itself, so that they lie on the panel without a box of their own.
+void CPBRegPage::paintEvent(QPaintEvent* event) {
+    CFormPage::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(kPanelLeft, kPanelTop), QPoint(width() - 1, kPanelBottom)),
+                     kPanelColour);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(0, kPanelTop, width() - 1, kPanelTop);
+    painter.drawLine(0, kPanelBottom, width() - 1, kPanelBottom);
+
+    painter.setFont(font());
+    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        painter.drawText(label->geometry(), int(label->alignment()) | Qt::TextWordWrap,
+                         label->text());
+    }
+}
+
+}  // namespace kov

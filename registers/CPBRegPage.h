@@ -1,0 +1,38 @@
+#pragma once
+// The account page "계좌" of the personal-information sheet: accounts and their 잔액합산
+// setting (kept in memory, saved by the sheet when it closes), and the settlement of an
+// account to a stated balance (booked at once through AddEntry).
+#include "ui/CPropertySheet.h"
+#include "ui_dialog187.h"
+
+namespace kov {
+
+class CLedgerApp;
+
+class CPBRegPage : public ui::CFormPage<Ui::Dialog187> {
+    Q_OBJECT
+public:
+    explicit CPBRegPage(CLedgerApp& app);
+
+    bool modified = false;
+
+protected:
+    void OnInitDialog() override;
+    bool PreTranslateKey(QKeyEvent* event) override;
+    void OnCommand(int id) override;
+    void OnSetActive() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fillList();
+    void resetForm();
+    void rowChosen(int row);
+    void registerAccount();
+    void deleteAccount();
+    void settleAccount();
+
+    CLedgerApp& app_;
+    bool shown_ = false;
+};
+
+}  // namespace kov
