@@ -81,6 +81,11 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : CDialo
     tabs_->setElideMode(Qt::ElideNone);
     tabs_->setFocusPolicy(Qt::NoFocus);  // Left and Right belong to the page's controls
     tabs_->setFixedHeight(kTabRowHeight);
+    // Narrow tabs: the settings sheet's five must fit 240 pixels beside the "ok".
+    tabs_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { border: 1px solid #808080; border-top: none; background: #e4e4e4;"
+        " padding: 2px 6px 3px 6px; margin-right: 1px; }"
+        "QTabBar::tab:selected { background: white; }"));
     tabRow->addWidget(tabs_, 1);
     auto* ok = new QToolButton(this);
     ok->setObjectName(QStringLiteral("id%1").arg(IDOK));
