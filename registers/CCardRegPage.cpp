@@ -177,8 +177,6 @@ void CCardRegPage::deleteCard() {
     modified = true;  // also when no card had the name: the sheet rewrites the file all the same
 }
 
-bool CCardRegPage::PreTranslateKey(QKeyEvent* event) { return HandlePageKey(this, event); }
-
 void CCardRegPage::OnCommand(int id) {
     switch (id) {
         case 1091:

@@ -25,7 +25,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    bool PreTranslateKey(QKeyEvent* event) override;
     void OnCommand(int id) override;
     void OnSelChange(int id) override;
 

@@ -141,7 +141,7 @@ bool CGroupRegPage::PreTranslateKey(QKeyEvent* event) {
             return true;
         }
     }
-    return HandlePageKey(this, event);
+    return CFormPage::PreTranslateKey(event);
 }
 
 void CGroupRegPage::OnCommand(int id) {

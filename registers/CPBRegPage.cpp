@@ -149,7 +149,7 @@ bool CPBRegPage::PreTranslateKey(QKeyEvent* event) {
         form.id1068->moveDays(key == Qt::Key_Up ? 1 : -1);
         return true;
     }
-    return HandlePageKey(this, event);
+    return CFormPage::PreTranslateKey(event);
 }
 
 void CPBRegPage::OnCommand(int id) {

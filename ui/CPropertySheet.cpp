@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -41,6 +42,23 @@ void CPropertyPage::Create() {
     BuildLayout();
     AttachControls();
     OnInitDialog();
+}
+
+bool CPropertyPage::PreTranslateKey(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right:
+            NextControl();
+            return true;
+        case Qt::Key_Left:
+            PrevControl();
+            return true;
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CPropertyPage::PaintPageLook(QWidget* page, const QString& header) {

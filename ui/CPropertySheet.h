@@ -37,6 +37,9 @@ public:
     static void PaintPageLook(QWidget* page, const QString& header);
 
 protected:
+    // The page keys of every settings and register page: Enter or Right to the next control,
+    // Left to the previous one, Escape swallowed so it never closes the sheet.
+    bool PreTranslateKey(QKeyEvent* event) override;
     // Builds the layout into this widget (the form pages' setupUi); called by Create.
     virtual void BuildLayout() = 0;
     void paintEvent(QPaintEvent* event) override;

@@ -1,35 +1,16 @@
 #pragma once
-// The base of the settings sheet's pages: their keys (Enter or Right to the next control, Left
-// to the previous one, Escape swallowed) and what the pages share when they store a choice.
+// What the settings sheet's pages share when they store a choice.
 #include <QComboBox>
-#include <QKeyEvent>
 
 #include "ui/CPropertySheet.h"
 
 namespace kov {
 
+// A settings page: a form page with the common page keys of ui::CPropertyPage.
 template <class Form>
 class CSettingsPage : public ui::CFormPage<Form> {
 public:
     using ui::CFormPage<Form>::CFormPage;
-
-protected:
-    bool PreTranslateKey(QKeyEvent* event) override {
-        switch (event->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Right:
-                this->NextControl();
-                return true;
-            case Qt::Key_Left:
-                this->PrevControl();
-                return true;
-            case Qt::Key_Escape:
-                return true;
-            default:
-                return false;
-        }
-    }
 };
 
 // The index chosen in combo, or current when nothing is selected (a stored value outside the
