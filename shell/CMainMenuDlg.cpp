@@ -1,0 +1,235 @@
+#include "shell/CMainMenuDlg.h"
+
+#include <map>
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "core/CLedgerApp.h"
+#include "settings/screens/PasswordGate.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CMySheet.h"
+#include "shell/CSettingsSheet.h"
+#include "ui/CDeviceFrame.h"
+#include "ui/CPictureButton.h"
+#include "ui/Resources.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kMenuId = 321;
+constexpr int kTimerId = 1;
+constexpr int kTimerMilliseconds = 50;
+const QRect kVersionRect(0, 4, 166, 18);  // (0, 4) - (166, 22)
+
+struct MenuButton {
+    int id;
+    int top;
+    CMainMenuDlg::Action action;
+};
+// A right-hand column with 6-pixel gaps.
+constexpr MenuButton kButtons[] = {
+    {1008, 6, CMainMenuDlg::kNewEntry},
+    {1047, 72, CMainMenuDlg::kTableGraph},
+    {1010, 138, CMainMenuDlg::kPersonalInfo},
+    {1011, 204, CMainMenuDlg::kSettings},
+};
+constexpr int kButtonLeft = 160;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 60;
+
+const MenuButton* ButtonOf(int id) {
+    for (const MenuButton& button : kButtons)
+        if (button.id == id) return &button;
+    return nullptr;
+}
+
+// The screen a view message opens, run modally with the message's mode and destroyed when it
+// closes. Each view joins this table when it is written:
+//   kOpenGraph CGraphDlg (mode), kOpenBasicView CBasicViewDlg (mode), kOpenCardView
+//   CCardViewDlg, kOpenAccountView CPBViewDlg, kOpenAssetReport CAssetReportDlg,
+//   kOpenSettleReport CSettleReportDlg, kOpenAssetGraph CAssetGraphDlg.
+using RunView = void (*)(int mode);
+const std::map<int, RunView>& ViewRoutes() {
+    static const std::map<int, RunView> routes;
+    return routes;
+}
+
+}  // namespace
+
+CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CFormDialog(102, parent) {
+    SetCaption(QStringLiteral("Kovarin"));
+}
+
+void CMainMenuDlg::OnInitDialog() {
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) frame->setWindowIcon(ui::Icon(128));
+    SetMenu(kMenuId);
+    for (const MenuButton& button : kButtons) {
+        auto* picture = Control<ui::CPictureButton>(button.id);
+        picture->LoadFaces(picture->text());
+        picture->setGeometry(kButtonLeft, button.top, kButtonWidth, kButtonHeight);
+    }
+    background_ = ui::Bitmap(QStringLiteral("239"));
+
+    const Settings& settings = TheApp().settings;
+    if (settings.askPassword && settings.securityHigh) {
+        scheduleAction(kPasswordAtStart);
+        return;
+    }
+    keysEnabled_ = true;
+    if (settings.startNewEntry) scheduleAction(kNewEntry);
+}
+
+// Timer 1 lets the main menu appear before the first screen opens over it.
+void CMainMenuDlg::scheduleAction(int action) {
+    pendingAction_ = action;
+    SetTimer(kTimerId, kTimerMilliseconds);
+}
+
+void CMainMenuDlg::OnTimer(int id) {
+    if (id != kTimerId) return;
+    PostMessage(kRunAction, pendingAction_);
+    KillTimer(kTimerId);
+}
+
+bool CMainMenuDlg::PreTranslateKey(QKeyEvent* event) {
+    if (!keysEnabled_) return true;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            QWidget* focus = window()->focusWidget();
+            const MenuButton* button = isAncestorOf(focus) ? ButtonOf(IdOf(focus)) : nullptr;
+            if (button) PostMessage(kRunAction, button->action);
+            return true;
+        }
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return MoveFocusByArrows(event);
+    }
+}
+
+void CMainMenuDlg::OnCommand(int id) {
+    if (const MenuButton* button = ButtonOf(id)) {
+        if (keysEnabled_) scheduleAction(button->action);
+        return;
+    }
+    switch (id) {
+        case kHtmlExport:
+            // The HTML export dialog runs here once it is written, then the focus goes to 1008.
+            return;
+        case kAbout: {
+            CAboutDlg about;
+            about.DoModal();
+            return;
+        }
+        case kExit:
+            PostMessage(kClose, 0);
+            return;
+        default:
+            CFormDialog::OnCommand(id);
+    }
+}
+
+void CMainMenuDlg::OnMessage(int message, int param) {
+    switch (message) {
+        case kRunAction:
+            runAction(param);
+            return;
+        case kClose:
+            EndDialog(IDCANCEL);
+            return;
+        default:
+            if (message >= kOpenGraph && message <= kOpenAssetGraph) openView(message, param);
+    }
+}
+
+void CMainMenuDlg::runAction(int action) {
+    emit actionStarted(action);
+    switch (action) {
+        case kNewEntry:
+            newEntry();
+            break;
+        case kTableGraph:
+            tableGraph();
+            break;
+        case kPersonalInfo:
+            personalInformation();
+            break;
+        case kSettings:
+            settings();
+            break;
+        case kPasswordAtStart:
+            passwordAtStart();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainMenuDlg::newEntry() {
+    // The new-entry screen (CNewEntryDlg) runs here once it is written.
+    focusButton(1008);
+}
+
+void CMainMenuDlg::tableGraph() {
+    if (!passGate(1047)) return;
+    openView(kOpenBasicView, 0);
+    focusButton(1047);
+}
+
+void CMainMenuDlg::personalInformation() { runSheet<CMySheet>(1010); }
+
+void CMainMenuDlg::settings() { runSheet<CSettingsSheet>(1011); }
+
+void CMainMenuDlg::passwordAtStart() {
+    CLedgerApp& app = TheApp();
+    if (!AskPassword(app)) {
+        PostMessage(kClose, 0);  // the program ends
+        return;
+    }
+    app.unlocked = 1;
+    keysEnabled_ = true;
+    focusButton(1008);
+    if (app.settings.startNewEntry) scheduleAction(kNewEntry);
+}
+
+bool CMainMenuDlg::passGate(int buttonId) {
+    if (PassPasswordGate(TheApp())) return true;
+    focusButton(buttonId);
+    return false;
+}
+
+// The sheets bring their own tabs along the bottom, so the menu bar goes while one is up.
+template <class Sheet>
+void CMainMenuDlg::runSheet(int buttonId) {
+    if (!passGate(buttonId)) return;
+    HideMenu();
+    {
+        Sheet sheet;
+        sheet.DoModal();
+    }
+    SetMenu(kMenuId);
+    focusButton(buttonId);
+}
+
+void CMainMenuDlg::openView(int message, int mode) {
+    const auto& routes = ViewRoutes();
+    const auto route = routes.find(message);
+    if (route != routes.end()) route->second(mode);
+}
+
+void CMainMenuDlg::focusButton(int buttonId) {
+    if (QWidget* button = Item(buttonId)) button->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainMenuDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(QPointF(0, 0), background_);
+    painter.setPen(Qt::black);
+    painter.setFont(ui::ScreenFont(16, 700));
+    painter.drawText(kVersionRect, Qt::AlignCenter, QStringLiteral("Kovarin 0.7a"));
+}
+
+}  // namespace kov

@@ -1,0 +1,72 @@
+#pragma once
+// The main menu: four picture buttons (새로 기입, 표/그래프, 개인 정보, 환경 설정) over the
+// background picture, the 파일 menu, the password at start, and the hub that opens every view:
+// a view closes itself and posts which screen comes next to the main menu.
+#include <QPixmap>
+
+#include "ui/CDialog.h"
+#include "ui_dialog102.h"
+
+namespace kov {
+
+class CMainMenuDlg : public ui::CFormDialog<Ui::Dialog102> {
+    Q_OBJECT
+public:
+    // Posted messages (the device's WM_USER + 2 .. + 9, and WM_CLOSE).
+    static constexpr int kRunAction = 1026;         // param: an Action
+    static constexpr int kOpenGraph = 1027;         // 0 monthly, 1 yearly, 2 by category
+    static constexpr int kOpenBasicView = 1028;     // 0 basic, 1 by category
+    static constexpr int kOpenCardView = 1029;      // 0
+    static constexpr int kOpenAccountView = 1030;   // 0
+    static constexpr int kOpenAssetReport = 1031;   // 0
+    static constexpr int kOpenSettleReport = 1032;  // 0
+    static constexpr int kOpenAssetGraph = 1033;    // 0
+    static constexpr int kClose = 0x0010;
+
+    enum Action { kNewEntry = 0, kTableGraph, kPersonalInfo, kSettings, kPasswordAtStart };
+
+    // Menu commands of menu 321.
+    static constexpr int kHtmlExport = 32863;
+    static constexpr int kAbout = 32858;
+    static constexpr int kExit = 32859;
+
+    explicit CMainMenuDlg(QWidget* parent = nullptr);
+
+    // False while the password at start is still to be given: buttons and keys do nothing.
+    bool keysEnabled() const { return keysEnabled_; }
+    // The action the next tick of timer 1 runs; -1 when none was ever scheduled.
+    int pendingAction() const { return pendingAction_; }
+
+signals:
+    // An action starts (test hook).
+    void actionStarted(int action);
+
+protected:
+    void OnInitDialog() override;
+    bool PreTranslateKey(QKeyEvent* event) override;
+    void OnMessage(int message, int param) override;
+    void OnTimer(int id) override;
+    void OnCommand(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleAction(int action);
+    void runAction(int action);
+    void newEntry();
+    void tableGraph();
+    void personalInformation();
+    void settings();
+    void passwordAtStart();
+    // True when the area may open; on a refused password the focus goes back to buttonId.
+    bool passGate(int buttonId);
+    template <class Sheet>
+    void runSheet(int buttonId);
+    void openView(int message, int mode);
+    void focusButton(int buttonId);
+
+    bool keysEnabled_ = false;
+    int pendingAction_ = -1;
+    QPixmap background_;
+};
+
+}  // namespace kov
