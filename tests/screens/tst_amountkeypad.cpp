@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "entry/CAmountEdit.h"
 #include "entry/CDateEdit.h"
@@ -109,12 +110,10 @@ bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
 
 }  // namespace
 
-class AmountKeypadTest : public QObject {
+class AmountKeypadTest : public QObject, protected ScreenFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<CDeviceFrame> frame_;
-
     // Runs a keypad opened with start, taps keys, reads the display, then confirms by tapping
     // the display. False when a key could not be tapped or the keypad did not close confirmed.
     bool RunKeys(std::int32_t start, const QString& keys, QString& shown, std::int32_t& result) {
@@ -130,14 +129,10 @@ private:
     }
 
 private slots:
-    void init() {
-        frame_ = std::make_unique<CDeviceFrame>();
-        QVERIFY(ShowActive(frame_.get()));
-    }
+    void init() { QVERIFY(ShowFrame()); }
     void cleanup() {
-        CDialog::SetStartHook(nullptr);
         InputPanel::Instance().Simulate(false);
-        frame_.reset();
+        Close();
     }
 
     void keypadKeys_data() {

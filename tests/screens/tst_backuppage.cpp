@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "core/LedgerBuilder.h"
@@ -30,9 +31,9 @@ using kov::CLedgerApp;
 using kov::LedgerCollections;
 using kov::LedgerCounts;
 using kov::ui::CDialog;
-using kov::ui::CMessageBox;
 using kov::ui::test::ClickAt;
 using kov::ui::test::ClickId;
+using kov::ui::test::ScreenFixture;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -100,22 +101,20 @@ enum class Folder { Stored, Typed, Unusable };
 
 Q_DECLARE_METATYPE(Folder)
 
-class BackupPageTest : public QObject {
+class BackupPageTest : public QObject, protected ScreenFixture {
     Q_OBJECT
 
 private:
     // A data folder holding a ledger of 3 accounts, 5 cards, 10 categories and 63 entries, a
     // backup folder with a backup of 2 accounts, 1 card, 10 categories and 4 entries.
-    fs::path Data() const { return tmp_->path() / "data"; }
-    fs::path Bak() const { return tmp_->path() / "bak"; }
-    fs::path DataFile() const { return Data() / "Money.Dat"; }
-    fs::path OldFile() const { return Data() / "Money.Old"; }
+    fs::path Bak() const { return dir_->path() / "bak"; }
+    fs::path DataFile() const { return DataFolder() / "Money.Dat"; }
+    fs::path OldFile() const { return DataFolder() / "Money.Old"; }
     fs::path BakFile() const { return Bak() / "Money.Bak"; }
-    fs::path Registry() const { return tmp_->path() / "registry.reg"; }
     // A folder that can never be made: its parent is a regular file.
     fs::path Unusable() const {
-        kov::test::WriteBytes(tmp_->path() / "afile", {1});
-        return tmp_->path() / "afile" / "sub";
+        kov::test::WriteBytes(dir_->path() / "afile", {1});
+        return dir_->path() / "afile" / "sub";
     }
 
     // Runs the page; script runs once it is up, then the sheet closes.
@@ -170,52 +169,28 @@ private:
                                        QStringLiteral(KOVARIN_SCREENSHOT_DIR "/") + name));
     }
 
-    kov::ui::CDeviceFrame* frame_ = nullptr;
-    std::unique_ptr<kov::test::TempDir> tmp_;
-    std::unique_ptr<kov::platform::FixedClock> clock_;
-    CMessageBox boxes_;
-    CMessageBox::Script script_;
-    std::unique_ptr<CLedgerApp> app_;
     Bytes original_;
     Bytes backup_;
 
 private slots:
-    void initTestCase() {
-        frame_ = new kov::ui::CDeviceFrame;
-        QVERIFY(kov::ui::test::ShowActive(frame_));
-    }
-    void cleanupTestCase() { delete frame_; }
-
     void init() {
-        tmp_ = std::make_unique<kov::test::TempDir>();
-        fs::create_directories(Data());
+        QVERIFY(ShowFrame());
+        dir_ = std::make_unique<kov::test::TempDir>();
+        fs::create_directories(DataFolder());
         fs::create_directories(Bak());
         QVERIFY(kov::WriteLedgerFile(DataFile(), Sample(3, 5, 63)));
         QVERIFY(kov::WriteLedgerFile(BakFile(), Sample(2, 1, 4)));
         original_ = kov::test::ReadBytes(DataFile());
         backup_ = kov::test::ReadBytes(BakFile());
-        clock_ = std::make_unique<kov::platform::FixedClock>(
-            kov::platform::LocalDateTime{2006, 5, 17, 12, 0, 0});
-        app_ = std::make_unique<CLedgerApp>(
-            CLedgerApp::Services{clock_.get(), &boxes_, Registry(), U16(Data())});
-        QCOMPARE(app_->StartUp(), 0);
-        kov::SetTheApp(app_.get());
+        QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
         app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
-        script_ = {};
-        CMessageBox::SetScript(&script_);
     }
-    void cleanup() {
-        CDialog::SetStartHook(nullptr);
-        CMessageBox::SetScript(nullptr);
-        kov::SetTheApp(nullptr);
-        app_.reset();
-        tmp_.reset();
-    }
+    void cleanup() { Close(); }
 
     void countLinesAtOpening() {
         app_->settingsStore().WriteNumber(u"BackupOnTheFly", 1, app_->settings.backupOnTheFly);
         RunPage([&](CGnlCfgPage& page) {
-            QCOMPARE(Text(page, 1108), Q(Data()));
+            QCOMPARE(Text(page, 1108), Q(DataFolder()));
             QCOMPARE(Text(page, 1109), Q(Bak()));
             QCOMPARE(Text(page, 1106), QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
             QCOMPARE(Text(page, 1107), QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
@@ -253,7 +228,7 @@ private slots:
         QFETCH(Folder, folder);
         QFETCH(bool, yes);
         QFETCH(QString, message);
-        const fs::path typed = tmp_->path() / "typed";
+        const fs::path typed = dir_->path() / "typed";
         fs::create_directories(typed);
         const fs::path target = folder == Folder::Typed      ? typed
                                 : folder == Folder::Unusable ? Unusable()
@@ -275,7 +250,7 @@ private slots:
         QVERIFY(Holds(target / "Money.Bak", yes ? original_ : backup_));
         if (folder == Folder::Typed) {
             QVERIFY(Holds(BakFile(), backup_));
-            QCOMPARE(Q(StoredSettings(Registry()).backupPath), Q(typed));
+            QCOMPARE(Q(StoredSettings(RegistryFile()).backupPath), Q(typed));
         }
     }
 
@@ -300,7 +275,7 @@ private slots:
 
     // The last count said there was a backup, but the backup folder typed since holds none.
     void restoreFromTypedEmptyBackupFolder() {
-        const fs::path empty = tmp_->path() / "empty";
+        const fs::path empty = dir_->path() / "empty";
         fs::create_directories(empty);
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
@@ -390,7 +365,7 @@ private slots:
     // A data folder typed and then restored into: the ledger moves there first, so that the
     // restore is what stays in the new folder once the page closes.
     void restoreIntoTypedDataFolder() {
-        const fs::path moved = tmp_->path() / "moved";
+        const fs::path moved = dir_->path() / "moved";
         fs::create_directories(moved);
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
@@ -403,7 +378,7 @@ private slots:
         QVERIFY(Holds(moved / "Money.Dat", backup_));
         QVERIFY(Holds(moved / "Money.Old", original_));
         QVERIFY(Holds(DataFile(), original_));  // the old folder is left alone
-        QCOMPARE(Q(StoredSettings(Registry()).dataPath), Q(moved));
+        QCOMPARE(Q(StoredSettings(RegistryFile()).dataPath), Q(moved));
         QCOMPARE(app_->entries.size(), size_t(4));
 
         AddEntryToday();
@@ -417,14 +392,14 @@ private slots:
         RunPage([&](CGnlCfgPage& page) {
             Type(page, 1108, Q(unusable));
             QVERIFY(ClickId(&page, 1113));
-            Type(page, 1108, Q(Data()));  // so that closing does not try again
+            Type(page, 1108, Q(DataFolder()));  // so that closing does not try again
         });
         QCOMPARE(Shown(),
                  (QStringList{QStringLiteral("원본(63개)을 백업(4개)으로 복구하겠습니까?"),
                               QStringLiteral("%1 폴더를 만들 수 없습니다").arg(Q(unusable)),
                               QStringLiteral("복구에 실패하였습니다")}));
         QVERIFY(Holds(DataFile(), original_));
-        QCOMPARE(Q(app_->settings.dataPath), Q(Data()));
+        QCOMPARE(Q(app_->settings.dataPath), Q(DataFolder()));
         QCOMPARE(app_->entries.size(), size_t(63));
     }
 
@@ -439,21 +414,21 @@ private slots:
     void closingStores() {
         QFETCH(Folder, dataFolder);
         QFETCH(bool, toggleMirror);
-        const fs::path folder = dataFolder == Folder::Typed      ? tmp_->path() / "new"
+        const fs::path folder = dataFolder == Folder::Typed      ? dir_->path() / "new"
                                 : dataFolder == Folder::Unusable ? Unusable()
-                                                                 : Data();
-        const Bytes registryBefore = kov::test::ReadBytes(Registry());
+                                                                 : DataFolder();
+        const Bytes registryBefore = kov::test::ReadBytes(RegistryFile());
         RunPage([&](CGnlCfgPage& page) {
             Type(page, 1108, Q(folder));
             if (toggleMirror) QVERIFY(ClickId(&page, 1023));
         });
-        const kov::Settings stored = StoredSettings(Registry());
+        const kov::Settings stored = StoredSettings(RegistryFile());
         QCOMPARE(stored.backupOnTheFly, toggleMirror ? 1 : 0);
         QCOMPARE(app_->settings.backupOnTheFly, stored.backupOnTheFly);
         switch (dataFolder) {
             case Folder::Stored:
-                QCOMPARE(Q(stored.dataPath), Q(Data()));
-                if (!toggleMirror) QVERIFY(Holds(Registry(), registryBefore));
+                QCOMPARE(Q(stored.dataPath), Q(DataFolder()));
+                if (!toggleMirror) QVERIFY(Holds(RegistryFile(), registryBefore));
                 QVERIFY(script_.shown.empty());
                 break;
             case Folder::Typed:
@@ -464,7 +439,7 @@ private slots:
             case Folder::Unusable:
                 QCOMPARE(Shown(),
                          QStringList{QStringLiteral("%1 폴더를 만들 수 없습니다").arg(Q(folder))});
-                QCOMPARE(Q(stored.dataPath), Q(Data()));
+                QCOMPARE(Q(stored.dataPath), Q(DataFolder()));
                 break;
         }
     }
@@ -481,7 +456,7 @@ private slots:
             QCOMPARE(root->text(0), QStringLiteral("/"));
             QCOMPARE(root->childCount(), 0);
             // Opening it lists the folders of the root, the one of this test among them.
-            const QString first = Q(tmp_->path()).split(QLatin1Char('/'), Qt::SkipEmptyParts)[0];
+            const QString first = Q(dir_->path()).split(QLatin1Char('/'), Qt::SkipEmptyParts)[0];
             QVERIFY(OpenChild(root, first));
             QCOMPARE(tree->currentItem(), root);
             Screenshot(QStringLiteral("folder.png"));
@@ -492,7 +467,7 @@ private slots:
             QCOMPARE(Text(page, 1109), QString());
         });
         QCOMPARE(caption, QStringLiteral("백업파일 저장 폴더 선택"));
-        QCOMPARE(Q(StoredSettings(Registry()).backupPath), QString());
+        QCOMPARE(Q(StoredSettings(RegistryFile()).backupPath), QString());
     }
 
     void cancelledChooserChangesNothing() {
@@ -503,7 +478,7 @@ private slots:
         });
         RunPage([&](CGnlCfgPage& page) {
             QVERIFY(ClickId(&page, 1110));
-            QCOMPARE(Text(page, 1108), Q(Data()));
+            QCOMPARE(Text(page, 1108), Q(DataFolder()));
         });
         QCOMPARE(caption, QStringLiteral("폴더 선택"));
     }
@@ -511,7 +486,7 @@ private slots:
     // Folders only, hidden ones left out, sorted by name, listed when opened; an item shows
     // that it can be opened only while it may have subfolders.
     void treeListsFoldersWhenOpened() {
-        const fs::path top = tmp_->path() / "tree";
+        const fs::path top = dir_->path() / "tree";
         for (const char* sub : {"b/c", "a", "가나", ".hidden/d", "B"})
             fs::create_directories(top / sub);
         kov::test::WriteBytes(top / "file.txt", {1});
@@ -544,7 +519,7 @@ private slots:
         RunPage([&](CGnlCfgPage& page) {
             QVERIFY(ClickId(&page, 1110));
             QCOMPARE(Text(page, 1108), Q(top / "b"));
-            Type(page, 1108, Q(Data()));
+            Type(page, 1108, Q(DataFolder()));
         });
     }
 };

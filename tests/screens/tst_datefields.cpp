@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "entry/CCalendarDlg.h"
@@ -71,40 +72,17 @@ bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
 
 }  // namespace
 
-class DateFieldsTest : public QObject {
+class DateFieldsTest : public QObject, protected ScreenFixture {
     Q_OBJECT
-
-private:
-    std::unique_ptr<CDeviceFrame> frame_;
-    std::unique_ptr<kov::test::TempDir> tmp_;
-    std::unique_ptr<platform::FixedClock> clock_;
-    std::unique_ptr<CLedgerApp> app_;
-    CMessageBox::Script script_;
 
 private slots:
     void init() {
-        tmp_ = std::make_unique<kov::test::TempDir>();
-        clock_ =
-            std::make_unique<platform::FixedClock>(platform::LocalDateTime{2006, 5, 17, 12, 0, 0});
-        CMessageBox::SetScript(&script_);
-        static CMessageBox messages;
-        app_ = std::make_unique<CLedgerApp>(
-            CLedgerApp::Services{clock_.get(), &messages, tmp_->path() / "registry.reg",
-                                 platform::FromUtf8((tmp_->path() / "prog").string())});
-        QCOMPARE(app_->StartUp(), 0);
-        SetTheApp(app_.get());
-        frame_ = std::make_unique<CDeviceFrame>();
-        QVERIFY(ShowActive(frame_.get()));
+        QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
+        QVERIFY(ShowFrame());
     }
     void cleanup() {
-        CDialog::SetStartHook(nullptr);
-        frame_.reset();
-        SetTheApp(nullptr);
-        app_->ShutDown();
-        app_.reset();
-        CMessageBox::SetScript(nullptr);
+        Close();
         QVERIFY(script_.shown.empty());
-        tmp_.reset();
     }
 
     void tapOnADayChoosesAndCloses_data() {

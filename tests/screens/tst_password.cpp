@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
@@ -19,7 +20,6 @@
 using namespace kov;
 using namespace kov::ui::test;
 using kov::ui::CDialog;
-using kov::ui::CMessageBox;
 
 namespace {
 
@@ -50,19 +50,10 @@ bool Enter(CDialog* dialog, const QString& digits) {
 
 }  // namespace
 
-class PasswordTest : public QObject {
+class PasswordTest : public QObject, protected ScreenFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ui::CDeviceFrame> frame_;
-    std::unique_ptr<kov::test::TempDir> dir_;
-    std::unique_ptr<platform::FixedClock> clock_;
-    CMessageBox messages_;
-    CMessageBox::Script script_;
-    std::unique_ptr<CLedgerApp> app_;
-
-    std::filesystem::path RegistryFile() const { return dir_->path() / "registry.reg"; }
-
     // A second program start on the same registry: what it finds stored.
     Settings StoredSettings() {
         CLedgerApp later({clock_.get(), &messages_, RegistryFile(), u"/nonexistent"});
@@ -100,27 +91,10 @@ private:
 
 private slots:
     void init() {
-        frame_ = std::make_unique<ui::CDeviceFrame>();
-        QVERIFY(ShowActive(frame_.get()));
-        dir_ = std::make_unique<kov::test::TempDir>();
-        clock_ = std::make_unique<platform::FixedClock>(platform::LocalDateTime{2006, 5, 17, 9});
-        script_ = {};
-        CMessageBox::SetScript(&script_);
-        app_ = std::make_unique<CLedgerApp>(
-            CLedgerApp::Services{clock_.get(), &messages_, RegistryFile(),
-                                 platform::FromUtf8((dir_->path() / "data").string())});
-        QCOMPARE(app_->StartUp(), 0);
-        SetTheApp(app_.get());
+        QVERIFY(ShowFrame());
+        QCOMPARE(StartApp({2006, 5, 17, 9}), 0);
     }
-    void cleanup() {
-        CDialog::SetStartHook(nullptr);
-        CMessageBox::SetScript(nullptr);
-        app_->ShutDown();
-        SetTheApp(nullptr);
-        app_.reset();
-        frame_.reset();
-        dir_.reset();
-    }
+    void cleanup() { Close(); }
 
     void checkGivesThreeTries() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);

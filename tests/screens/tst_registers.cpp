@@ -18,6 +18,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "core/DataFile.h"
@@ -36,7 +37,6 @@
 using namespace kov;
 using namespace kov::ui::test;
 using kov::ui::CDialog;
-using kov::ui::CMessageBox;
 using kov::ui::CReportList;
 
 Q_DECLARE_METATYPE(kov::Date)
@@ -143,17 +143,10 @@ private:
 
 }  // namespace
 
-class RegistersTest : public QObject {
+class RegistersTest : public QObject, protected ScreenFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ui::CDeviceFrame> frame_;
-    std::unique_ptr<kov::test::TempDir> dir_;
-    std::unique_ptr<platform::FixedClock> clock_;
-    CMessageBox messages_;
-    CMessageBox::Script script_;
-    std::unique_ptr<CLedgerApp> app_;
-
     // Runs the sheet on one page; script gets the page once the sheet is up. The sheet is
     // closed with ok afterwards, as the user closes it.
     void RunSheet(int page, const std::function<void(CDialog*)>& script) {
@@ -187,26 +180,10 @@ private:
 
 private slots:
     void init() {
-        frame_ = std::make_unique<ui::CDeviceFrame>();
-        QVERIFY(ShowActive(frame_.get()));
-        dir_ = std::make_unique<kov::test::TempDir>();
-        clock_ = std::make_unique<platform::FixedClock>(platform::LocalDateTime{2006, 3, 1, 9});
-        script_ = {};
-        CMessageBox::SetScript(&script_);
-        app_ = std::make_unique<CLedgerApp>(
-            CLedgerApp::Services{clock_.get(), &messages_, dir_->path() / "registry.reg",
-                                 platform::FromUtf8((dir_->path() / "data").string())});
-        QCOMPARE(app_->StartUp(), 0);
-        SetTheApp(app_.get());
+        QVERIFY(ShowFrame());
+        QCOMPARE(StartApp({2006, 3, 1, 9}), 0);
     }
-    void cleanup() {
-        CMessageBox::SetScript(nullptr);
-        app_->ShutDown();
-        SetTheApp(nullptr);
-        app_.reset();
-        frame_.reset();
-        dir_.reset();
-    }
+    void cleanup() { Close(); }
 
     // ---- Cards ----
 
