@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds Kovarin and starts it.
+# Builds Kovarin and starts the window program. Without a display (no DISPLAY, WAYLAND_DISPLAY
+# or QT_QPA_PLATFORM) the program serves its window over VNC on 127.0.0.1 and prints the
+# address to connect a viewer to.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KOVARIN_BUILD_DIR:-$root/build}"
-"$root/scripts/build.sh" --target kovarin-cli
-exec "$build/cli/kovarin-cli" info "$@"
+"$root/scripts/build.sh" --target kovarin
+exec "$build/shell/kovarin" "$@"

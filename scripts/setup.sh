@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kovarin builds with, when any is missing.
+# Installs the Debian 12 packages Kovarin builds, runs and tests with, when any is missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config git
-  qt6-base-dev
+  qt6-base-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev
   fonts-nanum
+  xvfb xdotool
 )
 
 missing=()
