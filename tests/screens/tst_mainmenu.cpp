@@ -6,27 +6,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <deque>
-#include <memory>
 
-#include "UiTestSupport.h"
-#include "core/CLedgerApp.h"
-#include "platform/Clock.h"
-#include "platform/Text.h"
+#include "ScreenFixture.h"
 #include "settings/screens/CPasswordDlg.h"
 #include "shell/CMainMenuDlg.h"
-#include "support/TestSupport.h"
-#include "ui/CDeviceFrame.h"
 #include "ui/CMenuBar.h"
-#include "ui/CMessageBox.h"
 #include "ui/CPictureButton.h"
 #include "ui/CPropertySheet.h"
 
-using kov::CLedgerApp;
 using kov::CMainMenuDlg;
 using kov::CPasswordDlg;
-using kov::ui::CDeviceFrame;
 using kov::ui::CDialog;
-using kov::ui::CMessageBox;
 using kov::ui::CPictureButton;
 using kov::ui::CPropertySheet;
 using namespace kov::ui::test;
@@ -54,31 +44,21 @@ bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
 
 }  // namespace
 
-class MainMenuTest : public QObject {
+class MainMenuTest : public QObject, protected ScreenFixture {
     Q_OBJECT
 
 private:
-    kov::platform::FixedClock clock_{{2006, 5, 17, 12, 0, 0}};
-    CMessageBox messages_;
-    CMessageBox::Script script_;
-    std::unique_ptr<kov::test::TempDir> dir_;
-    std::unique_ptr<CDeviceFrame> frame_;
-    std::unique_ptr<CLedgerApp> app_;
     QPointer<CMainMenuDlg> mainMenu_;
     std::deque<QString> passwords_;  // answers to the password prompts, in order
     QStringList opened_;
     QList<bool> menuBarGoneUnderSheet_;
 
     void StartLedger(bool askPassword, bool securityHigh, bool startNewEntry) {
-        dir_ = std::make_unique<kov::test::TempDir>();
-        app_ = std::make_unique<CLedgerApp>(
-            CLedgerApp::Services{&clock_, &messages_, *dir_ / "registry.reg",
-                                 kov::platform::FromUtf8((dir_->path() / "data").string())});
-        QCOMPARE(app_->StartUp(), 0);
+        QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
         app_->settings.askPassword = askPassword;
         app_->settings.securityHigh = securityHigh;
         app_->settings.startNewEntry = startNewEntry;
-        kov::SetTheApp(app_.get());
+        CDialog::SetStartHook([this](CDialog* dialog) { DialogUp(dialog); });
     }
 
     int FocusedId() const { return CDialog::IdOf(frame_->focusWidget()); }
@@ -137,25 +117,13 @@ private:
     static void Exit(CMainMenuDlg& menu) { menu.menu()->Trigger(CMainMenuDlg::kExit); }
 
 private slots:
-    void init() {
-        CMessageBox::SetScript(&script_);
-        frame_ = std::make_unique<CDeviceFrame>();
-        QVERIFY(ShowActive(frame_.get()));
-        CDialog::SetStartHook([this](CDialog* dialog) { DialogUp(dialog); });
-    }
+    void init() { QVERIFY(ShowFrame()); }
 
     void cleanup() {
-        CDialog::SetStartHook(nullptr);
-        kov::SetTheApp(nullptr);
-        if (app_) app_->ShutDown();
-        app_.reset();
-        frame_.reset();
-        dir_.reset();
-        CMessageBox::SetScript(nullptr);
+        Close();
         passwords_.clear();
         opened_.clear();
         menuBarGoneUnderSheet_.clear();
-        script_ = {};
     }
 
     void showsTheButtonsOverTheBackground() {
