@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/BuiltinData.h"
+#include "core/LedgerBuilder.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "support/TestSupport.h"
@@ -23,61 +24,25 @@ namespace kov {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::u16string>;
+using test::AmountsOf;
+using test::Bytes;
+using test::BytesOf;
+using test::Concat;
+using test::DefaultExpense;
+using test::DefaultIncome;
+using test::Names;
+using test::NamesOf;
+using test::PlainEntry;
 
 std::u16string U16(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
 std::u16string CannotSave(const fs::path& file) { return U16(file) + u"에 저장할 수 없습니다"; }
 
-Bytes BytesOf(const DatRecord& r) {
-    Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-template <std::size_t N>
-Names NamesOf(const std::array<std::u16string_view, N>& names) {
-    return Names(names.begin(), names.end());
-}
-
-Names Join(Names a, const Names& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-DatRecord Entry(std::int32_t day, std::uint8_t kind, std::uint8_t subKind, std::int32_t amount,
-                std::u16string_view category = u"", std::u16string_view place = u"",
-                std::u16string_view memo = u"") {
-    DatRecord e = MakeDatRecord();
-    e.year = 2006;
-    e.month = 5;
-    e.day = day;
-    e.kind = kind;
-    e.subKind = subKind;
-    e.amount = amount;
-    SetText(e.category, category);
-    SetText(e.place, place);
-    SetText(e.memo, memo);
-    return e;
-}
-
 DatRecord Loan(std::uint8_t subKind, std::int32_t amount, std::u16string_view counterpart,
                std::u16string_view memo = u"") {
-    DatRecord e = Entry(10, kLoan, subKind, amount, u"", u"", memo);
+    DatRecord e = PlainEntry(10, kLoan, subKind, amount, u"", u"", memo);
     SetText(e.counterpart, counterpart);
     return e;
-}
-
-std::vector<int> AmountsOf(const std::list<DatRecord>& entries) {
-    std::vector<int> amounts;
-    for (const DatRecord& e : entries) amounts.push_back(e.amount);
-    return amounts;
 }
 
 // A ledger that already holds the four built-in categories, so that start-up adds nothing and
@@ -94,8 +59,8 @@ LedgerCollections SampleLedger() {
     SetText(card.name, u"생활");
     SetText(card.account, u"월급");
     card.payDay = 25;
-    ledger.entries = {Entry(1, kCash, 1, 1000, u"식비", u"시장", u"점심"),
-                      Entry(2, kCash, 0, 2000, u"급여", u"", u"월급")};
+    ledger.entries = {PlainEntry(1, kCash, 1, 1000, u"식비", u"시장", u"점심"),
+                      PlainEntry(2, kCash, 0, 2000, u"급여", u"", u"월급")};
     return ledger;
 }
 
@@ -168,10 +133,8 @@ TEST_F(LedgerAppTest, FirstStartWritesTheDefaultCategoriesAndLeavesTheBackup) {
     EXPECT_EQ(file.expenseCategories.names, NamesOf(kDefaultExpenseCategories));
     EXPECT_EQ(test::ReadBytes(DataFile()).size(), 19u * 44);
 
-    EXPECT_EQ(app->incomeCategories.names,
-              Join(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"}));
-    EXPECT_EQ(app->expenseCategories.names,
-              Join(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"}));
+    EXPECT_EQ(app->incomeCategories.names, DefaultIncome());
+    EXPECT_EQ(app->expenseCategories.names, DefaultExpense());
     EXPECT_TRUE(app->entries.empty());
     EXPECT_TRUE(app->accounts.empty());
     EXPECT_TRUE(app->cards.empty());
@@ -226,10 +189,8 @@ TEST_F(LedgerAppTest, RestoringTheDefaultsAfterDeletingACategory) {
 
     app->BuildDefaultCategories();
     app->RebuildCategoryLists();
-    EXPECT_EQ(app->expenseCategories.names,
-              Join(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"}));
-    EXPECT_EQ(app->incomeCategories.names,
-              Join(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"}));
+    EXPECT_EQ(app->expenseCategories.names, DefaultExpense());
+    EXPECT_EQ(app->incomeCategories.names, DefaultIncome());
     EXPECT_EQ(app->cardCategories.front(), u"식비");
     EXPECT_EQ(app->cardCategories.size(), 18u);
 }
@@ -293,7 +254,7 @@ TEST_F(LedgerAppTest, SaveLedgerMirrorsIntoTheBackup) {
         const bool existed = fs::exists(backup);
         const Bytes before = test::ReadBytes(backup);
 
-        const DatRecord added = Entry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
+        const DatRecord added = PlainEntry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
         app->entries.push_back(added);
         EXPECT_EQ(app->SaveLedger(c.mode), 0);
 
@@ -358,7 +319,7 @@ TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
         if (c.state == DataState::Removed) fs::remove(DataFile());
         const Bytes before = test::ReadBytes(DataFile());
 
-        const DatRecord added = Entry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
+        const DatRecord added = PlainEntry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
         app->entries.push_back(added);
         EXPECT_EQ(app->SaveLedger(0), 0);
         if (c.appended) {
@@ -378,7 +339,7 @@ TEST_F(LedgerAppTest, SaveIntoAnUnwritableDataFolderFails) {
         auto app = Start();
         const fs::path folder = UnusableFolder();
         app->settings.dataPath = U16(folder);
-        app->entries.push_back(Entry(17, kCash, 1, 5000, u"식비"));
+        app->entries.push_back(PlainEntry(17, kCash, 1, 5000, u"식비"));
 
         EXPECT_EQ(app->SaveLedger(mode), -1);
         EXPECT_EQ(Messages(), Names{CannotSave(folder / "Money.Dat")});
@@ -448,17 +409,17 @@ TEST_F(LedgerAppTest, StartBuildsTheHistoriesFromTheEntries) {
     ledger.incomeCategories.names = {u"급여"};
     ledger.expenseCategories.names = {u"식비"};
     ledger.entries = {
-        Entry(1, kCash, 1, 1, u"식비", u"나", u"점심"),
-        Entry(2, kCard, 0, 2, u"식비", u"가", u"저녁"),
-        Entry(3, kCash, 1, 3, u"식비", u"다", u"점심"),
+        PlainEntry(1, kCash, 1, 1, u"식비", u"나", u"점심"),
+        PlainEntry(2, kCard, 0, 2, u"식비", u"가", u"저녁"),
+        PlainEntry(3, kCash, 1, 3, u"식비", u"다", u"점심"),
         // Places come only from cash and card entries.
-        Entry(4, kAccount, 1, 4, u"현금출금", u"계좌장소", u"출금"),
+        PlainEntry(4, kAccount, 1, 4, u"현금출금", u"계좌장소", u"출금"),
         Loan(0, 5, u"철수", u"빌려줌"),
         Loan(1, 6, u"", u"빌림"),
         // Collect and repay entries give neither memos nor counterparts.
         Loan(2, 7, u"영희", u"회수함"),
-        Entry(8, kCash, 0, 8, u"급여"),
-        Entry(9, kCash, 1, 9, u"식비", u"가", u"간식"),
+        PlainEntry(8, kCash, 0, 8, u"급여"),
+        PlainEntry(9, kCash, 1, 9, u"식비", u"가", u"간식"),
     };
     WriteDataFile(ledger);
     auto app = Start();
@@ -488,7 +449,7 @@ TEST_F(LedgerAppTest, HistoryLimitOfThirtyHoldsOnlyAtStart) {
     };
     LedgerCollections ledger;
     for (int i = 0; i < 40; ++i) {
-        ledger.entries.push_back(Entry(1, kCash, 1, i, u"식비", numbered(u"장소", i)));
+        ledger.entries.push_back(PlainEntry(1, kCash, 1, i, u"식비", numbered(u"장소", i)));
         ledger.entries.push_back(Loan(std::uint8_t(i % 2), i, numbered(u"사람", i)));
     }
     WriteDataFile(ledger);
@@ -544,9 +505,15 @@ TEST(AddToHistoryTest, KeepsDescendingCodeUnitOrderWithoutDuplicates) {
 
 TEST_F(LedgerAppTest, RebuildLoanListsCopiesLendAndBorrowEntriesInOrder) {
     auto app = NewApp();
-    app->entries = {Loan(0, 1, u"갑"),     Entry(2, kCash, 0, 2),    Loan(1, 3, u"을"),
-                    Loan(2, 4, u"갑"),     Loan(0, 5, u"병"),        Loan(3, 6, u"을"),
-                    Entry(7, kCard, 0, 7), Entry(8, kAccount, 0, 8), Entry(9, kAccount, 1, 9)};
+    app->entries = {Loan(0, 1, u"갑"),
+                    PlainEntry(2, kCash, 0, 2),
+                    Loan(1, 3, u"을"),
+                    Loan(2, 4, u"갑"),
+                    Loan(0, 5, u"병"),
+                    Loan(3, 6, u"을"),
+                    PlainEntry(7, kCard, 0, 7),
+                    PlainEntry(8, kAccount, 0, 8),
+                    PlainEntry(9, kAccount, 1, 9)};
     app->lentLoans = {Loan(0, 99, u"옛")};
     app->RebuildLoanLists();
     EXPECT_EQ(AmountsOf(app->lentLoans), (std::vector<int>{1, 5}));

@@ -10,32 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/LedgerBuilder.h"
 #include "support/TestSupport.h"
 
 namespace kov {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::u16string>;
-
-template <typename Record>
-Bytes BytesOf(const Record& r) {
-    Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
-
-DatRecord MakeEntry(std::int32_t day, std::uint8_t kind, std::uint8_t subKind,
-                    std::int32_t amount) {
-    DatRecord e = MakeDatRecord();
-    e.year = 2006;
-    e.month = 5;
-    e.day = day;
-    e.kind = kind;
-    e.subKind = subKind;
-    e.amount = amount;
-    return e;
-}
+using test::AmountsOf;
+using test::Bytes;
+using test::BytesOf;
+using test::Names;
+using test::NamesIn;
+using test::PlainEntry;
 
 // Builds a data file byte by byte, so that damaged and misaligned files can be made.
 class FileBuilder {
@@ -56,8 +42,8 @@ public:
         return Add(r, offsetof(CrdRecord, endTag));
     }
     // Entries are told apart by their amount.
-    FileBuilder& Entry(std::int32_t amount, std::uint8_t kind = kCash, std::uint8_t subKind = 1) {
-        return Add(MakeEntry(17, kind, subKind, amount), offsetof(DatRecord, endTag));
+    FileBuilder& Entry(std::int32_t amount, EntryKind kind = kCash, int subKind = 1) {
+        return Add(PlainEntry(17, kind, subKind, amount), offsetof(DatRecord, endTag));
     }
     FileBuilder& Raw(std::size_t n) {
         bytes_.insert(bytes_.end(), n, 0);
@@ -88,19 +74,6 @@ private:
     std::size_t last_ = 0;
     std::size_t lastEndTag_ = 0;
 };
-
-template <typename Record>
-Names NamesOf(const std::list<Record>& records) {
-    Names names;
-    for (const Record& r : records) names.push_back(GetText(r.name));
-    return names;
-}
-
-std::vector<int> AmountsOf(const std::list<DatRecord>& entries) {
-    std::vector<int> amounts;
-    for (const DatRecord& e : entries) amounts.push_back(e.amount);
-    return amounts;
-}
 
 struct ReadCase {
     std::string name;
@@ -223,8 +196,8 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
         ASSERT_EQ(ReadLedgerFile(file, ledger), 0);
         EXPECT_EQ(ledger.incomeCategories.names, c.income);
         EXPECT_EQ(ledger.expenseCategories.names, c.expense);
-        EXPECT_EQ(NamesOf(ledger.accounts), c.accounts);
-        EXPECT_EQ(NamesOf(ledger.cards), c.cards);
+        EXPECT_EQ(NamesIn(ledger.accounts), c.accounts);
+        EXPECT_EQ(NamesIn(ledger.cards), c.cards);
         EXPECT_EQ(AmountsOf(ledger.entries), c.entries);
         EXPECT_EQ(AmountsOf(ledger.lentLoans), c.lent);
         EXPECT_EQ(AmountsOf(ledger.borrowedLoans), c.borrowed);
@@ -268,8 +241,8 @@ TEST(DataFileTest, WrittenLedgerReadsBackTheSame) {
     SetText(card.name, u"생활");
     SetText(card.account, u"월급");
     card.payDay = 25;
-    ledger.entries = {MakeEntry(1, kCash, 1, 100), MakeEntry(2, kLoan, 0, 200),
-                      MakeEntry(3, kCard, 0, 300), MakeEntry(4, kLoan, 1, 400)};
+    ledger.entries = {PlainEntry(1, kCash, 1, 100), PlainEntry(2, kLoan, 0, 200),
+                      PlainEntry(3, kCard, 0, 300), PlainEntry(4, kLoan, 1, 400)};
     SetText(ledger.entries.front().memo, u"점심");
 
     test::TempDir tmp;

@@ -1,12 +1,20 @@
 #pragma once
 // Small ledgers built in code for the core tests: an entry maker with chained setters, and an
-// application object on a throwaway folder whose collections a test fills by hand.
+// application object on a throwaway folder whose collections a test fills by hand; and what
+// the tests compare them by: record bytes, names and amounts.
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
+#include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
 #include "core/Records.h"
 #include "platform/Clock.h"
@@ -24,6 +32,51 @@ inline void PrintTo(const Date& d, std::ostream* os) {
 }  // namespace kov
 
 namespace kov::test {
+
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::u16string>;
+
+// A record's bytes as the file holds them.
+template <typename Record>
+Bytes BytesOf(const Record& r) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Bytes b(sizeof r);
+    std::memcpy(b.data(), &r, sizeof r);
+    return b;
+}
+
+template <typename T>
+std::vector<T> Concat(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <std::size_t N>
+Names NamesOf(const std::array<std::u16string_view, N>& names) {
+    return Names(names.begin(), names.end());
+}
+
+// The names of records, in their order.
+template <typename Records>
+Names NamesIn(const Records& records) {
+    Names names;
+    for (const auto& r : records) names.push_back(GetText(r.name));
+    return names;
+}
+
+inline std::vector<int> AmountsOf(const std::list<DatRecord>& entries) {
+    std::vector<int> amounts;
+    for (const DatRecord& e : entries) amounts.push_back(e.amount);
+    return amounts;
+}
+
+// The categories of a started ledger: the built-in ones, then the two that stay last.
+inline Names DefaultIncome() {
+    return Concat(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"});
+}
+inline Names DefaultExpense() {
+    return Concat(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"});
+}
 
 // An entry of the given kind; every field not set stays 0 (a card entry is a lump sum).
 class EntryMaker {
@@ -89,6 +142,20 @@ private:
     }
     DatRecord e_ = MakeDatRecord();
 };
+
+inline Bytes BytesOf(const EntryMaker& e) { return BytesOf(e.record()); }
+
+// An entry on day of May 2006 with only these fields set: unlike EntryMaker's, a card entry
+// keeps instalment 0.
+inline DatRecord PlainEntry(int day, EntryKind kind, int subKind, std::int32_t amount,
+                            std::u16string_view category = u"", std::u16string_view place = u"",
+                            std::u16string_view memo = u"") {
+    return EntryMaker(kind, subKind, amount, {2006, 5, day})
+        .Instalments(0)
+        .Category(category)
+        .Place(place)
+        .Memo(memo);
+}
 
 inline CrdRecord MakeCard(std::u16string_view name, int cardType, int payDay, int useFrom,
                           int useTo, int cashFrom, int cashTo, std::u16string_view account = u"") {

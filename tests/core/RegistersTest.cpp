@@ -16,34 +16,15 @@
 namespace kov {
 namespace {
 
-using Names = std::vector<std::u16string>;
-
-template <std::size_t N>
-Names NamesOf(const std::array<std::u16string_view, N>& names) {
-    return Names(names.begin(), names.end());
-}
-
-Names Join(Names a, const Names& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Names DefaultIncome() {
-    return Join(NamesOf(kDefaultIncomeCategories), {u"정산수입", u"기타수입"});
-}
-Names DefaultExpense() {
-    return Join(NamesOf(kDefaultExpenseCategories), {u"정산지출", u"기타지출"});
-}
+using test::Concat;
+using test::DefaultExpense;
+using test::DefaultIncome;
+using test::Names;
+using test::NamesIn;
+using test::NamesOf;
 
 Names WithoutFirst(Names names) {
     names.erase(names.begin());
-    return names;
-}
-
-template <typename Records>
-Names NamesIn(const Records& records) {
-    Names names;
-    for (const auto& r : records) names.push_back(GetText(r.name));
     return names;
 }
 
@@ -178,7 +159,7 @@ TEST_F(RegistersTest, RegisterCardRefusesBadNamesAndStoresTheFormAsShown) {
         const Names before = NamesIn(app().cards);
         EXPECT_EQ(RegisterCard(app(), c.name, form), c.result);
         if (c.result == kRegisterOk) {
-            EXPECT_EQ(NamesIn(app().cards), Join(before, {std::u16string(c.name)}));
+            EXPECT_EQ(NamesIn(app().cards), Concat(before, {std::u16string(c.name)}));
         } else {
             EXPECT_EQ(NamesIn(app().cards), before);
         }
@@ -397,7 +378,7 @@ TEST_F(RegistersTest, DeleteCategoryRemovesTheFirstOfTheName) {
         Names expense;
     } cases[] = {
         {"a built-in comes back at the end", 0, u"정산수입",
-         Join(NamesOf(kDefaultIncomeCategories), {u"기타수입", u"정산수입"}), DefaultExpense()},
+         Concat(NamesOf(kDefaultIncomeCategories), {u"기타수입", u"정산수입"}), DefaultExpense()},
         {"an ordinary one", 1, u"식비", DefaultIncome(), WithoutFirst(DefaultExpense())},
         {"a name the list lacks", 1, u"급여", DefaultIncome(), DefaultExpense()},
     };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <list>
@@ -14,25 +13,16 @@
 namespace kov {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::u16string>;
+using test::Bytes;
+using test::BytesOf;
+using test::Concat;
 using test::EntryMaker;
 using test::MakeAccount;
 using test::MakeCard;
+using test::Names;
 
 constexpr Date kToday{2006, 5, 17};
 constexpr std::u16string_view kDuplicateText = u"동일한 데이터가 존재합니다";
-
-Bytes BytesOf(const DatRecord& r) {
-    Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 template <typename Entries>
 std::vector<Bytes> EntryBytes(const Entries& entries) {
