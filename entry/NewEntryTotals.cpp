@@ -1,0 +1,196 @@
+#include "entry/NewEntryTotals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "core/BuiltinData.h"
+#include "core/Summaries.h"
+
+namespace kov {
+
+namespace {
+
+constexpr std::u16string_view kWon = u" 원";
+constexpr std::u16string_view kHiddenAmount = u"*";
+
+constexpr std::u16string_view kSummaryLabels[] = {
+    u"이번달 총수입", u"이번달 총지출", u"현재 총잔액", u"현재 총자산", u"월말 예상잔액",
+};
+
+bool IsWalletSettlement(const DatRecord& e) {
+    return e.kind == kCash && e.subKind == 0 && FieldText(e.place) == kMyWallet &&
+           FieldText(e.memo) == kInitialSettle;
+}
+
+bool SameBytes(const DatRecord& a, const DatRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBillDate(const DatRecord& a, const DatRecord& b) {
+    return a.billYear() == b.billYear() && a.billMonth() == b.billMonth() &&
+           a.billDay() == b.billDay();
+}
+
+std::u16string Thousands(std::int64_t value) {
+    std::u16string text;
+    for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+    FormatThousands(text);
+    return text;
+}
+
+}  // namespace
+
+void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
+    *this = NewEntryTotals();
+    today_ = today;
+    Date from, to;
+    app.UnpaidWindow(today, from, to);
+    app.BuildBilling(from, to);
+
+    Contribution month, running;
+    for (DatRecord& e : app.entries) {
+        if (e.kind == kCard) {
+            const DatRecord before = e;
+            // A failed registration leaves the entry as it was: it keeps its stored bill date.
+            if (app.BillEntry(e, 0) == 0 && !SameBillDate(before, e)) ++billDatesChanged_;
+        }
+        if (IsWalletSettlement(e)) {
+            hasSettlement_ = true;
+            lastSettlement_ = EntryDate(e);
+        }
+        if (InThisMonth(e)) {
+            // Only income and expense are kept from the month's own run; the wallet is the
+            // running one over every entry.
+            Contribution c;
+            CLedgerApp::EntryContribution(e, c);
+            month.income += c.income;
+            month.expense += c.expense;
+        }
+        CLedgerApp::EntryContribution(e, running);
+    }
+    monthIncome_ = month.income;
+    monthExpense_ = month.expense;
+    walletBalance_ = running.wallet;
+    UpdateTotalBalance(app);
+    RecomputeCardAmounts(app, today);
+}
+
+void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove) {
+    Contribution c;
+    CLedgerApp::EntryContribution(record, c);
+    const int sign = remove ? -1 : 1;
+    if (InThisMonth(record)) {
+        monthIncome_ += sign * c.income;
+        monthExpense_ += sign * c.expense;
+    }
+    // A settlement sets the wallet rather than moving it, and an entry on or before the last
+    // settlement no longer moves it at all: then only a replay tells the wallet.
+    if (IsWalletSettlement(record) || (hasSettlement_ && EntryDate(record) <= lastSettlement_)) {
+        ReplayWallet(app, remove ? &record : nullptr);
+    } else {
+        walletBalance_ += sign * c.wallet;
+    }
+    if (remove) {
+        CLedgerApp::ApplyAccountEffect(record, 1, app.accounts);
+        if (record.kind == kCard && record.cancelled == 0) {
+            app.ApplyCheckCardEffect(record, 1, app.accounts);
+        }
+    }
+    UpdateTotalBalance(app);
+}
+
+void NewEntryTotals::RecomputeCardAmounts(const CLedgerApp& app, const Date& today) {
+    const CardUnpaid unpaid = app.SumUnpaid(today);
+    cardUnpaid_ = unpaid.cardUnpaid;
+    cardDueThisMonth_ = unpaid.cardDueThisMonth;
+}
+
+int NewEntryTotals::ShiftBillMonth(CLedgerApp& app, DatRecord& entry, int step) {
+    if (entry.kind != kCard) return -1;
+    app.BillEntry(entry, 1);
+    const int shift = std::clamp(entry.billShift + step, kMinBillShift, kMaxBillShift);
+    entry.billShift = static_cast<std::int8_t>(shift);
+    app.BillEntry(entry, 0);
+    RecomputeCardAmounts(app, today_);
+    return 0;
+}
+
+int NewEntryTotals::ToggleCancelled(CLedgerApp& app, DatRecord& entry) {
+    if (entry.kind != kCard) return -1;
+    if (entry.cancelled == 0) {
+        app.BillEntry(entry, 1);
+        RecomputeCardAmounts(app, today_);
+        ApplyToTotals(app, entry, true);  // while it still counts
+        entry.cancelled = 1;
+    } else {
+        entry.cancelled = 0;
+        if (app.BillEntry(entry, 0) == 0) RecomputeCardAmounts(app, today_);
+        app.ApplyCheckCardEffect(entry, 0, app.accounts);
+        ApplyToTotals(app, entry, false);
+    }
+    return 0;
+}
+
+std::int64_t NewEntryTotals::SummaryValue(const CLedgerApp& app, int kind) const {
+    switch (kind) {
+        case kSummaryMonthIncome:
+            return monthIncome_;
+        case kSummaryMonthExpense:
+            return monthExpense_;
+        case kSummaryTotalBalance:
+            return totalBalance_;
+        case kSummaryTotalAssets:
+            return CLedgerApp::TotalAssets(walletBalance_, app.accounts);
+        case kSummaryMonthEnd:
+            return totalBalance_ - cardDueThisMonth_;
+        default:
+            return 0;
+    }
+}
+
+SummaryText NewEntryTotals::SummaryLine(const CLedgerApp& app, int kind) const {
+    if (kind < 0 || kind >= int(std::size(kSummaryLabels))) return {};
+    SummaryText line;
+    line.label = kSummaryLabels[kind];
+    line.amount = Hidden(app) ? std::u16string(kHiddenAmount) : Thousands(SummaryValue(app, kind));
+    line.amount += kWon;
+    return line;
+}
+
+bool NewEntryTotals::Hidden(const CLedgerApp& app) {
+    return app.settings.askPassword != 0 && app.unlocked == 0;
+}
+
+OpenLoans NewEntryTotals::OpenIn(const std::list<DatRecord>& loans) {
+    OpenLoans open;
+    for (const DatRecord& loan : loans) {
+        if (loan.settled != 0) continue;
+        ++open.count;
+        open.sum += loan.amount;
+    }
+    return open;
+}
+
+void NewEntryTotals::ReplayWallet(const CLedgerApp& app, const DatRecord* skip) {
+    Contribution running;
+    hasSettlement_ = false;
+    for (const DatRecord& e : app.entries) {
+        if (skip != nullptr && SameBytes(e, *skip)) {
+            skip = nullptr;
+            continue;
+        }
+        if (IsWalletSettlement(e)) {
+            hasSettlement_ = true;
+            lastSettlement_ = EntryDate(e);
+        }
+        CLedgerApp::EntryContribution(e, running);
+    }
+    walletBalance_ = running.wallet;
+}
+
+void NewEntryTotals::UpdateTotalBalance(const CLedgerApp& app) {
+    totalBalance_ = CLedgerApp::TotalBalance(walletBalance_, app.accounts);
+}
+
+}  // namespace kov
