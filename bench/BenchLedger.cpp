@@ -1,5 +1,7 @@
 #include "bench/BenchLedger.h"
 
+#include <benchmark/benchmark.h>
+
 #include <malloc.h>
 
 #include <cstdint>
@@ -227,6 +229,17 @@ std::unique_ptr<CLedgerApp> NewApp(AppParts& parts) {
 void KeepWarmMemoryWarm() {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
+int RunBenchmarks(int argc, char** argv, void (*printSummary)()) {
+    KeepWarmMemoryWarm();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    std::fflush(stdout);
+    return 0;
 }
 
 }  // namespace kov::bench

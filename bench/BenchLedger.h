@@ -128,4 +128,8 @@ std::unique_ptr<CLedgerApp> NewApp(AppParts& parts);
 // to 32 MiB come from the heap rather than from fresh mappings. Cold runs trim explicitly.
 void KeepWarmMemoryWarm();
 
+// The main of a benchmark program: runs the benchmarks the command line names, then prints the
+// program's summary of ratios.
+int RunBenchmarks(int argc, char** argv, void (*printSummary)());
+
 }  // namespace kov::bench

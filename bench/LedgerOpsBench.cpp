@@ -286,13 +286,4 @@ void PrintSummary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    KeepWarmMemoryWarm();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
-    std::fflush(stdout);
-    return 0;
-}
+int main(int argc, char** argv) { return kov::bench::RunBenchmarks(argc, argv, PrintSummary); }
