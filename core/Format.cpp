@@ -53,10 +53,14 @@ Date Normalize(i64 year, i64 month, i64 day) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Reads a date part as a C string-to-int conversion does: leading white space, an optional
-// sign, then the leading digits (none gives 0). Saturates instead of wrapping, so that an
-// overlong number can never wrap into the valid range.
-std::int32_t ReadInt(std::u16string_view s) {
+void AppendNumber(std::u16string& out, i64 value) {
+    for (char c : std::to_string(value)) out.push_back(static_cast<char16_t>(c));
+}
+
+}  // namespace
+
+// Saturates instead of wrapping, so that an overlong number can never wrap into a valid range.
+std::int32_t ReadDecimal(std::u16string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
     bool negative = false;
@@ -68,12 +72,6 @@ std::int32_t ReadInt(std::u16string_view s) {
     if (negative) value = -value;
     return static_cast<std::int32_t>(std::clamp(value, kInt32Min, kInt32Max));
 }
-
-void AppendNumber(std::u16string& out, i64 value) {
-    for (char c : std::to_string(value)) out.push_back(static_cast<char16_t>(c));
-}
-
-}  // namespace
 
 Date NormalizeDate(std::int32_t year, std::int32_t month, std::int32_t day) {
     return Normalize(year, month, day);
@@ -99,9 +97,9 @@ int ParseDate(std::u16string_view text, Date& date, int currentYear) {
     if (first == std::u16string_view::npos) return -1;
     const std::size_t second = text.find(u'/', first + 1);
     if (second == std::u16string_view::npos) return -1;
-    const std::int32_t year = ReadInt(text.substr(0, first));
-    const std::int32_t month = ReadInt(text.substr(first + 1, second - first - 1));
-    const std::int32_t day = ReadInt(text.substr(second + 1));
+    const std::int32_t year = ReadDecimal(text.substr(0, first));
+    const std::int32_t month = ReadDecimal(text.substr(first + 1, second - first - 1));
+    const std::int32_t day = ReadDecimal(text.substr(second + 1));
     if (year < 1970 || year > static_cast<i64>(currentYear) + 1) return -1;
     if (month < 1 || month > 12 || day < 1 || day > 31) return -1;
     const Date parsed = NormalizeDate(year, month, day);

@@ -27,6 +27,10 @@ void FormatThousands(std::u16string& text);
 // The amount as decimal text with separators.
 std::u16string FormatAmount(std::int32_t amount);
 
+// A number read the way the C conversion reads typed text: white space, a sign, the leading
+// digits (none gives 0); past the int32 range it stays at the limit instead of wrapping.
+std::int32_t ReadDecimal(std::u16string_view text);
+
 // Checks year/month/day text; -1 invalid, 0 valid and equal to date, 1 valid and different
 // (date updated). Valid years run from 1970 to currentYear + 1.
 int ParseDate(std::u16string_view text, Date& date, int currentYear);

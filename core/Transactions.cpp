@@ -68,23 +68,6 @@ void MoveBalance(std::int32_t& balance, std::int64_t change) {
         static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::int64_t{balance} + change)));
 }
 
-// A number in a loan's identity text, read as the C conversion reads it: leading blanks, a
-// sign, the leading digits (none gives 0). It never overflows: past 2^40 it stops growing,
-// which no int32 field can equal.
-std::int64_t ReadNumber(std::u16string_view s) {
-    constexpr std::int64_t kCap = std::int64_t{1} << 40;
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    std::int64_t value = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-        value = value * 10 + (s[i] - u'0');
-        if (value > kCap) value = kCap;
-    }
-    return negative ? -value : value;
-}
-
 // What follows sep in text, or nothing when sep is not there.
 std::u16string_view After(std::u16string_view text, std::size_t sep) {
     return sep == std::u16string_view::npos ? std::u16string_view{} : text.substr(sep + 1);
@@ -249,9 +232,9 @@ EntryNode CLedgerApp::FindLoanOf(const DatRecord& entry) {
     std::u16string amountText(After(afterDay, afterDay.find(u' ')));
     std::erase(amountText, u',');
 
-    const std::int64_t month = ReadNumber(memo.substr(0, slash));
-    const std::int64_t day = ReadNumber(afterSlash.substr(0, firstSpace));
-    const std::int64_t amount = ReadNumber(amountText);
+    const std::int64_t month = ReadDecimal(memo.substr(0, slash));
+    const std::int64_t day = ReadDecimal(afterSlash.substr(0, firstSpace));
+    const std::int64_t amount = ReadDecimal(amountText);
     const std::u16string_view counterpart = FieldText(entry.counterpart);
     for (EntryNode it = entries.begin(); it != entries.end(); ++it) {
         // The year is not in the text, so the oldest loan of that day and amount is taken.

@@ -45,16 +45,6 @@ std::int64_t ReadDigits(std::u16string_view s) {
     return value;
 }
 
-// A number as the C conversion reads it: blanks, a sign, the leading digits (none gives 0).
-std::int64_t ReadSigned(std::u16string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    const std::int64_t value = ReadDigits(s.substr(i));
-    return negative ? -value : value;
-}
-
 std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
 
 // The working copy of out with what every page writes first: the date and the page's kind.
@@ -139,7 +129,7 @@ int ParseInstalment(std::u16string_view text, std::int32_t amount, std::uint8_t&
         if (months < 2) return kOwnRule;
         flags = kInterestFree;
     } else {
-        months = ReadSigned(text);
+        months = ReadDecimal(text);
     }
     if (months < 1 || months > kMaxInstalments) return kOwnRule;
     if (months > 1 && amount < kInstalmentMinimum) return kOwnRule;
@@ -246,14 +236,7 @@ std::int32_t LoanFullAmount(std::u16string_view identity) {
     if (first == std::u16string_view::npos || last == first) return 0;
     std::u16string amount(identity.substr(last + 1));
     std::erase(amount, u',');
-    const std::int64_t value = ReadSigned(amount);
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
+    return ReadDecimal(amount);
 }
 
 std::u16string_view EntryFormMessage(EntryKind page, int code) {
