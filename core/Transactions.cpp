@@ -223,13 +223,15 @@ int CLedgerApp::ApplyCheckCardEffect(const DatRecord& entry, int undo,
 
 EntryNode CLedgerApp::FindLoanOf(const DatRecord& entry) {
     // "month/day counterpart amount": the counterpart is not read from the text (the entry
-    // carries it), and the amount loses its separators.
+    // carries it), and the amount loses its separators. The amount follows the last blank, so
+    // a counterpart with a blank in the name still finds its loan.
     const std::u16string_view memo = FieldText(entry.memo);
     const std::size_t slash = memo.find(u'/');
     const std::u16string_view afterSlash = After(memo, slash);
     const std::size_t firstSpace = afterSlash.find(u' ');
     const std::u16string_view afterDay = After(afterSlash, firstSpace);
-    std::u16string amountText(After(afterDay, afterDay.find(u' ')));
+    const std::size_t lastSpace = afterDay.rfind(u' ');
+    std::u16string amountText(After(afterDay, lastSpace));
     std::erase(amountText, u',');
 
     const std::int64_t month = ReadDecimal(memo.substr(0, slash));

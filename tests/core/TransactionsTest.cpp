@@ -592,6 +592,8 @@ TEST_F(TransactionsTest, FindLoanOfMatchesDayAmountAndCounterpartInAnyYear) {
         Loan(1, 10000, {2006, 5, 17}).Counterpart(u"Y"),                // 3
         Loan(0, 1234567, {2006, 5, 17}).Counterpart(u"X"),              // 4
         EntryMaker(kCash, 0, 500, {2006, 5, 17}).Counterpart(u"X"),     // 5: not a loan
+        Loan(0, 10000, {2006, 5, 17}).Counterpart(u"김 철수"),          // 6
+        Loan(0, 999, {2006, 1, 2}).Counterpart(u""),                    // 7
     };
     const struct {
         const char* name;
@@ -611,7 +613,9 @@ TEST_F(TransactionsTest, FindLoanOfMatchesDayAmountAndCounterpartInAnyYear) {
         {"empty memo", u"", u"X", -1},
         {"no blanks", u"5/17", u"X", -1},
         {"no slash", u"517 X 10,000", u"X", -1},
-        {"a blank in the person's name", u"5/17 김 철수 10,000", u"김", -1},
+        {"a blank in the person's name", u"5/17 김 철수 10,000", u"김 철수", 6},
+        {"a blank in the name, another person", u"5/17 김 철수 10,000", u"김", -1},
+        {"an empty counterpart", u"1/2  999", u"", 7},
         {"a month beyond every integer", u"99999999999999999999/17 X 10,000", u"X", -1},
         {"a day beyond every integer", u"5/99999999999999999999 X 10,000", u"X", -1},
         {"an amount that would wrap to 10,000", u"5/17 X 4,294,977,296", u"X", -1},
