@@ -1,0 +1,52 @@
+#pragma once
+// The card payment dialog (424): one payable month of one credit card picked from the billing
+// table, paid from the card's account, with the difference to what was charged as a card fee.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Billing.h"
+#include "ui/CDialog.h"
+#include "ui_dialog424.h"
+
+namespace kov {
+
+class EntryHost;
+
+struct CardPayItem {
+    std::u16string card;
+    std::int32_t amount = 0;
+    std::u16string text;  // as the list shows it: "05/25  <card>  120,000원"
+};
+
+// Every billing month of every card that has purchases billed in it, month position by month
+// position and, within one, card by card in payDay order (billing is sorted so, in place).
+std::vector<CardPayItem> CardPayItems(std::vector<CardBilling>& billing);
+
+class CCardPayDlg : public ui::CFormDialog<Ui::Dialog424> {
+public:
+    static constexpr int kDialogId = 424;
+
+    explicit CCardPayDlg(EntryHost& host, QWidget* parent = nullptr);
+
+    const std::vector<CardPayItem>& items() const { return items_; }
+
+protected:
+    void OnInitDialog() override;
+    bool PreTranslateKey(QKeyEvent* event) override;
+    void OnCommand(int id) override;
+    void OnSelChange(int id) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void itemChanged();
+    void updateFee();
+    void registerPayment();
+    // AddEntry, then the host's totals and list; false when the ledger refused it.
+    bool addEntry(const DatRecord& entry);
+
+    EntryHost& host_;
+    std::vector<CardPayItem> items_;
+};
+
+}  // namespace kov
