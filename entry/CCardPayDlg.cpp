@@ -138,22 +138,7 @@ void CCardPayDlg::registerPayment() {
     EndDialog(IDOK);
 }
 
-bool CCardPayDlg::PreTranslateKey(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Right:
-            NextControl();
-            return true;
-        case Qt::Key_Left:
-            PrevControl();
-            return true;
-        case Qt::Key_Escape:
-            return true;
-        default:
-            return false;
-    }
-}
+bool CCardPayDlg::PreTranslateKey(QKeyEvent* event) { return HandleFormKeys(event); }
 
 void CCardPayDlg::OnCommand(int id) {
     if (id == 1138)

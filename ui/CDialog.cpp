@@ -305,6 +305,23 @@ bool CDialog::MoveFocusByArrows(const QKeyEvent* event) {
     }
 }
 
+bool CDialog::HandleFormKeys(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right:
+            NextControl();
+            return true;
+        case Qt::Key_Left:
+            PrevControl();
+            return true;
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool CDialog::PreTranslateKey(QKeyEvent*) { return false; }
 
 void CDialog::OnMessage(int, int) {}

@@ -74,6 +74,9 @@ public:
     // Left and Up go to the previous control, Right and Down to the next (the screens' arrow
     // keys); true when event was one of them.
     bool MoveFocusByArrows(const QKeyEvent* event);
+    // The keys most screens take: Enter or Right to the next control, Left to the previous one,
+    // Escape swallowed so it never closes the screen; true when event was one of them.
+    bool HandleFormKeys(const QKeyEvent* event);
 
 protected:
     virtual void OnInitDialog() {}

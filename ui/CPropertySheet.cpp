@@ -44,22 +44,7 @@ void CPropertyPage::Create() {
     OnInitDialog();
 }
 
-bool CPropertyPage::PreTranslateKey(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Right:
-            NextControl();
-            return true;
-        case Qt::Key_Left:
-            PrevControl();
-            return true;
-        case Qt::Key_Escape:
-            return true;
-        default:
-            return false;
-    }
-}
+bool CPropertyPage::PreTranslateKey(QKeyEvent* event) { return HandleFormKeys(event); }
 
 void CPropertyPage::PaintPageLook(QWidget* page, const QString& header) {
     QPainter painter(page);
