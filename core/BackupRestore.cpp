@@ -63,13 +63,7 @@ int CLedgerApp::RestoreFromBackup(const std::u16string& dataFolder,
 int CLedgerApp::ReloadLedger() {
     LedgerCollections loaded;
     if (ReadLedgerFile(DataFilePath(), loaded) != 0) return -1;
-    static_cast<LedgerCollections&>(*this) = std::move(loaded);
-    lastTouched = entries.end();
-    billing.clear();
-    categorySums.clear();
-    RebuildCategoryLists();
-    BuildHistories();
-    RebuildLoanLists();
+    AdoptLedger(std::move(loaded));
     return 0;
 }
 

@@ -71,7 +71,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
     if (ReadLedgerFile(dataFile, loaded) == 0) {
-        static_cast<LedgerCollections&>(*this) = std::move(loaded);
+        AdoptLedger(std::move(loaded));
     } else {
         std::error_code ec;
         if (std::filesystem::symlink_status(dataFile, ec).type() !=
@@ -84,13 +84,23 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
         }
         BuildDefaultCategories();
         SaveLedger(2);
+        RefreshDerived();
     }
-    lastTouched = entries.end();
-
-    RebuildCategoryLists();
-    BuildHistories();
     exportCounter = 0;
     return 0;
+}
+
+void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
+    static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
+    RefreshDerived();
+}
+
+void CLedgerApp::RefreshDerived() {
+    lastTouched = entries.end();
+    billing.clear();
+    categorySums.clear();
+    RebuildCategoryLists();
+    BuildHistories();
 }
 
 void CLedgerApp::ShutDown() {

@@ -167,6 +167,11 @@ public:
     Settings settings;
 
 private:
+    // Takes a freshly read ledger in place of the collections.
+    void AdoptLedger(LedgerCollections&& loaded);
+    // What follows from the collections: built-in categories and derived arrays, histories;
+    // scratch results and the last touched node are dropped.
+    void RefreshDerived();
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
     bool MirrorBackup(int mode);
