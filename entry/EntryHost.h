@@ -18,6 +18,8 @@ public:
     virtual void deleteRow(int row) = 0;
     virtual void endModify() = 0;
     virtual void recomputeCardAmounts() = 0;
+    // The loan lists changed: the screen paints its loan lines again.
+    virtual void repaintScreen() {}
 
     // An entry of the list being modified: a copy, where it is, its row.
     bool modifyMode = false;

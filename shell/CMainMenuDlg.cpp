@@ -1,5 +1,7 @@
 #include "shell/CMainMenuDlg.h"
 
+#include "entry/CNewEntryDlg.h"
+
 #include <map>
 
 #include <QKeyEvent>
@@ -169,7 +171,13 @@ void CMainMenuDlg::runAction(int action) {
 }
 
 void CMainMenuDlg::newEntry() {
-    // The new-entry screen (CNewEntryDlg) runs here once it is written.
+    // The screen brings its own tabs and buttons; the menu bar goes while it is up.
+    HideMenu();
+    {
+        CNewEntryDlg screen;
+        screen.DoModal();
+    }
+    SetMenu(kMenuId);
     focusButton(1008);
 }
 

@@ -22,6 +22,16 @@ void CPictureButton::SetFaces(const QPixmap& normal, const QPixmap& focused) {
     update();
 }
 
+void CPictureButton::SetDisabledFace(const QPixmap& face) {
+    disabled_ = face;
+    update();
+}
+
+void CPictureButton::SetPressedFace(const QPixmap& face) {
+    pressed_ = face;
+    update();
+}
+
 QSize CPictureButton::sizeHint() const {
     if (!normal_.isNull()) return normal_.deviceIndependentSize().toSize();
     return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(12, 8);
@@ -31,9 +41,15 @@ void CPictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The face is copied as it is, at the top left, like the device's bitmap buttons; without a
     // focused face the normal one stays up.
-    const QPixmap& face = (hasFocus() && !focused_.isNull()) ? focused_ : normal_;
-    if (!face.isNull()) {
-        painter.drawPixmap(QPointF(0, 0), face);
+    const QPixmap* face = &normal_;
+    if (!isEnabled() && !disabled_.isNull())
+        face = &disabled_;
+    else if ((isDown() || isChecked()) && !pressed_.isNull())
+        face = &pressed_;
+    else if (hasFocus() && !focused_.isNull())
+        face = &focused_;
+    if (!face->isNull()) {
+        painter.drawPixmap(QPointF(0, 0), *face);
         return;
     }
     // No picture: a plain framed box with the caption, so the button is still usable.

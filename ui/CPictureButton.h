@@ -14,6 +14,9 @@ public:
     void LoadFaces(const QString& caption);
     // The two faces given directly (tests, generated pictures); a null face means none.
     void SetFaces(const QPixmap& normal, const QPixmap& focused);
+    // Optional faces for a disabled button and for one held down (or checked).
+    void SetDisabledFace(const QPixmap& face);
+    void SetPressedFace(const QPixmap& face);
     bool hasFaces() const { return !normal_.isNull(); }
     QSize sizeHint() const override;
 
@@ -23,6 +26,8 @@ protected:
 private:
     QPixmap normal_;
     QPixmap focused_;
+    QPixmap disabled_;
+    QPixmap pressed_;
 };
 
 }  // namespace kov::ui

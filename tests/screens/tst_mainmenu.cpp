@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "ScreenFixture.h"
+#include "entry/CNewEntryDlg.h"
 #include "settings/screens/CPasswordDlg.h"
 #include "shell/CMainMenuDlg.h"
 #include "ui/CMenuBar.h"
@@ -31,6 +32,7 @@ const QString kCancel;  // a password answer: tap 취소
 const QString kPasswordOpened = QStringLiteral("426");
 const QString kPersonalSheet = QStringLiteral("개인 정보");
 const QString kSettingsSheet = QStringLiteral("환경 설정");
+const QString kNewEntryScreen = QStringLiteral("신규 등록");
 
 int KeypadId(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
 
@@ -69,6 +71,11 @@ private:
             AnswerPassword(password);
         } else if (qobject_cast<CPropertySheet*>(dialog)) {
             opened_ << dialog->Caption();
+            menuBarGoneUnderSheet_ << (mainMenu_ && !mainMenu_->menu());
+            dialog->EndDialog(CDialog::IDOK);
+        } else if (dialog->dialogId() == kov::CNewEntryDlg::kDialogId) {
+            opened_ << dialog->Caption();
+            // The screen's own bar (its OK) stands in place of the main menu's.
             menuBarGoneUnderSheet_ << (mainMenu_ && !mainMenu_->menu());
             dialog->EndDialog(CDialog::IDOK);
         } else if (dialog->dialogId() == 189) {
@@ -208,7 +215,8 @@ private slots:
             << QList<int>{1011, 1010};
         QTest::newRow("새로 기입 asks nothing, 표/그래프 asks")
             << QList<int>{1008, 1047, 1010} << QStringList{kPassword}
-            << QStringList{kPasswordOpened, kPersonalSheet} << QList<int>{1008, 1047, 1010};
+            << QStringList{kNewEntryScreen, kPasswordOpened, kPersonalSheet}
+            << QList<int>{1008, 1047, 1010};
         QTest::newRow("cancelled, asked again next time")
             << QList<int>{1010, 1011} << QStringList{kCancel, kPassword}
             << QStringList{kPasswordOpened, kPasswordOpened, kSettingsSheet}
@@ -298,16 +306,16 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QStringList>("opened");
         using Keys = QList<int>;
-        QTest::newRow("새로 기입") << Keys{} << 1008 << 0 << QStringList{};
+        QTest::newRow("새로 기입") << Keys{} << 1008 << 0 << QStringList{kNewEntryScreen};
         QTest::newRow("Escape changes nothing")
-            << Keys{Qt::Key_Escape} << 1008 << 0 << QStringList{};
+            << Keys{Qt::Key_Escape} << 1008 << 0 << QStringList{kNewEntryScreen};
         QTest::newRow("Right: 표/그래프") << Keys{Qt::Key_Right} << 1047 << 1 << QStringList{};
         QTest::newRow("Down twice: 개인 정보")
             << Keys{Qt::Key_Down, Qt::Key_Down} << 1010 << 2 << QStringList{kPersonalSheet};
         QTest::newRow("Left wraps round to 환경 설정")
             << Keys{Qt::Key_Left} << 1011 << 3 << QStringList{kSettingsSheet};
         QTest::newRow("Right and Up cancel out")
-            << Keys{Qt::Key_Right, Qt::Key_Up} << 1008 << 0 << QStringList{};
+            << Keys{Qt::Key_Right, Qt::Key_Up} << 1008 << 0 << QStringList{kNewEntryScreen};
     }
     void enterRunsTheFocusedButtonsAction() {
         QFETCH(QList<int>, keys);

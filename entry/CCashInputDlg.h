@@ -1,0 +1,31 @@
+#pragma once
+// The cash entry page (131, tab 현금): income, expense, or a settlement that brings the wallet
+// in line with the cash on hand.
+#include "entry/CEntryPage.h"
+#include "ui_dialog131.h"
+
+namespace kov {
+
+class CCashInputDlg : public CEntryFormPage<Ui::Dialog131> {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 131;
+
+    CCashInputDlg(EntryHost& host, QWidget* parent);
+
+    void resetPage() override;
+    int buildRecord() override;
+    void loadEntry(const DatRecord& record) override;
+    CDateEdit* dateField() const override { return form.id1024; }
+    int registerButtonId() const override { return 1034; }
+
+protected:
+    void OnCommand(int id) override;
+    void OnSelChange(int id) override;
+
+private:
+    void kindChanged();
+    void categoryChanged();
+};
+
+}  // namespace kov

@@ -1,0 +1,152 @@
+#include "entry/CEntryPage.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "entry/CDateEdit.h"
+#include "entry/EntryForms.h"
+#include "entry/EntryHost.h"
+#include "ui/CMessageBox.h"
+
+namespace kov {
+
+CEntryPage::CEntryPage(int dialogId, EntryKind kind, EntryHost& host, QWidget* parent)
+    : CDialog(dialogId, parent), host_(host), record_(MakeDatRecord()), kind_(kind) {
+    // A borderless child of the tab control, white like the screen around it.
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+}
+
+void CEntryPage::watchDateField() {
+    watchedDate_ = dateField();
+    watchedDate_->installEventFilter(this);
+}
+
+bool CEntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedDate_ && event->type() == QEvent::FocusIn) dateFocused();
+    return CDialog::eventFilter(watched, event);
+}
+
+void CEntryPage::dateFocused() {
+    if (host_.modifyMode && host_.modifyEntry.kind == kind_) loadEntry(host_.modifyEntry);
+}
+
+void CEntryPage::focusDateField() {
+    dateField()->setEnabled(true);
+    dateField()->setFocus(Qt::OtherFocusReason);
+}
+
+bool CEntryPage::accept(int code) const {
+    if (code == 0) return true;
+    ui::CMessageBox::Show(QString::fromStdU16String(std::u16string(EntryFormMessage(kind_, code))));
+    return false;
+}
+
+std::vector<int> CEntryPage::entryReplacing(const DatRecord&, EntryNode) { return {}; }
+
+void CEntryPage::registerEntry() {
+    if (!accept(buildRecord())) return;
+    CLedgerApp& app = TheApp();
+    if (!host_.modifyMode) {
+        // A refused duplicate has had its message; the form stays as it is. (A collect or
+        // repay passes its state to its loan first, kept also when refused.)
+        if (app.RegisterEntry(record_) != 0) return;
+        const EntryNode node = app.lastTouched;
+        host_.applyToTotals(record_, false);
+        host_.showAddedEntry(record_);
+        entryAdded(node);
+        resetPage();
+        focusDateField();
+        return;
+    }
+    if (record_.kind == kLoan) app.SettleLoanOf(record_);
+    if (app.AddEntry(record_, host_.modifyNode) == 0) {
+        const EntryNode node = app.lastTouched;
+        const DatRecord old = *host_.modifyNode;
+        // The old entry's effects go while it is still in the ledger (the wallet may be
+        // replayed without it), then the entry itself.
+        host_.applyToTotals(old, true);
+        app.entries.erase(host_.modifyNode);
+        const std::vector<int> rowsToDelete = entryReplacing(old, node);
+        ++host_.changeCount;
+        host_.applyToTotals(*node, false);
+        host_.replaceRow(host_.modifyRow, *node);
+        for (const int row : rowsToDelete) host_.deleteRow(row);
+        entryReplaced(old, node);
+        resetPage();
+    }
+    host_.endModify();
+    focusDateField();
+}
+
+bool CEntryPage::PreTranslateKey(QKeyEvent* event) {
+    QWidget* focus = focusWidget();
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (focus == nullptr || focus != Item(registerButtonId())) break;
+            registerEntry();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Elsewhere the control's own (a combo's list).
+            if (focus != dateField()) return false;
+            dateField()->moveDays(event->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        default:
+            break;
+    }
+    // Enter elsewhere and Right to the next control, Left back, Escape swallowed.
+    return HandleFormKeys(event);
+}
+
+void CEntryPage::FillCombo(QComboBox* combo, const std::vector<std::u16string>& items) {
+    combo->clear();
+    for (const std::u16string& item : items) combo->addItem(QString::fromStdU16String(item));
+}
+
+void CEntryPage::FillCombo(QComboBox* combo, const std::list<std::u16string>& items) {
+    combo->clear();
+    for (const std::u16string& item : items) combo->addItem(QString::fromStdU16String(item));
+}
+
+void CEntryPage::FillSorted(QComboBox* combo, const std::list<std::u16string>& items) {
+    std::vector<std::u16string> sorted(items.begin(), items.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString typed = combo->isEditable() ? combo->currentText() : QString();
+    FillCombo(combo, sorted);
+    if (combo->isEditable()) combo->setEditText(typed);
+}
+
+void CEntryPage::LimitText(QComboBox* combo, int characters) {
+    if (QLineEdit* edit = combo->lineEdit()) edit->setMaxLength(characters);
+}
+
+void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
+    // Only the list: the text typed into an editable combo stays.
+    const QString typed = combo->isEditable() ? combo->currentText() : QString();
+    combo->clear();
+    for (const MemoHistory& history : TheApp().memoHistory) {
+        if (history.name != category) continue;
+        std::vector<std::u16string> memos(history.memos.begin(), history.memos.end());
+        std::sort(memos.begin(), memos.end());
+        FillCombo(combo, memos);
+        break;
+    }
+    if (combo->isEditable()) combo->setEditText(typed);
+}
+
+std::u16string CEntryPage::ComboText(const QComboBox* combo) {
+    return combo->currentText().toStdU16String();
+}
+
+void CEntryPage::SetComboText(QComboBox* combo, const std::u16string& text) {
+    combo->setEditText(QString::fromStdU16String(text));
+}
+
+}  // namespace kov
