@@ -589,6 +589,15 @@ private slots:
             });
             Page(screen, 0)->Item(1033)->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(Page(screen, 0)->Item(1033), Qt::Key_F3);
+            // The card payment dialog over the account page.
+            CEntryPage* account = Tap(screen, 2);
+            CDialog::SetStartHook([&](CDialog* d) {
+                if (d->dialogId() == 424)
+                    QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR
+                                                                 "/newentry-cardpay.png")));
+                d->EndDialog(CDialog::IDCANCEL);
+            });
+            QVERIFY(ClickId(account, 1135));
         });
     }
 };
