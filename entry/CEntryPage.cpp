@@ -47,7 +47,7 @@ bool CEntryPage::accept(int code) const {
     return false;
 }
 
-std::vector<int> CEntryPage::entryReplacing(const DatRecord&, EntryNode) { return {}; }
+std::vector<EntryNode> CEntryPage::entryReplacing(const DatRecord&, EntryNode) { return {}; }
 
 void CEntryPage::registerEntry() {
     if (!accept(buildRecord())) return;
@@ -72,11 +72,13 @@ void CEntryPage::registerEntry() {
         // replayed without it), then the entry itself.
         host_.applyToTotals(old, true);
         app.entries.erase(host_.modifyNode);
-        const std::vector<int> rowsToDelete = entryReplacing(old, node);
+        const std::vector<EntryNode> toDelete = entryReplacing(old, node);
         ++host_.changeCount;
         host_.applyToTotals(*node, false);
         host_.replaceRow(host_.modifyRow, *node);
-        for (const int row : rowsToDelete) host_.deleteRow(row);
+        // Each is found again: a deletion can shift the rows (the window takes in the entry
+        // before it when it runs short at the end of the ledger). They stay in the window.
+        for (const EntryNode victim : toDelete) host_.deleteRow(host_.rowOf(victim));
         entryReplaced(old, node);
         resetPage();
     }

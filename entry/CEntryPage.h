@@ -43,8 +43,9 @@ protected:
     // After a new entry is in the ledger and shown: node is where AddEntry placed it.
     virtual void entryAdded(EntryNode node) { (void)node; }
     // A modified entry replaced old (already out of the ledger) by node; before the host's
-    // totals and row are updated. Returns the recent-list rows to delete afterwards.
-    virtual std::vector<int> entryReplacing(const DatRecord& old, EntryNode node);
+    // totals and row are updated. Returns the entries shown in the recent list that go with
+    // it, deleted through the list afterwards.
+    virtual std::vector<EntryNode> entryReplacing(const DatRecord& old, EntryNode node);
     // After the totals and the row follow the replacement.
     virtual void entryReplaced(const DatRecord& old, EntryNode node) {
         (void)old;

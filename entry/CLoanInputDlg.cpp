@@ -173,9 +173,9 @@ int CLoanInputDlg::buildRecord() {
 
 void CLoanInputDlg::entryAdded(EntryNode) { host_.repaintScreen(); }
 
-std::vector<int> CLoanInputDlg::entryReplacing(const DatRecord& old, EntryNode node) {
-    std::vector<int> rows;
-    if (old.subKind != 0 && old.subKind != 1) return rows;
+std::vector<EntryNode> CLoanInputDlg::entryReplacing(const DatRecord& old, EntryNode node) {
+    std::vector<EntryNode> shown;
+    if (old.subKind != 0 && old.subKind != 1) return shown;
     // The collects and repayments of the loan as it was go with it: those on screen through
     // the list afterwards, the others now.
     CLedgerApp& app = TheApp();
@@ -191,12 +191,11 @@ std::vector<int> CLoanInputDlg::entryReplacing(const DatRecord& old, EntryNode n
             if (app.lastTouched == it) app.lastTouched = app.entries.end();
             it = app.entries.erase(it);
         } else {
-            rows.push_back(row);
+            shown.push_back(it);
             ++it;
         }
     }
-    std::sort(rows.rbegin(), rows.rend());
-    return rows;
+    return shown;
 }
 
 void CLoanInputDlg::entryReplaced(const DatRecord&, EntryNode) {

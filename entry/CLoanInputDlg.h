@@ -28,7 +28,7 @@ public:
 protected:
     void dateFocused() override;
     void entryAdded(EntryNode node) override;
-    std::vector<int> entryReplacing(const DatRecord& old, EntryNode node) override;
+    std::vector<EntryNode> entryReplacing(const DatRecord& old, EntryNode node) override;
     void entryReplaced(const DatRecord& old, EntryNode node) override;
     void OnCommand(int id) override;
     void OnSelChange(int id) override;

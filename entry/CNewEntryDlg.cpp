@@ -301,6 +301,11 @@ void CNewEntryDlg::deleteRow(int row) {
     selectRow(std::min(row, int(rows_.size()) - 1));
 }
 
+int CNewEntryDlg::rowOf(EntryNode node) const {
+    const auto shown = std::find(rows_.begin(), rows_.end(), node);
+    return shown == rows_.end() ? -1 : int(shown - rows_.begin());
+}
+
 void CNewEntryDlg::scrollUp() {
     std::list<DatRecord>& entries = TheApp().entries;
     if (rows_.empty() || topEntry_ == entries.begin()) return;

@@ -42,6 +42,7 @@ public:
     void showAddedEntry(const DatRecord& record) override;
     void replaceRow(int row, const DatRecord& record) override;
     void deleteRow(int row) override;
+    int rowOf(EntryNode node) const override;
     void endModify() override;
     void recomputeCardAmounts() override;
     void repaintScreen() override { update(); }

@@ -16,6 +16,11 @@ public:
     virtual void replaceRow(int row, const DatRecord& record) = 0;
     // Removes the entry of a list row from the ledger and from the list.
     virtual void deleteRow(int row) = 0;
+    // The list row that shows node, -1 when none does.
+    virtual int rowOf(EntryNode node) const {
+        (void)node;
+        return -1;
+    }
     virtual void endModify() = 0;
     virtual void recomputeCardAmounts() = 0;
     // The loan lists changed: the screen paints its loan lines again.
