@@ -126,7 +126,9 @@ void CCardPayDlg::registerPayment() {
     SetText(entry.category, u"카드결제");
     SetText(entry.memo, item.card + u" 결제");
     entry.fee = 0;
-    entry.amount = form.id1136->value();
+    // The bill as computed; what more or less was charged is the card fee entry, so that the
+    // account loses what was charged and no more.
+    entry.amount = item.amount;
     if (!addEntry(entry)) return;
 
     if (const std::int32_t fee = form.id1137->value(); fee != 0) {

@@ -129,6 +129,11 @@ void CEntryPage::LimitText(QComboBox* combo, int characters) {
     if (QLineEdit* edit = combo->lineEdit()) edit->setMaxLength(characters);
 }
 
+void CEntryPage::KeepTypedTexts() {
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        if (combo->isEditable()) combo->setCompleter(nullptr);
+}
+
 void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
     // Only the list: the text typed into an editable combo stays.
     const QString typed = combo->isEditable() ? combo->currentText() : QString();

@@ -68,6 +68,9 @@ protected:
     static void FillSorted(QComboBox* combo, const std::list<std::u16string>& items);
     // An editable combo takes no more characters than its record field holds.
     static void LimitText(QComboBox* combo, int characters);
+    // The editable combos keep what was typed: no completion from their lists, which would
+    // store "식당" for a typed "식" or two instalments for a typed "무".
+    void KeepTypedTexts();
     // The memos of the first memo history entry named category (sorted).
     static void FillMemos(QComboBox* combo, const std::u16string& category);
     static std::u16string ComboText(const QComboBox* combo);
@@ -89,6 +92,7 @@ public:
         : CEntryPage(dialogId, kind, host, parent) {
         form.setupUi(this);
         AttachControls();
+        KeepTypedTexts();
     }
 
 protected:

@@ -212,7 +212,8 @@ private slots:
             std::u16string memo;
             std::int32_t amount;
         };
-        std::vector<Expected> expected{{u"카드결제", u"삼성 결제", paid}};
+        // The bill as computed, and the difference as the card fee.
+        std::vector<Expected> expected{{u"카드결제", u"삼성 결제", 10'000}};
         if (fee != 0) expected.push_back({u"카드수수료", u"삼성 수수료", fee});
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const DatRecord& e = *entries[i];
@@ -225,8 +226,8 @@ private slots:
             QCOMPARE(e.fee, 0);
             QCOMPARE(e.amount, expected[i].amount);
         }
-        // Both withdrawals came out of the card's account.
-        QCOMPARE(Balance(), 1'000'000 - paid - fee);
+        // Together they took what was charged out of the card's account.
+        QCOMPARE(Balance(), 1'000'000 - paid);
 
         // Each added entry went to the totals and then into the list.
         QCOMPARE(host.calls.size(), 2 * expected.size());
