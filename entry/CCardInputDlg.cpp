@@ -74,7 +74,18 @@ int CCardInputDlg::buildRecord() {
     card.instalment = ComboText(form.id1037);
     // A new purchase starts active and unshifted; a modified one keeps what it had.
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    return BuildCardRecord(TheApp(), card, record_);
+    CLedgerApp& app = TheApp();
+    const int code = BuildCardRecord(app, card, record_);
+    if (code == 0 && !host_.modifyMode) {
+        // It carries the payment date its billing gives it before AddEntry saves it, so that
+        // the saved record is the one entryAdded bills.
+        DatRecord probe = record_;
+        if (app.BillEntry(probe, 0) == 0) {
+            app.BillEntry(probe, 1);
+            record_ = probe;
+        }
+    }
+    return code;
 }
 
 void CCardInputDlg::entryAdded(EntryNode node) {
