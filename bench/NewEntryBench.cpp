@@ -1,19 +1,26 @@
-// Opening the new-entry screen's totals (NewEntryTotals::Open: billing window, billing table,
-// every entry billed and counted, total balance, unpaid amounts) at 10k and 100k entries, each
-// run set beside one fread of the same Money.Dat into one buffer (counter x_fread; a summary
-// follows the run). The ledgers are those of the file benchmark (bench/BenchLedger.h).
+// Opening the new-entry screen at 10k and 100k entries, each run set beside one fread of the
+// same Money.Dat into one buffer (counter x_fread; a summary follows the run): its totals alone
+// (NewEntryTotals::Open: billing window, billing table, every entry billed and counted, total
+// balance, unpaid amounts), and the real screen, CNewEntryDlg, opened modally in a device frame
+// on the offscreen platform up to its first paint (totals, recent list, tabs and cash page,
+// summary and extra lines). The ledgers are those of the file benchmark (bench/BenchLedger.h).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "bench/BenchLedger.h"
 #include "core/CLedgerApp.h"
+#include "entry/CNewEntryDlg.h"
 #include "entry/NewEntryTotals.h"
 #include "platform/Text.h"
+#include "ui/CDeviceFrame.h"
 
 namespace {
 
@@ -27,7 +34,8 @@ struct Started {
     std::unique_ptr<CLedgerApp> app;
 };
 
-// The program started once per size on the folder holding that file; nullptr (and the
+// The program started once per size on the folder holding that file, its clock on the day of
+// the newest entry (so that the unpaid window holds recent purchases); nullptr (and the
 // benchmark skipped) when start-up fails.
 CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
     static std::map<int, std::unique_ptr<Started>> started;
@@ -40,18 +48,28 @@ CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
         if (s->app->StartUp(platform::FromUtf8(w.Folder(entries).string())) != 0 ||
             s->app->entries.size() != std::size_t(entries)) {
             s.reset();
+        } else {
+            const Date newest = EntryDate(s->app->entries.back());
+            s->parts.clock.Set({newest.year, newest.month, newest.day, 12, 0, 0});
         }
     }
     if (!s) state.SkipWithError("start-up failed");
     return s ? s->app.get() : nullptr;
 }
 
+// Both sizes warm, then both cold.
+void SizesWarmAndCold(benchmark::internal::Benchmark* b) {
+    for (int warm : {1, 0}) {
+        for (int n : kSizes) b->Args({n, warm});
+    }
+    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_NewEntryOpen(benchmark::State& state) {
     const int entries = int(state.range(0));
     CLedgerApp* app = LedgerOf(state, entries);
     if (!app) return;
-    // The newest entry's day stands for today, so that the window holds recent purchases.
-    const Date today = EntryDate(app->entries.back());
+    const Date today = app->Today();
     const Memory m = MemoryArg(state);
     RunTimed(state, std::string("NewEntryTotals::Open ") + Name(m),
              Workspace::Get().DataFile(entries), m, [&] {
@@ -64,22 +82,69 @@ void BM_NewEntryOpen(benchmark::State& state) {
              });
 }
 
-BENCHMARK(BM_NewEntryOpen)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int warm : {1, 0}) {
-        for (int n : kSizes) b->Args({n, warm});
+BENCHMARK(BM_NewEntryOpen)->Apply(SizesWarmAndCold);
+
+// The screen with its first paint noted.
+class TimedScreen : public CNewEntryDlg {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        CNewEntryDlg::paintEvent(event);
+        painted = true;
     }
-    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
-});
+};
+
+// From the screen's construction to its first paint, the screen run modally as the main menu
+// runs it and ended as soon as it is up; closing and destroying it are not timed.
+bool OpenScreen(double& seconds) {
+    bool painted = false;
+    const auto start = Clock::now();
+    auto screen = std::make_unique<TimedScreen>();
+    ui::CDialog::SetStartHook([&](ui::CDialog* dialog) {
+        if (dialog != screen.get()) return;
+        // Up: shown and focused; the paint is forced now unless the loop has already done it.
+        if (!screen->painted) screen->repaint();
+        seconds = Seconds(Clock::now() - start);
+        painted = screen->painted;
+        screen->EndDialog(ui::CDialog::IDOK);
+    });
+    screen->DoModal();
+    ui::CDialog::SetStartHook(nullptr);
+    return painted;
+}
+
+void BM_NewEntryScreen(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    CLedgerApp* app = LedgerOf(state, entries);
+    if (!app) return;
+    SetTheApp(app);
+    // Qt's first screen of the process loads fonts, icons and forms; that is not this screen.
+    static bool warmedUp = false;
+    double ignored = 0;
+    if (!warmedUp) warmedUp = OpenScreen(ignored);
+    const Memory m = MemoryArg(state);
+    RunTimed(state, std::string("CNewEntryDlg first paint ") + Name(m),
+             Workspace::Get().DataFile(entries), m, [&] {
+                 double seconds = 0;
+                 if (!OpenScreen(seconds)) state.SkipWithError("the screen was not painted");
+                 return seconds;
+             });
+    SetTheApp(nullptr);
+}
+
+BENCHMARK(BM_NewEntryScreen)->Apply(SizesWarmAndCold);
 
 void PrintSummary() {
     const auto& res = Results();
     if (res.empty()) return;
-    std::printf("\nOpening the new-entry totals, its time and its multiple of one fread:\n");
-    std::printf("%-28s", "entries");
+    std::printf("\nOpening the new-entry totals and screen: time, multiple of one fread\n");
+    std::printf("%-32s", "entries");
     for (int n : kSizes) std::printf("%22d", n);
     std::printf("\n");
     for (const auto& [name, row] : res) {
-        std::printf("%-28s", name.c_str());
+        std::printf("%-32s", name.c_str());
         for (int n : kSizes) {
             const auto it = row.find(n);
             if (it == row.end()) {
@@ -95,4 +160,12 @@ void PrintSummary() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return kov::bench::RunBenchmarks(argc, argv, PrintSummary); }
+int main(int argc, char** argv) {
+    // No display is needed: the screen is drawn into memory.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qt(argc, argv);
+    kov::ui::CDeviceFrame frame;
+    frame.show();
+    QApplication::processEvents();
+    return kov::bench::RunBenchmarks(argc, argv, PrintSummary);
+}
