@@ -89,6 +89,9 @@ public:
     EntryNode FindLoanOf(const DatRecord& entry);
     // "%d/%d %s %s": month/day counterpart amount, the text a collect or repay carries in memo.
     static std::u16string LoanIdentityText(const DatRecord& loan);
+    // True when entry is a collect or repay naming the loan of this identity text (as its memo
+    // field holds it); other entries that happen to read the same are not the loan's.
+    static bool SettlesLoan(const DatRecord& entry, std::u16string_view identity);
     // Replaces old by entry (placed where old was); on success undoes old's effects (accounts,
     // check card, billing) and removes it. 0, or -1 when refused as a duplicate. The caller
     // rewrites the ledger later (SaveLedger(1)).

@@ -266,6 +266,10 @@ int CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
     return 0;
 }
 
+bool CLedgerApp::SettlesLoan(const DatRecord& entry, std::u16string_view identity) {
+    return IsCollectOrRepay(entry) && FieldText(entry.memo) == AsStoredMemo(identity);
+}
+
 void CLedgerApp::RemoveEntry(EntryNode node) {
     if (node == entries.end()) return;
     const bool loan = node->kind == kLoan;
@@ -278,9 +282,7 @@ void CLedgerApp::RemoveEntry(EntryNode node) {
         // text; only they go, an entry of another kind that happens to read the same stays.
         const std::u16string identity = LoanIdentityText(*node);
         for (EntryNode it = std::next(node); it != entries.end();) {
-            it = IsCollectOrRepay(*it) && FieldText(it->memo) == AsStoredMemo(identity)
-                     ? UndoAndErase(*this, it)
-                     : std::next(it);
+            it = SettlesLoan(*it, identity) ? UndoAndErase(*this, it) : std::next(it);
         }
     }
     UndoAndErase(*this, node);

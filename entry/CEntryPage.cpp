@@ -72,6 +72,7 @@ void CEntryPage::registerEntry() {
         // replayed without it), then the entry itself.
         host_.applyToTotals(old, true);
         app.entries.erase(host_.modifyNode);
+        host_.modifyNode = node;  // never left pointing at the erased entry
         const std::vector<EntryNode> toDelete = entryReplacing(old, node);
         ++host_.changeCount;
         host_.applyToTotals(*node, false);

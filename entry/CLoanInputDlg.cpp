@@ -182,7 +182,7 @@ std::vector<EntryNode> CLoanInputDlg::entryReplacing(const DatRecord& old, Entry
     const std::u16string identity = CLedgerApp::LoanIdentityText(old);
     int row = host_.modifyRow + 1;
     for (auto it = std::next(node); it != app.entries.end(); ++row) {
-        if (GetText(it->memo) != identity) {
+        if (!CLedgerApp::SettlesLoan(*it, identity)) {
             ++it;
             continue;
         }

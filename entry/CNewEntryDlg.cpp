@@ -407,7 +407,7 @@ void CNewEntryDlg::deleteCommand(bool cardRow) {
             const std::u16string identity = CLedgerApp::LoanIdentityText(*node);
             std::vector<EntryNode> victims{node};
             for (auto it = std::next(node); it != app.entries.end(); ++it)
-                if (GetText(it->memo) == identity) victims.push_back(it);
+                if (CLedgerApp::SettlesLoan(*it, identity)) victims.push_back(it);
             for (const EntryNode victim : victims) {
                 const auto shown = std::find(rows_.begin(), rows_.end(), victim);
                 if (shown != rows_.end() && shown - rows_.begin() < 3) {

@@ -565,6 +565,23 @@ private slots:
         QVERIFY(FileEqualsMemory());
     }
 
+    // Only the loan's collects and repayments go with it: a cash entry whose description
+    // happens to read like the loan's identity text stays.
+    void deletingALendKeepsEntriesThatOnlyReadLikeIt() {
+        const DatRecord lend = Loan({2006, 5, 1}, 0, u"철수", 100'000);
+        Given({lend, SettlementOf(lend, {2006, 5, 2}, 30'000, 0),
+               Cash({2006, 5, 3}, 1, u"식비", CLedgerApp::LoanIdentityText(lend), 4'000)});
+        script_.answers.push_back(true);
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] {
+            ShowList(screen, 0);
+            QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kDelete));
+            QCOMPARE(RowAmounts(screen), QList<int>{4'000});
+        });
+        QCOMPARE(AmountsOf(app_->entries), QList<int>{4'000});
+        QVERIFY(FileEqualsMemory());
+    }
+
     // 수정 of the lend of GivenCollectedLend: 100,000 becomes 150,000, and its collects go.
     void modifyingALendDropsItsSettlements_data() {
         QTest::addColumn<int>("between");
