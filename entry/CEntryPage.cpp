@@ -64,8 +64,15 @@ void CEntryPage::registerEntry() {
         focusDateField();
         return;
     }
+    // A collect or repay passes its state to its loan first; when the replacement is then
+    // refused, that change is still written at closing.
+    const EntryNode loan = record_.kind == kLoan ? app.FindLoanOf(record_) : app.entries.end();
+    const bool loanChanges = loan != app.entries.end() && loan->settled != record_.settled &&
+                             (record_.subKind == 2 || record_.subKind == 3);
     if (record_.kind == kLoan) app.SettleLoanOf(record_);
-    if (app.AddEntry(record_, host_.modifyNode) == 0) {
+    if (app.AddEntry(record_, host_.modifyNode) != 0) {
+        if (loanChanges) ++host_.changeCount;
+    } else {
         const EntryNode node = app.lastTouched;
         const DatRecord old = *host_.modifyNode;
         // The old entry's effects go while it is still in the ledger (the wallet may be

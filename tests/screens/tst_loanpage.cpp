@@ -582,6 +582,30 @@ private slots:
         QVERIFY(FileEqualsMemory());
     }
 
+    // A modified collect refused as a duplicate still leaves its loan in the state it asked
+    // for, and that state is written when the screen closes.
+    void aRefusedModifyOfACollectKeepsTheLoansNewState() {
+        const DatRecord lend = Loan({2006, 5, 1}, 0, u"철수", 100'000);
+        // The completing collect, then an open one of the same day that reopened the loan.
+        Given({lend, SettlementOf(lend, {2006, 5, 2}, 30'000, 1),
+               SettlementOf(lend, {2006, 5, 2}, 30'000, 0)});
+        QCOMPARE(app_->entries.front().settled, std::uint8_t{0});
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] {
+            ShowList(screen, 0);
+            QVERIFY(ChooseFromRowMenu(screen, 2, CNewEntryDlg::kModify));
+            CLoanInputDlg* page = qobject_cast<CLoanInputDlg*>(Page(screen, kLoanTab));
+            QVERIFY(ClickId(page, 1023));  // 대차 완료: the same as the first collect now
+            TypeOver(page, 1016, QStringLiteral("30000"));
+            Register(page);
+            QCOMPARE(LastShown(), QStringLiteral("동일한 데이터가 존재합니다"));
+            QCOMPARE(app_->entries.size(), std::size_t(3));
+            QCOMPARE(screen.changeCount, 1);
+        });
+        QCOMPARE(app_->entries.front().settled, std::uint8_t{1});
+        QVERIFY(FileEqualsMemory());
+    }
+
     // 수정 of the lend of GivenCollectedLend: 100,000 becomes 150,000, and its collects go.
     void modifyingALendDropsItsSettlements_data() {
         QTest::addColumn<int>("between");
