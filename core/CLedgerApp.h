@@ -101,7 +101,8 @@ public:
     // lists. The caller rewrites the ledger later.
     void RemoveEntry(EntryNode node);
     // A collect or repay entry passes its settled state to its loan (before it is added).
-    void SettleLoanOf(const DatRecord& entry);
+    // True when that changed the loan.
+    bool SettleLoanOf(const DatRecord& entry);
     // What a screen's registration of a new entry does: the loan rule, AddEntry, the loan lists.
     int RegisterEntry(const DatRecord& entry);
 

@@ -289,8 +289,10 @@ void CLedgerApp::RemoveEntry(EntryNode node) {
     if (loan) RebuildLoanLists();
 }
 
-void CLedgerApp::SettleLoanOf(const DatRecord& entry) {
-    if (SettleParent(*this, entry)) RebuildLoanLists();
+bool CLedgerApp::SettleLoanOf(const DatRecord& entry) {
+    if (!SettleParent(*this, entry)) return false;
+    RebuildLoanLists();
+    return true;
 }
 
 int CLedgerApp::RegisterEntry(const DatRecord& entry) {

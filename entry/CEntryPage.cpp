@@ -66,12 +66,9 @@ void CEntryPage::registerEntry() {
     }
     // A collect or repay passes its state to its loan first; when the replacement is then
     // refused, that change is still written at closing.
-    const EntryNode loan = record_.kind == kLoan ? app.FindLoanOf(record_) : app.entries.end();
-    const bool loanChanges = loan != app.entries.end() && loan->settled != record_.settled &&
-                             (record_.subKind == 2 || record_.subKind == 3);
-    if (record_.kind == kLoan) app.SettleLoanOf(record_);
+    const bool loanChanged = app.SettleLoanOf(record_);
     if (app.AddEntry(record_, host_.modifyNode) != 0) {
-        if (loanChanges) ++host_.changeCount;
+        if (loanChanged) ++host_.changeCount;
     } else {
         const EntryNode node = app.lastTouched;
         const DatRecord old = *host_.modifyNode;
@@ -120,11 +117,6 @@ void CEntryPage::FillCombo(QComboBox* combo, const std::vector<std::u16string>& 
     for (const std::u16string& item : items) combo->addItem(QString::fromStdU16String(item));
 }
 
-void CEntryPage::FillCombo(QComboBox* combo, const std::list<std::u16string>& items) {
-    combo->clear();
-    for (const std::u16string& item : items) combo->addItem(QString::fromStdU16String(item));
-}
-
 void CEntryPage::FillSorted(QComboBox* combo, const std::list<std::u16string>& items) {
     std::vector<std::u16string> sorted(items.begin(), items.end());
     std::sort(sorted.begin(), sorted.end());
@@ -143,17 +135,11 @@ void CEntryPage::KeepTypedTexts() {
 }
 
 void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
-    // Only the list: the text typed into an editable combo stays.
-    const QString typed = combo->isEditable() ? combo->currentText() : QString();
-    combo->clear();
-    for (const MemoHistory& history : TheApp().memoHistory) {
-        if (history.name != category) continue;
-        std::vector<std::u16string> memos(history.memos.begin(), history.memos.end());
-        std::sort(memos.begin(), memos.end());
-        FillCombo(combo, memos);
-        break;
-    }
-    if (combo->isEditable()) combo->setEditText(typed);
+    static const std::list<std::u16string> kNone;
+    const auto& histories = TheApp().memoHistory;
+    const auto found = std::find_if(histories.begin(), histories.end(),
+                                    [&](const MemoHistory& h) { return h.name == category; });
+    FillSorted(combo, found != histories.end() ? found->memos : kNone);
 }
 
 std::u16string CEntryPage::ComboText(const QComboBox* combo) {

@@ -63,8 +63,8 @@ protected:
 
     // Combo helpers shared by the forms.
     static void FillCombo(QComboBox* combo, const std::vector<std::u16string>& items);
-    static void FillCombo(QComboBox* combo, const std::list<std::u16string>& items);
-    // A sorted combo's list: ascending, whatever order the history keeps.
+    // A sorted combo's list: ascending, whatever order the history keeps; the text typed into
+    // an editable one stays.
     static void FillSorted(QComboBox* combo, const std::list<std::u16string>& items);
     // An editable combo takes no more characters than its record field holds.
     static void LimitText(QComboBox* combo, int characters);
