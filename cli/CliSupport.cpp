@@ -50,11 +50,7 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
-std::string SumText(std::int64_t sum) {
-    std::u16string text = platform::FromUtf8(std::to_string(sum));
-    FormatThousands(text);
-    return platform::ToUtf8(text);
-}
+std::string SumText(std::int64_t sum) { return platform::ToUtf8(FormatAmount(sum)); }
 
 std::string Dump(const nlohmann::ordered_json& doc) {
     return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -85,7 +85,7 @@ void FormatThousands(std::u16string& text) {
     for (std::size_t k = 3; k < end - start; k += 3) text.insert(end - k, 1, u',');
 }
 
-std::u16string FormatAmount(std::int32_t amount) {
+std::u16string FormatAmount(std::int64_t amount) {
     std::u16string text;
     AppendNumber(text, amount);
     FormatThousands(text);

@@ -25,7 +25,7 @@ inline Date EntryDate(const DatRecord& e) { return Date{e.year, e.month, e.day};
 // Inserts "," separators into a decimal number held as text, in place ("-1234" -> "-1,234").
 void FormatThousands(std::u16string& text);
 // The amount as decimal text with separators.
-std::u16string FormatAmount(std::int32_t amount);
+std::u16string FormatAmount(std::int64_t amount);
 
 // A number read the way the C conversion reads typed text: white space, a sign, the leading
 // digits (none gives 0); past the int32 range it stays at the limit instead of wrapping.

@@ -40,12 +40,7 @@ constexpr QColor kSummaryBackground(255, 235, 177);
 
 QString Qs(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-QString Thousands(std::int64_t value) {
-    std::u16string text;
-    for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
-    FormatThousands(text);
-    return Qs(text);
-}
+QString Thousands(std::int64_t value) { return Qs(FormatAmount(value)); }
 
 QString TodayLine(const Date& today) {
     static constexpr std::array<const char16_t*, 7> kWeekdays = {u"일", u"월", u"화", u"수",

@@ -32,13 +32,6 @@ bool SameBillDate(const DatRecord& a, const DatRecord& b) {
            a.billDay() == b.billDay();
 }
 
-std::u16string Thousands(std::int64_t value) {
-    std::u16string text;
-    for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
-    FormatThousands(text);
-    return text;
-}
-
 }  // namespace
 
 void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
@@ -153,7 +146,8 @@ SummaryText NewEntryTotals::SummaryLine(const CLedgerApp& app, int kind) const {
     if (kind < 0 || kind >= int(std::size(kSummaryLabels))) return {};
     SummaryText line;
     line.label = kSummaryLabels[kind];
-    line.amount = Hidden(app) ? std::u16string(kHiddenAmount) : Thousands(SummaryValue(app, kind));
+    line.amount =
+        Hidden(app) ? std::u16string(kHiddenAmount) : FormatAmount(SummaryValue(app, kind));
     line.amount += kWon;
     return line;
 }
