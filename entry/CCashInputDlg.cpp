@@ -83,7 +83,7 @@ int CCashInputDlg::buildRecord() {
     cash.memo = ComboText(form.id1010);
     cash.amount = form.id1033->value();
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    return BuildCashRecord(TheApp(), cash, host_.walletBalance, record_);
+    return BuildCashRecord(TheApp(), cash, host_.walletBalance(), record_);
 }
 
 void CCashInputDlg::loadEntry(const DatRecord& record) {

@@ -151,17 +151,12 @@ void CNewEntryDlg::OnDestroyDialog() {
 void CNewEntryDlg::computeTotals() {
     CLedgerApp& app = TheApp();
     totals_.Open(app, app.Today());
-    syncWallet();
-}
-
-void CNewEntryDlg::syncWallet() {
-    walletBalance = totals_.walletBalance();
     update();
 }
 
 void CNewEntryDlg::applyToTotals(const DatRecord& record, bool remove) {
     totals_.ApplyToTotals(TheApp(), record, remove);
-    syncWallet();
+    update();
 }
 
 void CNewEntryDlg::recomputeCardAmounts() {
@@ -461,7 +456,7 @@ void CNewEntryDlg::cancelCommand() {
     const int row = selectedRow();
     if (row < 0 || row >= int(rows_.size())) return;
     if (totals_.ToggleCancelled(TheApp(), *rows_[std::size_t(row)]) != 0) return;
-    syncWallet();
+    update();
     refreshRows();
     ++changeCount;
     if (modifyMode) endModify();

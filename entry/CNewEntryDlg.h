@@ -45,6 +45,7 @@ public:
     int rowOf(EntryNode node) const override;
     void endModify() override;
     void recomputeCardAmounts() override;
+    std::int64_t walletBalance() const override { return totals_.walletBalance(); }
     void repaintScreen() override { update(); }
 
     void toggleList();
@@ -76,7 +77,6 @@ protected:
 
 private:
     void computeTotals();
-    void syncWallet();
     void fillNewest();
     void insertRow(int row, EntryNode node);
     void removeRow(int row);

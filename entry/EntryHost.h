@@ -23,6 +23,8 @@ public:
     }
     virtual void endModify() = 0;
     virtual void recomputeCardAmounts() = 0;
+    // Cash on hand as the running totals stand.
+    virtual std::int64_t walletBalance() const = 0;
     // The loan lists changed: the screen paints its loan lines again.
     virtual void repaintScreen() {}
 
@@ -33,7 +35,6 @@ public:
     int modifyRow = 0;
     // Changes not yet saved; the pages add 1, the screen rewrites the ledger once at closing.
     int changeCount = 0;
-    std::int64_t walletBalance = 0;
 };
 
 }  // namespace kov

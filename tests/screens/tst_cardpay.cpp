@@ -41,6 +41,7 @@ public:
     void deleteRow(int) override { calls.push_back({QStringLiteral("delete"), {}}); }
     void endModify() override { calls.push_back({QStringLiteral("end"), {}}); }
     void recomputeCardAmounts() override { calls.push_back({QStringLiteral("recompute"), {}}); }
+    std::int64_t walletBalance() const override { return 0; }
 
     std::vector<Call> calls;
 };

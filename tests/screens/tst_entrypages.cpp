@@ -634,7 +634,7 @@ private slots:
             QCOMPARE(newest, EntryDate(c.stored) >= EntryDate(Pocket()));
 
             QCOMPARE(screen.totals().walletBalance(), c.wallet);
-            QCOMPARE(screen.walletBalance, c.wallet);
+            QCOMPARE(screen.walletBalance(), c.wallet);
             QCOMPARE(screen.totals().cardUnpaid() - unpaid, c.unpaid);
             QCOMPARE(Balance(u"국민"), c.kookmin);
             QCOMPARE(Balance(u"신한"), c.shinhan);

@@ -554,7 +554,7 @@ private slots:
             QCOMPARE(screen.changeCount, yes ? 1 : 0);
             QCOMPARE(NewEntryTotals::LentLoans(*app_).count, openLends);
             // The wallet follows the entries that are left.
-            QCOMPARE(screen.walletBalance, app_->Wallet());
+            QCOMPARE(screen.walletBalance(), app_->Wallet());
         });
         QCOMPARE(script_.shown, std::vector<QString>{QStringLiteral("삭제하시겠습니까?")});
         QCOMPARE(AmountsOf(app_->entries), remaining);
@@ -647,7 +647,7 @@ private slots:
             QVERIFY(!screen.modifyMode);
             QCOMPARE(RowAmounts(screen), rows);
             QCOMPARE(screen.changeCount, 1);
-            QCOMPARE(screen.walletBalance, app_->Wallet());
+            QCOMPARE(screen.walletBalance(), app_->Wallet());
             const OpenLoans lent = NewEntryTotals::LentLoans(*app_);
             QCOMPARE(lent.count, 1);
             QCOMPARE(lent.sum, std::int64_t{150'000});

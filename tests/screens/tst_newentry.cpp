@@ -233,7 +233,7 @@ private slots:
             Register(cash);
             QCOMPARE(screen.totals().walletBalance(), std::int64_t{-17'000});
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{9000});
-            QCOMPARE(screen.walletBalance, std::int64_t{-17'000});
+            QCOMPARE(screen.walletBalance(), std::int64_t{-17'000});
         });
     }
 
