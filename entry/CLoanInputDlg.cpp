@@ -96,11 +96,7 @@ void CLoanInputDlg::kindChanged() {
         if (open.empty()) {
             ui::CMessageBox::Show(
                 QString::fromStdU16String(std::u16string(NoOpenLoanMessage(kind))));
-            {
-                const QSignalBlocker block(form.id1021);
-                form.id1021->setCurrentIndex(kLend);
-            }
-            kindChanged();
+            backToLend();
             return;
         }
     }
@@ -114,6 +110,14 @@ void CLoanInputDlg::kindChanged() {
         form.id1007->setCurrentIndex(0);
     }
     mediumChanged();
+}
+
+void CLoanInputDlg::backToLend() {
+    {
+        const QSignalBlocker block(form.id1021);
+        form.id1021->setCurrentIndex(kLend);
+    }
+    kindChanged();
 }
 
 void CLoanInputDlg::mediumChanged() {
@@ -145,11 +149,7 @@ void CLoanInputDlg::dateFocused() {
     const int kind = form.id1021->currentIndex();
     if ((kind == kCollect && app.lentLoans.empty()) ||
         (kind == kRepay && app.borrowedLoans.empty())) {
-        {
-            const QSignalBlocker block(form.id1021);
-            form.id1021->setCurrentIndex(kLend);
-        }
-        kindChanged();
+        backToLend();
     }
 }
 

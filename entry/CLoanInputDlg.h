@@ -36,6 +36,8 @@ protected:
 private:
     bool settling() const;  // 구분 회수 or 상환
     void kindChanged();
+    // 구분 back at 대출, its layout shown.
+    void backToLend();
     void showLayout(bool settle);
     void mediumChanged();
     void completionToggled();
