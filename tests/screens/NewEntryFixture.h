@@ -2,19 +2,27 @@
 // What the tests of the new-entry screen share: a small ledger (two accounts, a credit card and
 // a check card), the screen run modally with a script, and the pages' controls reached by id.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <list>
 #include <string_view>
 
 #include "ScreenFixture.h"
 #include "UiTestSupport.h"
+#include "core/DataFile.h"
+#include "core/LedgerBuilder.h"
 #include "core/Records.h"
 #include "entry/CAmountEdit.h"
 #include "entry/CDateEdit.h"
 #include "entry/CEntryPage.h"
 #include "entry/CEntryTabCtrl.h"
 #include "entry/CNewEntryDlg.h"
+#include "ui/CPopupMenu.h"
+#include "ui/CReportList.h"
 
 namespace kov::ui::test {
 
@@ -31,47 +39,18 @@ protected:
     // 국민 (in the total, 1,000,000) and 신한 (300,000); 현대, a credit card paying from 국민 on
     // the 25th for the 9th to the 8th; 우리, a check card on 신한.
     void AddAccountsAndCards() {
-        PbkRecord kb = MakePbkRecord();
-        SetText(kb.name, u"국민");
-        kb.balance = 1'000'000;
-        kb.inTotal = 1;
-        app_->accounts.push_back(kb);
-        PbkRecord sh = MakePbkRecord();
-        SetText(sh.name, u"신한");
-        sh.balance = 300'000;
-        sh.inTotal = 1;
-        app_->accounts.push_back(sh);
-        CrdRecord credit = MakeCrdRecord();
-        SetText(credit.name, u"현대");
-        credit.cardType = 0;
-        credit.payDay = 25;
-        credit.useFrom = credit.cashFrom = 9;
-        credit.useTo = credit.cashTo = 8;
-        SetText(credit.account, u"국민");
-        app_->cards.push_back(credit);
-        CrdRecord check = MakeCrdRecord();
-        SetText(check.name, u"우리");
-        check.cardType = 1;
-        check.payDay = 1;
-        check.useFrom = check.cashFrom = 1;
-        check.useTo = check.cashTo = 31;
-        SetText(check.account, u"신한");
-        app_->cards.push_back(check);
+        using kov::test::MakeAccount;
+        using kov::test::MakeCard;
+        app_->accounts.push_back(MakeAccount(u"국민", 1'000'000));
+        app_->accounts.push_back(MakeAccount(u"신한", 300'000));
+        app_->cards.push_back(MakeCard(u"현대", 0, 25, 9, 8, 9, 8, u"국민"));
+        app_->cards.push_back(MakeCard(u"우리", 1, 1, 1, 31, 1, 31, u"신한"));
         QVERIFY(app_->SaveLedger(2) == 0);
     }
 
     static DatRecord Cash(Date date, int subKind, std::u16string_view category,
                           std::u16string_view memo, std::int32_t amount) {
-        DatRecord e = MakeDatRecord();
-        e.year = date.year;
-        e.month = date.month;
-        e.day = date.day;
-        e.kind = kCash;
-        e.subKind = static_cast<std::uint8_t>(subKind);
-        SetText(e.category, category);
-        SetText(e.memo, memo);
-        e.amount = amount;
-        return e;
+        return kov::test::EntryMaker(kCash, subKind, amount, date).Category(category).Memo(memo);
     }
 
     // Runs the screen; whenUp runs once it is up, the screen is closed (OK) afterwards when the
@@ -122,6 +101,80 @@ protected:
             if (GetText(a.name) == account) return a.balance;
         return -1;
     }
+    static bool SameBytes(const DatRecord& a, const DatRecord& b) {
+        return std::memcmp(&a, &b, sizeof(DatRecord)) == 0;
+    }
+    template <class Record>
+    static bool SameRecords(const std::list<Record>& a, const std::list<Record>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Record& x, const Record& y) {
+                              return std::memcmp(&x, &y, sizeof(Record)) == 0;
+                          });
+    }
+
+    // The fields the pages write, readable in a failure message.
+    static QString Describe(const DatRecord& e) {
+        const auto q = [](std::u16string_view text) {
+            return QString::fromStdU16String(std::u16string(text));
+        };
+        return QStringLiteral(
+                   "%1/%2/%3 kind %4.%5 [%6|%7|%8] %9 card [%10] inst %11 cancel %12 "
+                   "shift %13 bill %14/%15/%16 acc [%17>%18] fee %19")
+            .arg(e.year)
+            .arg(e.month)
+            .arg(e.day)
+            .arg(e.kind)
+            .arg(e.subKind)
+            .arg(q(FieldText(e.category)), q(FieldText(e.place)), q(FieldText(e.memo)))
+            .arg(e.amount)
+            .arg(q(FieldText(e.cardName)))
+            .arg(e.instalment)
+            .arg(e.cancelled)
+            .arg(e.billShift)
+            .arg(e.billYear())
+            .arg(e.billMonth())
+            .arg(e.billDay())
+            .arg(q(FieldText(e.account)), q(FieldText(e.toAccount)))
+            .arg(e.fee);
+    }
+
+    // Empty when Money.Dat read back holds what memory holds, else what differs.
+    QString FileDiffersFromMemory() const {
+        LedgerCollections read;
+        if (ReadLedgerFile(app_->DataFilePath(), read) != 0) return QStringLiteral("unreadable");
+        if (read.incomeCategories.names != app_->incomeCategories.names ||
+            read.expenseCategories.names != app_->expenseCategories.names)
+            return QStringLiteral("categories");
+        if (!SameRecords(read.accounts, app_->accounts)) return QStringLiteral("accounts");
+        if (!SameRecords(read.cards, app_->cards)) return QStringLiteral("cards");
+        if (!SameRecords(read.entries, app_->entries)) {
+            QString both;
+            for (const DatRecord& e : read.entries) both += "\n file   " + Describe(e);
+            for (const DatRecord& e : app_->entries) both += "\n memory " + Describe(e);
+            return QStringLiteral("entries:") + both;
+        }
+        return {};
+    }
+
+    // Taps row of the recent list (shown first when hidden; no password asked) and chooses
+    // command from its row menu; true when the tap landed and the menu offered command (which
+    // then runs: it is posted to the screen).
+    static bool ChooseFromRowMenu(CNewEntryDlg& screen, int row, int command) {
+        if (!screen.listShown()) screen.toggleList();
+        ui::CReportList* list = screen.list();
+        if (!screen.listShown() || row >= list->rowCount()) return false;
+        std::vector<int> offered;
+        ui::CPopupMenu::SetChooser([&](const std::vector<int>& commands, const QPoint&) {
+            offered = commands;
+            return command;
+        });
+        const bool tapped =
+            ClickAt(list->viewport(), list->visualRect(list->model()->index(row, 2)).center());
+        QCoreApplication::processEvents();
+        ui::CPopupMenu::SetChooser({});
+        return tapped && std::find(offered.begin(), offered.end(), command) != offered.end();
+    }
+
     QString LastShown() const { return script_.shown.empty() ? QString() : script_.shown.back(); }
 };
 

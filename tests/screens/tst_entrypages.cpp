@@ -19,6 +19,7 @@
 using namespace kov;
 using namespace kov::ui;
 using namespace kov::ui::test;
+using kov::test::EntryMaker;
 
 namespace {
 
@@ -68,26 +69,16 @@ struct Form {
     QString amount{};
 };
 
-DatRecord Dated(const Date& date, EntryKind kind, int subKind) {
-    DatRecord e = MakeDatRecord();
-    e.year = date.year;
-    e.month = date.month;
-    e.day = date.day;
-    e.kind = kind;
-    e.subKind = static_cast<std::uint8_t>(subKind);
-    return e;
-}
-
 DatRecord CardEntry(const Date& date, std::u16string_view card, std::u16string_view category,
                     std::u16string_view place, std::u16string_view memo, std::int32_t amount,
                     int instalment, const Date& billed = {0, 0, 0}) {
-    DatRecord e = Dated(date, kCard, 0);
-    SetText(e.cardName, card);
-    SetText(e.category, category);
-    SetText(e.place, place);
-    SetText(e.memo, memo);
-    e.amount = amount;
-    e.instalment = static_cast<std::uint8_t>(instalment);
+    DatRecord e = EntryMaker(kCard, 0, amount, date)
+                      .Card(card)
+                      .Category(category)
+                      .Place(place)
+                      .Memo(memo)
+                      .Instalments(instalment);
+    // No billing: the bill date bytes stay 0.
     e.setBillYear(billed.year);
     e.setBillMonth(billed.month);
     e.setBillDay(billed.day);
@@ -97,44 +88,12 @@ DatRecord CardEntry(const Date& date, std::u16string_view card, std::u16string_v
 DatRecord AccountEntry(const Date& date, int subKind, std::u16string_view account,
                        std::u16string_view toAccount, std::u16string_view category,
                        std::u16string_view memo, std::int32_t amount, std::int32_t fee) {
-    DatRecord e = Dated(date, kAccount, subKind);
-    SetText(e.account, account);
-    SetText(e.toAccount, toAccount);
-    SetText(e.category, category);
-    SetText(e.memo, memo);
-    e.amount = amount;
-    e.fee = fee;
-    return e;
-}
-
-bool SameBytes(const DatRecord& a, const DatRecord& b) {
-    return std::memcmp(&a, &b, sizeof(DatRecord)) == 0;
-}
-
-// The fields the pages write, readable in a failure message.
-QString Describe(const DatRecord& e) {
-    const auto q = [](std::u16string_view text) {
-        return QString::fromStdU16String(std::u16string(text));
-    };
-    return QStringLiteral(
-               "%1/%2/%3 kind %4.%5 [%6|%7|%8] %9 card [%10] inst %11 cancel %12 "
-               "shift %13 bill %14/%15/%16 acc [%17>%18] fee %19")
-        .arg(e.year)
-        .arg(e.month)
-        .arg(e.day)
-        .arg(e.kind)
-        .arg(e.subKind)
-        .arg(q(FieldText(e.category)), q(FieldText(e.place)), q(FieldText(e.memo)))
-        .arg(e.amount)
-        .arg(q(FieldText(e.cardName)))
-        .arg(e.instalment)
-        .arg(e.cancelled)
-        .arg(e.billShift)
-        .arg(e.billYear())
-        .arg(e.billMonth())
-        .arg(e.billDay())
-        .arg(q(FieldText(e.account)), q(FieldText(e.toAccount)))
-        .arg(e.fee);
+    return EntryMaker(kAccount, subKind, amount, date)
+        .Account(account)
+        .ToAccount(toAccount)
+        .Category(category)
+        .Memo(memo)
+        .Fee(fee);
 }
 
 // Every control of a page: its text, selection, visibility and whether it is enabled.
@@ -176,15 +135,6 @@ FileState ReadState(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0) state.inode = info.st_ino;
     return state;
-}
-
-template <class Record>
-bool SameRecords(const std::list<Record>& a, const std::list<Record>& b) {
-    if (a.size() != b.size()) return false;
-    auto j = b.begin();
-    for (auto i = a.begin(); i != a.end(); ++i, ++j)
-        if (std::memcmp(&*i, &*j, sizeof(Record)) != 0) return false;
-    return true;
 }
 
 const std::u16string kBadDate = u"일자 입력이 잘못되었습니다";
@@ -541,41 +491,6 @@ private:
         for (const DatRecord& e : ledger) QCOMPARE(app_->AddEntry(e), 0);
     }
 
-    // Empty when Money.Dat read back holds what memory holds, else what differs.
-    QString FileDiffersFromMemory() const {
-        LedgerCollections read;
-        if (ReadLedgerFile(app_->DataFilePath(), read) != 0) return QStringLiteral("unreadable");
-        if (read.incomeCategories.names != app_->incomeCategories.names ||
-            read.expenseCategories.names != app_->expenseCategories.names)
-            return QStringLiteral("categories");
-        if (!SameRecords(read.accounts, app_->accounts)) return QStringLiteral("accounts");
-        if (!SameRecords(read.cards, app_->cards)) return QStringLiteral("cards");
-        if (!SameRecords(read.entries, app_->entries)) {
-            QString both;
-            for (const DatRecord& e : read.entries) both += "\n file   " + Describe(e);
-            for (const DatRecord& e : app_->entries) both += "\n memory " + Describe(e);
-            return QStringLiteral("entries:") + both;
-        }
-        return {};
-    }
-
-    // Chooses command from the row menu of row, with the list shown; true when modify mode
-    // came on.
-    bool ChooseFromRowMenu(CNewEntryDlg& screen, int row, int command) {
-        if (!screen.listShown()) screen.toggleList();
-        CReportList* list = screen.list();
-        if (!screen.listShown() || row >= list->rowCount()) return false;
-        CPopupMenu::SetChooser([command](const std::vector<int>& commands, const QPoint&) {
-            return std::find(commands.begin(), commands.end(), command) != commands.end() ? command
-                                                                                          : 0;
-        });
-        list->SelectRow(row);
-        if (!ClickAt(list->viewport(), list->visualItemRect(list->item(row, 1)).center()))
-            return false;
-        // The command is posted back to the screen.
-        return QTest::qWaitFor([&] { return screen.modifyMode; }, 2000);
-    }
-
 private slots:
     void init() {
         QVERIFY(Start());
@@ -676,6 +591,7 @@ private slots:
         const int result = RunScreen(screen, [&] {
             QCOMPARE(screen.totals().cardUnpaid(), c.unpaidBefore);
             QVERIFY(ChooseFromRowMenu(screen, c.row, c.command));
+            QVERIFY(screen.modifyMode);
             const EntryNode node = screen.rowEntries()[std::size_t(c.row)];
             const int tab = node->kind;
             CEntryPage* page = Page(screen, tab);
@@ -787,6 +703,7 @@ private slots:
         AddEntries({CardEntry({2006, 5, 15}, u"현대", u"식비", u"", u"TV", 900'000, instalment)});
         OnPage(kCashTab, [&](CNewEntryDlg& screen, CEntryPage*) {
             QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kCardModify));
+            QVERIFY(screen.modifyMode);
             CEntryPage* page = Page(screen, kCardTab);
             QVERIFY(page != nullptr);
             auto* months = page->Control<QComboBox>(1037);

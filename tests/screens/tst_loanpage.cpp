@@ -67,10 +67,6 @@ QList<int> RowAmounts(const CNewEntryDlg& screen) {
     return amounts;
 }
 
-bool SameBytes(const DatRecord& a, const DatRecord& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // What a form on the loan page is filled with; the date first, as it decides the open loans.
 struct LoanInput {
     int kind = kLendKind;
@@ -116,40 +112,12 @@ private:
         TypeOver(page, 1016, in.amount);
     }
 
-    // Taps a row of the shown recent list; the row menu answers command.
-    static bool ChooseFromRowMenu(CNewEntryDlg& screen, int row, int command) {
-        std::vector<int> offered;
-        CPopupMenu::SetChooser([&](const std::vector<int>& commands, const QPoint&) {
-            offered = commands;
-            return command;
-        });
-        CReportList* list = screen.list();
-        const QRect cell = list->visualRect(list->model()->index(row, 2));
-        const bool tapped = ClickAt(list->viewport(), cell.center());
-        QCoreApplication::processEvents();  // the command is posted back to the screen
-        CPopupMenu::SetChooser({});
-        return tapped && std::find(offered.begin(), offered.end(), command) != offered.end();
-    }
-
     // Shows the recent list and moves its window back by scrolls entries with Up on row 0.
     static void ShowList(CNewEntryDlg& screen, int scrolls) {
         screen.toggleList();
         QVERIFY(screen.listShown());
         screen.list()->SelectRow(0);
         for (int i = 0; i < scrolls; ++i) TypeKeys(screen.list(), Qt::Key_Up);
-    }
-
-    // The file read back holds what memory holds: every entry and account, byte for byte.
-    bool FileEqualsMemory() const {
-        LedgerCollections file;
-        if (ReadLedgerFile(app_->DataFilePath(), file) != 0) return false;
-        if (file.entries.size() != app_->entries.size()) return false;
-        if (!std::equal(file.entries.begin(), file.entries.end(), app_->entries.begin(), SameBytes))
-            return false;
-        return std::equal(file.accounts.begin(), file.accounts.end(), app_->accounts.begin(),
-                          app_->accounts.end(), [](const PbkRecord& a, const PbkRecord& b) {
-                              return std::memcmp(&a, &b, sizeof a) == 0;
-                          });
     }
 
     // 1,000 (cash), a lend of 100,000 collected by 30,000 and then 70,000 (completing it), with
@@ -269,7 +237,7 @@ private slots:
         // The lend and its fee left 신한; 국민 is untouched, and the file holds the balances.
         QCOMPARE(Balance(u"신한"), 300'000 - 200'000 - 500);
         QCOMPARE(Balance(u"국민"), 1'000'000);
-        QVERIFY(FileEqualsMemory());
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     void lendAndBorrowAdded_data() {
@@ -466,7 +434,7 @@ private slots:
             QCOMPARE(storedLoan().settled, 1);
             QCOMPARE(openCounts(), (QList<int>{0, 1}));
             // The add rewrote the whole file: the loan is stored completed.
-            QVERIFY(FileEqualsMemory());
+            QCOMPARE(FileDiffersFromMemory(), QString());
 
             // The completed loan is no longer offered; the other kind still lists its own.
             Select(page, 1021, kind);
@@ -502,7 +470,7 @@ private slots:
         QCOMPARE(modified.settled, 0);
         QCOMPARE(storedLoan().settled, 0);
         QCOMPARE(openCounts(), (QList<int>{1, 1}));
-        QVERIFY(FileEqualsMemory());  // rewritten at closing
+        QCOMPARE(FileDiffersFromMemory(), QString());  // rewritten at closing
     }
 
     // The row menu's 삭제 on the ledger of GivenCollectedLend.
@@ -562,7 +530,7 @@ private slots:
         QCOMPARE(app_->lentLoans.size(), std::size_t(lendLeft ? 1 : 0));
         if (lendLeft) QCOMPARE(app_->lentLoans.front().settled, openLends == 1 ? 0 : 1);
         // A change made through the menu is written when the screen closes.
-        QVERIFY(FileEqualsMemory());
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     // Only the loan's collects and repayments go with it: a cash entry whose description
@@ -579,7 +547,7 @@ private slots:
             QCOMPARE(RowAmounts(screen), QList<int>{4'000});
         });
         QCOMPARE(AmountsOf(app_->entries), QList<int>{4'000});
-        QVERIFY(FileEqualsMemory());
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     // A modified collect refused as a duplicate still leaves its loan in the state it asked
@@ -603,7 +571,7 @@ private slots:
             QCOMPARE(screen.changeCount, 1);
         });
         QCOMPARE(app_->entries.front().settled, std::uint8_t{1});
-        QVERIFY(FileEqualsMemory());
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     // 수정 of the lend of GivenCollectedLend: 100,000 becomes 150,000, and its collects go.
@@ -662,7 +630,7 @@ private slots:
         const DatRecord& modified = *std::next(app_->entries.begin());
         QCOMPARE(GetText(modified.counterpart), std::u16string(u"철수"));
         QCOMPARE(modified.settled, 0);
-        QVERIFY(FileEqualsMemory());
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     void accountMediumEnablesDetail_data() {

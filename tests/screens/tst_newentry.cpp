@@ -34,17 +34,11 @@ const QString kPassword = QStringLiteral(KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
 int PasswordKey(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
 
 DatRecord CardPurchase(Date date, std::u16string_view card, std::int32_t amount, int months) {
-    DatRecord e = MakeDatRecord();
-    e.year = date.year;
-    e.month = date.month;
-    e.day = date.day;
-    e.kind = kCard;
-    SetText(e.cardName, card);
-    SetText(e.category, u"식비");
-    SetText(e.memo, u"저녁");
-    e.amount = amount;
-    e.instalment = static_cast<std::uint8_t>(months);
-    return e;
+    return kov::test::EntryMaker(kCard, 0, amount, date)
+        .Card(card)
+        .Category(u"식비")
+        .Memo(u"저녁")
+        .Instalments(months);
 }
 
 QImage IconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
