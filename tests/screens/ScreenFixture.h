@@ -2,6 +2,7 @@
 // What the screen tests share: a shown device frame, and a ledger app on a fresh folder of
 // its own with a fixed clock, as the app the screens reach, its message boxes answered from
 // script_. A test class derives from QObject first and from this second.
+#include <QByteArray>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +15,9 @@
 #include "ui/CMessageBox.h"
 
 namespace kov::ui::test {
+
+// The screens are saved to PNG for review only when KOVARIN_WRITE_SCREENSHOTS is 1.
+inline bool ScreenshotsWanted() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
 
 class ScreenFixture {
 protected:

@@ -106,8 +106,6 @@ QColor MostUnlike(const QImage& image, const QColor& colour) {
     return most;
 }
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 }  // namespace
 
 class AmountKeypadTest : public QObject, protected ScreenFixture {
@@ -474,7 +472,7 @@ private slots:
     }
 
     void screenshot() {
-        if (!WriteScreenshots()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         FieldHost host;
         host.SetCaption(QStringLiteral("신규 등록"));
         host.amount->setValue(12000);

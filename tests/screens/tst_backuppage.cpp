@@ -164,7 +164,7 @@ private:
         return item;
     }
     static void Screenshot(const QString& name) {
-        if (qEnvironmentVariable("KOVARIN_WRITE_SCREENSHOTS") != QLatin1String("1")) return;
+        if (!kov::ui::test::ScreenshotsWanted()) return;
         QVERIFY(kov::ui::test::GrabPng(kov::ui::CDeviceFrame::Instance(),
                                        QStringLiteral(KOVARIN_SCREENSHOT_DIR "/") + name));
     }

@@ -82,8 +82,6 @@ void TypeOver(CDialog* dialog, int id, const QString& text) {
     TypeKeys(field, text);
 }
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 }  // namespace
 
 class CardPayTest : public QObject, protected ScreenFixture {
@@ -316,7 +314,7 @@ private slots:
     }
 
     void screenshot() {
-        if (!WriteScreenshots()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         SetUpCards(true);
         RecordingHost host;
         CCardPayDlg dialog(host);

@@ -68,8 +68,6 @@ bool TapDay(QCalendarWidget* calendar, const QDate& day) {
     return false;
 }
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 }  // namespace
 
 class DateFieldsTest : public QObject, protected ScreenFixture {
@@ -222,7 +220,7 @@ private slots:
     }
 
     void screenshots() {
-        if (!WriteScreenshots()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         FieldHost host(Date{2006, 5, 17});
         host.SetCaption(QStringLiteral("신규 등록"));
         bool calendarWritten = false;

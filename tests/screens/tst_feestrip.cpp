@@ -21,8 +21,6 @@ namespace {
 QComboBox* Accounts(CDialog* strip) { return strip->Control<QComboBox>(1120); }
 CAmountEdit* Fee(CDialog* strip) { return strip->Control<CAmountEdit>(1121); }
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 }  // namespace
 
 class FeeStripTest : public QObject, protected ScreenFixture {
@@ -140,7 +138,7 @@ private slots:
     }
 
     void screenshot() {
-        if (!WriteScreenshots()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         AddAccounts({QStringLiteral("국민"), QStringLiteral("우리")});
         CFeeDlg strip(u"우리", 1500);
         bool written = false;

@@ -42,8 +42,6 @@ QList<int> Actions(const QSignalSpy& spy) {
     return actions;
 }
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 }  // namespace
 
 class MainMenuTest : public QObject, protected ScreenFixture {
@@ -109,7 +107,7 @@ private:
         }
         QVERIFY(texts.contains(QStringLiteral("Kovarin 0.7a")));
         QVERIFY(hasIcon);
-        if (WriteScreenshots())
+        if (ScreenshotsWanted())
             QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/about.png")));
         QVERIFY(ClickId(about, CDialog::IDOK));
         QVERIFY(!about->running());
@@ -163,7 +161,7 @@ private slots:
             QVERIFY2(dark > 40, qPrintable(QString::number(dark)));
             QVERIFY(screen.pixelColor(60, 200) != QColor(Qt::white));  // the background picture
 
-            if (WriteScreenshots())
+            if (ScreenshotsWanted())
                 QVERIFY(
                     GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/mainmenu.png")));
             Exit(menu);

@@ -317,8 +317,7 @@ private slots:
     }
 
     void screenshot() {
-        if (qEnvironmentVariable("KOVARIN_WRITE_SCREENSHOTS") != QLatin1String("1"))
-            QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
+        if (!ScreenshotsWanted()) QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
         CPasswordDlg dialog(*app_, CPasswordDlg::kSetPassword1);
         Run(dialog, [&] {
             ClickId(&dialog, 1008);

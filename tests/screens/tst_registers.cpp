@@ -1080,8 +1080,7 @@ private slots:
     // ---- Screenshots for review ----
 
     void screenshots() {
-        if (qgetenv("KOVARIN_WRITE_SCREENSHOTS") != "1")
-            QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         app_->accounts = {Account(u"국민은행", 1250000, 1), Account(u"신한", 300000, 1),
                           Account(u"우리적금", 5000000, 0), Account(u"비상금", -20000, 0)};
         CrdRecord samsung = Card(u"삼성카드", 0, 15);

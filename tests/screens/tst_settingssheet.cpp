@@ -417,8 +417,7 @@ private slots:
     }
 
     void screenshots() {
-        if (qEnvironmentVariable("KOVARIN_WRITE_SCREENSHOTS") != QLatin1String("1"))
-            QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
+        if (!ScreenshotsWanted()) QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
         const std::pair<int, const char*> shots[] = {{kGeneral, "settings-general.png"},
                                                      {kView1, "settings-view1.png"},
                                                      {kView2, "settings-view2.png"},
