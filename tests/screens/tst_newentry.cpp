@@ -592,6 +592,25 @@ private slots:
                 d->EndDialog(CDialog::IDCANCEL);
             });
             QVERIFY(ClickId(account, 1135));
+            CDialog::SetStartHook({});
+            // A transfer between the two accounts.
+            Select(account, 1038, 2);
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-transfer.png")));
+            // A collect of an open lend.
+            CEntryPage* loan = Tap(screen, 3);
+            TypeOver(loan, 1015, QStringLiteral("철수"));
+            TypeOver(loan, 1049, QStringLiteral("책값"));
+            TypeOver(loan, 1016, QStringLiteral("120000"));
+            Register(loan);
+            Select(loan, 1021, 2);
+            QVERIFY(ClickId(loan, 1023));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-collect.png")));
+            // Modifying the card purchase: its page loaded, 수정 shown.
+            QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kCardModify));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-modify.png")));
         });
     }
 };
