@@ -202,7 +202,7 @@ int CProgram::Run(int argc, char** argv) {
     const bool platformChosen = IsSet("QT_QPA_PLATFORM");
     const bool headless = !platformChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
     if (!IsSet("QT_SCALE_FACTOR")) {
-        const int height = !headless && !platformChosen && IsSet("DISPLAY") ? XScreenHeight() : 0;
+        const int height = !platformChosen && IsSet("DISPLAY") ? XScreenHeight() : 0;
         qputenv("QT_SCALE_FACTOR", QByteArray::number(ScaleForScreenHeight(height)));
     }
     int vncPort = 0;
