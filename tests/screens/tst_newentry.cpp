@@ -27,8 +27,6 @@ using namespace kov::ui::test;
 
 namespace {
 
-bool WriteScreenshots() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") == "1"; }
-
 const QString kPassword = QStringLiteral(KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
 
 int PasswordKey(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
@@ -556,7 +554,7 @@ private slots:
     }
 
     void screenshots() {
-        if (!WriteScreenshots()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         AddAccountsAndCards();
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"5월 급여", 2'500'000)), 0);
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 240'000, 3)), 0);
