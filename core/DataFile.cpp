@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/Format.h"
+
 namespace kov {
 namespace {
 
@@ -125,12 +127,8 @@ FilePtr OpenForReading(const std::filesystem::path& file) {
 }  // namespace
 
 std::u16string CountLine(const LedgerCounts& c) {
-    auto number = [](int n) {
-        const std::string digits = std::to_string(n);
-        return std::u16string(digits.begin(), digits.end());
-    };
-    return u"계 " + number(c.accounts) + u", 카 " + number(c.cards) + u", 분 " +
-           number(c.categories) + u", 자료 " + number(c.entries);
+    return u"계 " + DecimalText(c.accounts) + u", 카 " + DecimalText(c.cards) + u", 분 " +
+           DecimalText(c.categories) + u", 자료 " + DecimalText(c.entries);
 }
 
 std::uint64_t LedgerByteSize(const LedgerCounts& c) {

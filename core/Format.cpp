@@ -53,10 +53,6 @@ Date Normalize(i64 year, i64 month, i64 day) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-void AppendNumber(std::u16string& out, i64 value) {
-    for (char c : std::to_string(value)) out.push_back(static_cast<char16_t>(c));
-}
-
 }  // namespace
 
 // Saturates instead of wrapping, so that an overlong number can never wrap into a valid range.
@@ -85,9 +81,14 @@ void FormatThousands(std::u16string& text) {
     for (std::size_t k = 3; k < end - start; k += 3) text.insert(end - k, 1, u',');
 }
 
-std::u16string FormatAmount(std::int64_t amount) {
+std::u16string DecimalText(std::int64_t value) {
     std::u16string text;
-    AppendNumber(text, amount);
+    for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+std::u16string FormatAmount(std::int64_t amount) {
+    std::u16string text = DecimalText(amount);
     FormatThousands(text);
     return text;
 }
@@ -109,16 +110,10 @@ int ParseDate(std::u16string_view text, Date& date, int currentYear) {
 }
 
 std::u16string DateText(const Date& date) {
-    std::u16string text;
-    AppendNumber(text, date.year);
     // Tens and units apart, as the date field has always written them: 5 shows as 05.
-    text.push_back(u'/');
-    AppendNumber(text, date.month / 10);
-    AppendNumber(text, date.month % 10);
-    text.push_back(u'/');
-    AppendNumber(text, date.day / 10);
-    AppendNumber(text, date.day % 10);
-    return text;
+    return DecimalText(date.year) + u"/" + DecimalText(date.month / 10) +
+           DecimalText(date.month % 10) + u"/" + DecimalText(date.day / 10) +
+           DecimalText(date.day % 10);
 }
 
 void AddMonths(Date& date, int n, int day) {

@@ -24,6 +24,8 @@ inline Date EntryDate(const DatRecord& e) { return Date{e.year, e.month, e.day};
 
 // Inserts "," separators into a decimal number held as text, in place ("-1234" -> "-1,234").
 void FormatThousands(std::u16string& text);
+// The number as plain decimal text ("-1234").
+std::u16string DecimalText(std::int64_t value);
 // The amount as decimal text with separators.
 std::u16string FormatAmount(std::int64_t amount);
 

@@ -73,12 +73,6 @@ std::u16string_view After(std::u16string_view text, std::size_t sep) {
     return sep == std::u16string_view::npos ? std::u16string_view{} : text.substr(sep + 1);
 }
 
-std::u16string Decimal(std::int32_t value) {
-    std::u16string text;
-    for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
-    return text;
-}
-
 // The identity text as a memo field holds it: a text longer than the field was cut when a
 // collect or repay stored it.
 std::u16string_view AsStoredMemo(std::u16string_view text) {
@@ -249,8 +243,8 @@ EntryNode CLedgerApp::FindLoanOf(const DatRecord& entry) {
 }
 
 std::u16string CLedgerApp::LoanIdentityText(const DatRecord& loan) {
-    return Decimal(loan.month) + u"/" + Decimal(loan.day) + u" " + GetText(loan.counterpart) +
-           u" " + FormatAmount(loan.amount);
+    return DecimalText(loan.month) + u"/" + DecimalText(loan.day) + u" " +
+           GetText(loan.counterpart) + u" " + FormatAmount(loan.amount);
 }
 
 int CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
