@@ -52,6 +52,23 @@ std::string IsoDate(const Date& date) {
 
 std::string SumText(std::int64_t sum) { return platform::ToUtf8(FormatAmount(sum)); }
 
+nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const std::u16string& n : names) list.push_back(platform::ToUtf8(n));
+    return list;
+}
+
+nlohmann::ordered_json AccountJson(const PbkRecord& a) {
+    return {{"name", platform::ToUtf8(GetText(a.name))},
+            {"balance", a.balance},
+            {"inTotal", a.inTotal != 0}};
+}
+
+std::string AccountLine(const PbkRecord& a) {
+    return platform::ToUtf8(GetText(a.name)) + '\t' + SumText(a.balance) +
+           (a.inTotal ? "\t잔액합산" : "");
+}
+
 std::string Dump(const nlohmann::ordered_json& doc) {
     return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

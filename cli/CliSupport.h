@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Format.h"
+#include "core/Records.h"
 
 namespace kov::cli {
 
@@ -30,6 +32,13 @@ std::string IsoDate(const Date& date);
 
 // A sum with thousands separators ("-1,234").
 std::string SumText(std::int64_t sum);
+
+// A list of names as a JSON array.
+nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names);
+// An account as JSON (name, balance, inTotal) and as a line: name, balance and "잔액합산"
+// when it counts in the total balance, tab-separated.
+nlohmann::ordered_json AccountJson(const PbkRecord& account);
+std::string AccountLine(const PbkRecord& account);
 
 // One JSON document on one line; invalid text is replaced rather than thrown on.
 std::string Dump(const nlohmann::ordered_json& doc);

@@ -158,7 +158,7 @@ int InfoCommands::List(Runner& runner) {
         EntryListText(e, text);
         runner.out() << IsoDate(date) << '\t' << ToUtf8(KindLabel(e)) << '\t'
                      << ToUtf8(GetText(e.category)) << '\t' << ToUtf8(text) << '\t'
-                     << ToUtf8(FormatAmount(e.amount)) << '\n';
+                     << SumText(e.amount) << '\n';
     }
     return 0;
 }

@@ -63,7 +63,7 @@ std::int32_t ParseAmount(std::string text) {
 // A register's refusal as the error line; kNameTooLong names the longest length allowed.
 int Refused(Runner& runner, int result, std::u16string_view name, std::size_t longest) {
     const std::u16string arg =
-        result == kNameTooLong ? FromUtf8(std::to_string(longest)) : std::u16string(name);
+        result == kNameTooLong ? DecimalText(std::int64_t(longest)) : std::u16string(name);
     return runner.Fail(RegisterMessage(result, arg));
 }
 
@@ -73,21 +73,6 @@ const Record* Find(const std::list<Record>& records, std::u16string_view name) {
         if (GetText(r.name) == name) return &r;
     }
     return nullptr;
-}
-
-ordered_json AccountJson(const PbkRecord& a) {
-    return {{"name", ToUtf8(GetText(a.name))}, {"balance", a.balance}, {"inTotal", a.inTotal != 0}};
-}
-
-std::string AccountLine(const PbkRecord& a) {
-    return ToUtf8(GetText(a.name)) + '\t' + ToUtf8(FormatAmount(a.balance)) +
-           (a.inTotal ? "\t잔액합산" : "");
-}
-
-ordered_json Names(const std::vector<std::u16string>& names) {
-    ordered_json list = ordered_json::array();
-    for (const std::u16string& n : names) list.push_back(ToUtf8(n));
-    return list;
 }
 
 }  // namespace
@@ -321,7 +306,7 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     if (runner.json()) {
         runner.out() << Dump({{"account", AccountJson(*account)}, {"recorded", recorded}}) << '\n';
     } else {
-        runner.out() << "계좌(" << name_ << ") 잔고: " << ToUtf8(FormatAmount(account->balance))
+        runner.out() << "계좌(" << name_ << ") 잔고: " << SumText(account->balance)
                      << (recorded ? " (정산 내역을 기록했습니다)"
                                   : " (차이가 없어 기록하지 않았습니다)")
                      << '\n';
@@ -391,8 +376,8 @@ void RegisterCommands::PrintAccounts(Runner& runner, const std::string& line) {
 void RegisterCommands::PrintCategories(Runner& runner, const std::string& line) {
     CLedgerApp& app = runner.app();
     if (runner.json()) {
-        runner.out() << Dump({{"income", Names(app.incomeCategories.names)},
-                              {"expense", Names(app.expenseCategories.names)}})
+        runner.out() << Dump({{"income", NamesJson(app.incomeCategories.names)},
+                              {"expense", NamesJson(app.expenseCategories.names)}})
                      << '\n';
         return;
     }

@@ -25,12 +25,6 @@ void BillEverything(CLedgerApp& app, const Date& from, const Date& to) {
     }
 }
 
-ordered_json Names(const std::vector<std::u16string>& names) {
-    ordered_json list = ordered_json::array();
-    for (const std::u16string& n : names) list.push_back(ToUtf8(n));
-    return list;
-}
-
 }  // namespace
 
 void ReportCommands::Define(CLI::App& cli, Options& options) {
@@ -112,11 +106,7 @@ int ReportCommands::Balances(Runner& runner) {
     std::ostream& out = runner.out();
     if (runner.json()) {
         ordered_json list = ordered_json::array();
-        for (const PbkRecord& a : accounts) {
-            list.push_back({{"name", ToUtf8(GetText(a.name))},
-                            {"balance", a.balance},
-                            {"inTotal", a.inTotal != 0}});
-        }
+        for (const PbkRecord& a : accounts) list.push_back(AccountJson(a));
         ordered_json doc{{"wallet", wallet},
                          {"accounts", list},
                          {"totalBalance", totalBalance},
@@ -127,10 +117,7 @@ int ReportCommands::Balances(Runner& runner) {
     }
     if (at_) out << IsoDate(*at_) << " 현재\n";
     out << "내지갑\t" << SumText(wallet) << '\n';
-    for (const PbkRecord& a : accounts) {
-        out << ToUtf8(GetText(a.name)) << '\t' << SumText(a.balance)
-            << (a.inTotal ? "\t잔액합산" : "") << '\n';
-    }
+    for (const PbkRecord& a : accounts) out << AccountLine(a) << '\n';
     out << "총 잔액\t" << SumText(totalBalance) << '\n';
     out << "총 자산\t" << SumText(totalAssets) << '\n';
     return 0;
@@ -154,7 +141,7 @@ int ReportCommands::CategoryLists(Runner& runner) {
     ordered_json doc;
     for (const Array& a : arrays) {
         if (runner.json()) {
-            doc[a.key] = Names(*a.names);
+            doc[a.key] = NamesJson(*a.names);
             continue;
         }
         runner.out() << '[' << ToUtf8(a.title) << "]\n";
