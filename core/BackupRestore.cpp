@@ -11,9 +11,6 @@ namespace fs = std::filesystem;
 
 constexpr char kOldFileName[] = "Money.Old";
 constexpr std::u16string_view kDataPathValue = u"DataPath";
-constexpr std::u16string_view kFolderInUseText =
-    u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
-constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
 
 fs::path FolderPath(const std::u16string& folder) { return platform::ToUtf8(folder) + "/"; }
 
@@ -73,16 +70,8 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
         return 0;
     }
 
-    const fs::path newFolder = FolderPath(folder);
-    if (!platform::EnsureFolder(newFolder)) {
-        messages().Notify(platform::FormatMessage(kFolderUnusableText, folder));
-        return -1;
-    }
     platform::InstanceLock probe;
-    if (!probe.Acquire(newFolder)) {
-        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
-        return -1;
-    }
+    if (TakeFolder(folder, probe) != 0) return -1;
     // The new folder gets the whole ledger at once: appending the next entry there would leave
     // a file of that entry alone. A Money.Dat already in the new folder is replaced, as the
     // next full save would replace it.

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <system_error>
 
+#include "core/EntryKinds.h"
 #include "platform/Text.h"
 
 namespace kov {
@@ -19,9 +20,6 @@ constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 �
 constexpr std::size_t kHistoryStartLimit = 30;
 
 bool IsCashOrCard(const DatRecord& e) { return e.kind == kCash || e.kind == kCard; }
-bool IsLendOrBorrow(const DatRecord& e) {
-    return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
-}
 
 }  // namespace
 
@@ -54,15 +52,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     }
     unlocked = 0;
 
-    const std::filesystem::path folder = platform::ToUtf8(settings.dataPath) + "/";
-    if (!platform::EnsureFolder(folder)) {
-        messages().Notify(platform::FormatMessage(kFolderUnusableText, settings.dataPath));
-        return kFolderUnusable;
-    }
-    if (!folderLock_.Acquire(folder)) {
-        messages().Notify(platform::FormatMessage(kFolderInUseText, settings.dataPath));
-        return kFolderInUse;
-    }
+    if (const int taken = TakeFolder(settings.dataPath, folderLock_); taken != 0) return taken;
     // Saves killed half way leave whole temporary copies behind; the folder is ours now, so
     // every such file is stale.
     platform::RemoveStaleTemporaries(DataFilePath());
@@ -87,6 +77,19 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
         RefreshDerived();
     }
     exportCounter = 0;
+    return 0;
+}
+
+int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock& lock) {
+    const std::filesystem::path path = platform::ToUtf8(folder) + "/";
+    if (!platform::EnsureFolder(path)) {
+        messages().Notify(platform::FormatMessage(kFolderUnusableText, folder));
+        return kFolderUnusable;
+    }
+    if (!lock.Acquire(path)) {
+        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
+        return kFolderInUse;
+    }
     return 0;
 }
 

@@ -176,6 +176,9 @@ private:
     // What follows from the collections: built-in categories and derived arrays, histories;
     // scratch results and the last touched node are dropped.
     void RefreshDerived();
+    // Creates folder when missing and takes its lock, telling the user what stops it.
+    // 0, kFolderUnusable or kFolderInUse.
+    int TakeFolder(const std::u16string& folder, platform::InstanceLock& lock);
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
     bool MirrorBackup(int mode);
