@@ -20,12 +20,19 @@ using Tag = char[4];
 inline bool TagIs(const Tag& tag, const char (&want)[4]) { return std::memcmp(tag, want, 4) == 0; }
 inline void SetTag(Tag& tag, const char (&value)[4]) { std::memcpy(tag, value, 4); }
 
-// Reads a text field: the units up to the first 0 or to the end of the array.
+// A text field as it reads: the units up to the first 0 or to the end of the array. The view
+// builds no string, for the walks that compare names over every entry of the ledger.
 template <std::size_t N>
-std::u16string GetText(const char16_t (&field)[N]) {
+std::u16string_view FieldText(const char16_t (&field)[N]) {
     std::size_t n = 0;
     while (n < N && field[n] != 0) ++n;
-    return std::u16string(field, n);
+    return std::u16string_view(field, n);
+}
+
+// Reads a text field into a string.
+template <std::size_t N>
+std::u16string GetText(const char16_t (&field)[N]) {
+    return std::u16string(FieldText(field));
 }
 
 // Writes a text field: at most N-1 units, the rest 0.

@@ -1,23 +1,12 @@
 #pragma once
 // Results of the category summary and the category shares.
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/Records.h"
 
 namespace kov {
-
-// A text field as it reads (up to the first 0), without building a string: the sums compare
-// names over every entry of the ledger.
-template <std::size_t N>
-std::u16string_view FieldText(const char16_t (&field)[N]) {
-    std::size_t n = 0;
-    while (n < N && field[n] != 0) ++n;
-    return std::u16string_view(field, n);
-}
 
 struct CategorySum {
     std::int32_t isExpense = 0;
