@@ -9,6 +9,7 @@
 
 #include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
+#include "core/EntryKinds.h"
 
 namespace kov {
 
@@ -185,8 +186,7 @@ void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask)
         const Date date = EntryDate(e);
         if (date < start || date > end || !KindSelected(e, kindMask)) continue;
         const int node = byName.Find(FieldText(e.category));
-        const bool bankFee =
-            (e.kind == kAccount || (e.kind == kLoan && e.medium == 1)) && e.fee != 0;
+        const bool bankFee = MovesByAccount(e) && e.fee != 0;
         if (node < 0 && !bankFee) continue;
         picks.push_back({&e, node, bankFee});
         if (node >= 0) ++counts[std::size_t(node)];

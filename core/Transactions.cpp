@@ -5,21 +5,12 @@
 #include <string_view>
 
 #include "core/CLedgerApp.h"
+#include "core/EntryKinds.h"
 
 namespace kov {
 namespace {
 
 constexpr std::u16string_view kDuplicate = u"동일한 데이터가 존재합니다";
-
-bool IsLendOrBorrow(const DatRecord& e) {
-    return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
-}
-bool IsCollectOrRepay(const DatRecord& e) {
-    return e.kind == kLoan && (e.subKind == 2 || e.subKind == 3);
-}
-bool MovesByAccount(const DatRecord& e) {
-    return e.kind == kAccount || (e.kind == kLoan && e.medium == 1);
-}
 
 template <std::size_t N>
 bool SameText(const char16_t (&a)[N], const char16_t (&b)[N]) {
