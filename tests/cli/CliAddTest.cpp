@@ -23,7 +23,7 @@ protected:
         LedgerCollections l;
         l.incomeCategories.names = {u"급여", u"정산수입", u"기타수입"};
         l.expenseCategories.names = {u"식비", u"교통비", u"정산지출", u"기타지출"};
-        l.accounts.push_back(test::Account(u"국민", 100000, 1));
+        l.accounts.push_back(test::MakeAccount(u"국민", 100000, 1));
         CrdRecord credit = MakeCrdRecord();
         SetText(credit.name, u"신한");
         credit.payDay = 25;

@@ -16,6 +16,7 @@
 #include "core/DataFile.h"
 #include "core/Records.h"
 #include "support/TestSupport.h"
+#include "tests/core/LedgerBuilder.h"
 
 namespace kov::test {
 
@@ -32,27 +33,13 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// An entry with the fields most tests set.
+// An entry with the fields most tests set; a card entry keeps instalment 0.
 inline DatRecord Entry(int y, int m, int d, std::uint8_t kind, std::uint8_t sub,
                        std::u16string_view category, std::u16string_view memo, int amount) {
-    DatRecord e = MakeDatRecord();
-    e.year = y;
-    e.month = m;
-    e.day = d;
-    e.kind = kind;
-    e.subKind = sub;
-    SetText(e.category, category);
-    SetText(e.memo, memo);
-    e.amount = amount;
-    return e;
-}
-
-inline PbkRecord Account(std::u16string_view name, int balance, int inTotal) {
-    PbkRecord a = MakePbkRecord();
-    SetText(a.name, name);
-    a.balance = balance;
-    a.inTotal = inTotal;
-    return a;
+    return EntryMaker(static_cast<EntryKind>(kind), sub, amount, {y, m, d})
+        .Instalments(0)
+        .Category(category)
+        .Memo(memo);
 }
 
 class CliFixture : public ::testing::Test {
@@ -114,7 +101,7 @@ protected:
         LedgerCollections l;
         l.incomeCategories.names = {u"급여"};
         l.expenseCategories.names = {u"식비", u"교통비"};
-        l.accounts.push_back(Account(u"국민", 500000, 0));
+        l.accounts.push_back(MakeAccount(u"국민", 500000, 0));
         l.entries.push_back(Entry(2026, 11, 30, kCash, 1, u"식비", u"점심 \"김밥\"", 4500));
         l.entries.push_back(Entry(2026, 12, 1, kCash, 0, u"급여", u"월급", 3000000));
         DatRecord card = Entry(2026, 12, 5, kCard, 0, u"교통비", u"택시", 12000);

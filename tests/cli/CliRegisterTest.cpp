@@ -18,8 +18,8 @@ protected:
         LedgerCollections l;
         l.incomeCategories.names = {u"급여", u"정산수입", u"기타수입"};
         l.expenseCategories.names = {u"식비", u"정산지출", u"기타지출"};
-        l.accounts.push_back(test::Account(u"국민", 0, 1));
-        l.accounts.push_back(test::Account(u"우리", 0, 0));
+        l.accounts.push_back(test::MakeAccount(u"국민", 0, 1));
+        l.accounts.push_back(test::MakeAccount(u"우리", 0, 0));
         CrdRecord card = MakeCrdRecord();
         SetText(card.name, u"신한");
         l.cards.push_back(card);

@@ -52,7 +52,7 @@ LedgerCollections BalanceLedger() {
     LedgerCollections l;
     l.incomeCategories.names = {u"급여"};
     l.expenseCategories.names = {u"식비"};
-    l.accounts = {test::Account(u"국민", 44000, 1), test::Account(u"우리", 50000, 0)};
+    l.accounts = {test::MakeAccount(u"국민", 44000, 1), test::MakeAccount(u"우리", 50000, 0)};
     l.cards = {Card(u"체크", 1, u"국민")};
     DatRecord initial = Entry(2026, 5, 1, kCash, 0, u"급여", u"초기정산", 50000);
     SetText(initial.place, u"내지갑");
@@ -115,7 +115,7 @@ TEST_F(CliReportsTest, CategorySummaryWithSharesRoundedUp) {
     LedgerCollections l;
     l.incomeCategories.names = {u"급여", u"수당"};
     l.expenseCategories.names = {u"식비"};
-    l.accounts = {test::Account(u"국민", 0, 1)};
+    l.accounts = {test::MakeAccount(u"국민", 0, 1)};
     DatRecord withdrawal = Entry(2026, 5, 9, kAccount, 1, u"식비", u"", 12000);
     SetText(withdrawal.account, u"국민");
     withdrawal.fee = 800;
@@ -161,7 +161,7 @@ TEST_F(CliReportsTest, CategorySummaryWithSharesRoundedUp) {
 LedgerCollections CardLedger() {
     LedgerCollections l;
     l.expenseCategories.names = {u"식비"};
-    l.accounts = {test::Account(u"국민", 0, 1)};
+    l.accounts = {test::MakeAccount(u"국민", 0, 1)};
     l.cards = {Card(u"신한", 0, u"국민"), Card(u"체크", 1, u"국민")};
     DatRecord cancelled = CardEntry(6, 10, u"신한", u"식비", u"취소", 7000, 1);
     cancelled.cancelled = 1;
