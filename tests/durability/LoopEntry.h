@@ -1,8 +1,7 @@
 #pragma once
 // The entries the save loop writes: entry k is derived from k alone, so whoever reads the file
 // afterwards can tell exactly what each record must hold.
-#include <string>
-
+#include "core/Format.h"
 #include "core/Records.h"
 
 namespace kov::test {
@@ -15,9 +14,7 @@ inline DatRecord MakeLoopEntry(int k) {
     e.kind = kCash;
     e.subKind = 1;
     SetText(e.category, u"식비");
-    std::u16string memo = u"항목 ";
-    for (char c : std::to_string(k)) memo += char16_t(c);
-    SetText(e.memo, memo);
+    SetText(e.memo, u"항목 " + DecimalText(k));
     e.amount = 1000 + 7 * k;
     return e;
 }
