@@ -60,15 +60,8 @@ const char* TypeName(platform::RegType type) {
 // A registry value as text: strings decoded, numbers in decimal, binary as hex.
 ordered_json ValueJson(const platform::RegistryKey::Value& v) {
     switch (v.type) {
-        case platform::RegType::String: {
-            std::u16string text;
-            for (std::size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
-                const char16_t unit = char16_t(v.bytes[i] | v.bytes[i + 1] << 8);
-                if (unit == 0) break;
-                text.push_back(unit);
-            }
-            return ToUtf8(text);
-        }
+        case platform::RegType::String:
+            return ToUtf8(platform::StringValueText(v.bytes.data(), v.bytes.size()));
         case platform::RegType::Number:
             if (v.bytes.size() == 4) {
                 std::int32_t n;

@@ -443,6 +443,16 @@ std::vector<std::pair<std::u16string, RegistryKey::Value>> RegistryKey::Values()
     return impl_->values;
 }
 
+std::u16string StringValueText(const std::uint8_t* bytes, std::size_t size) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const char16_t unit = char16_t(bytes[i] | bytes[i + 1] << 8);
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
 int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view keyName) {
     const std::string name = ToUtf8(keyName);
     std::string text;

@@ -69,6 +69,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The text of a string value's bytes: the UTF-16LE units up to the first 0 unit (an odd last
+// byte is not read).
+std::u16string StringValueText(const std::uint8_t* bytes, std::size_t size);
+
 // Deletes the key and its values from the file. 0 on success (also when it was missing),
 // -1 when the file could not be rewritten.
 int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view keyName);

@@ -69,12 +69,7 @@ bool ReadFolder(const RegistryKey* key, std::u16string_view name, std::u16string
     if (!ReadTyped(key, name, RegType::String, bytes, sizeof bytes, size) || size % 2 != 0) {
         return false;
     }
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t unit = char16_t(bytes[i] | bytes[i + 1] << 8);
-        if (unit == 0) break;
-        text.push_back(unit);
-    }
+    std::u16string text = platform::StringValueText(bytes, size);
     if (text.size() > kMaxPathChars) return false;
     folder = std::move(text);
     return true;
