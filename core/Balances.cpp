@@ -15,11 +15,6 @@ namespace kov {
 
 namespace {
 
-bool IsInitialWalletSettlement(const DatRecord& e) {
-    return e.kind == kCash && e.subKind == 0 && FieldText(e.place) == kMyWallet &&
-           FieldText(e.memo) == kInitialSettle;
-}
-
 // Only cancelled 0 is an active purchase; any other value (1, or a damaged byte) is treated as
 // cancelled alike by the sums and the billing.
 bool IsCancelledCard(const DatRecord& e) { return e.kind == kCard && e.cancelled != 0; }

@@ -1,5 +1,7 @@
 #pragma once
-// Which entries the loan and account rules apply to; for the core's own sources.
+// Which entries the loan, account and wallet rules apply to; for the core and the screens
+// built on its sums.
+#include "core/BuiltinData.h"
 #include "core/Records.h"
 
 namespace kov {
@@ -13,6 +15,12 @@ inline bool IsCollectOrRepay(const DatRecord& e) {
 // Account entries, and loan entries paid through an account.
 inline bool MovesByAccount(const DatRecord& e) {
     return e.kind == kAccount || (e.kind == kLoan && e.medium == 1);
+}
+
+// The initial wallet settlement: it sets the wallet rather than moving it.
+inline bool IsInitialWalletSettlement(const DatRecord& e) {
+    return e.kind == kCash && e.subKind == 0 && FieldText(e.place) == kMyWallet &&
+           FieldText(e.memo) == kInitialSettle;
 }
 
 }  // namespace kov

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/BuiltinData.h"
+#include "core/EntryKinds.h"
 #include "core/Summaries.h"
 
 namespace kov {
@@ -17,11 +18,6 @@ constexpr std::u16string_view kHiddenAmount = u"*";
 constexpr std::u16string_view kSummaryLabels[] = {
     u"이번달 총수입", u"이번달 총지출", u"현재 총잔액", u"현재 총자산", u"월말 예상잔액",
 };
-
-bool IsWalletSettlement(const DatRecord& e) {
-    return e.kind == kCash && e.subKind == 0 && FieldText(e.place) == kMyWallet &&
-           FieldText(e.memo) == kInitialSettle;
-}
 
 bool SameBytes(const DatRecord& a, const DatRecord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -48,7 +44,7 @@ void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
             // A failed registration leaves the entry as it was: it keeps its stored bill date.
             if (app.BillEntry(e, 0) == 0 && !SameBillDate(before, e)) ++billDatesChanged_;
         }
-        if (IsWalletSettlement(e)) {
+        if (IsInitialWalletSettlement(e)) {
             hasSettlement_ = true;
             lastSettlement_ = EntryDate(e);
         }
@@ -79,7 +75,8 @@ void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, boo
     }
     // A settlement sets the wallet rather than moving it, and an entry on or before the last
     // settlement no longer moves it at all: then only a replay tells the wallet.
-    if (IsWalletSettlement(record) || (hasSettlement_ && EntryDate(record) <= lastSettlement_)) {
+    if (IsInitialWalletSettlement(record) ||
+        (hasSettlement_ && EntryDate(record) <= lastSettlement_)) {
         ReplayWallet(app, remove ? &record : nullptr);
     } else {
         walletBalance_ += sign * c.wallet;
@@ -174,7 +171,7 @@ void NewEntryTotals::ReplayWallet(const CLedgerApp& app, const DatRecord* skip) 
             skip = nullptr;
             continue;
         }
-        if (IsWalletSettlement(e)) {
+        if (IsInitialWalletSettlement(e)) {
             hasSettlement_ = true;
             lastSettlement_ = EntryDate(e);
         }
