@@ -95,7 +95,7 @@ int ReportCommands::Balances(Runner& runner) {
         for (const DatRecord& e : app.entries) {
             if (*at_ < EntryDate(e)) break;
             CLedgerApp::EntryContribution(e, running);
-            if (e.kind == kCard && e.cancelled == 0) app.ApplyCheckCardEffect(e, 0, accounts);
+            app.ApplyCheckCardEffect(e, 0, accounts);
             CLedgerApp::ApplyAccountEffect(e, 0, accounts);
         }
         wallet = running.wallet;

@@ -82,7 +82,8 @@ public:
     // Moves money in the named accounts of an account entry or a loan entry by account.
     // 0 when a named account was found, -1 otherwise.
     static int ApplyAccountEffect(const DatRecord& entry, int undo, std::list<PbkRecord>& accounts);
-    // A check-card purchase takes its amount from the card's account. 1 when a balance changed.
+    // A check-card purchase takes its amount from the card's account (a cancelled one takes
+    // nothing). 1 when a balance changed.
     int ApplyCheckCardEffect(const DatRecord& entry, int undo,
                              std::list<PbkRecord>& accounts) const;
     // The lend or borrow entry that a collect or repay entry settles; entries.end() when none.

@@ -83,7 +83,7 @@ bool SettleParent(CLedgerApp& app, const DatRecord& entry) {
 EntryNode UndoAndErase(CLedgerApp& app, EntryNode node) {
     CLedgerApp::ApplyAccountEffect(*node, 1, app.accounts);
     if (node->kind == kCard) {
-        if (node->cancelled == 0) app.ApplyCheckCardEffect(*node, 1, app.accounts);
+        app.ApplyCheckCardEffect(*node, 1, app.accounts);
         app.BillEntry(*node, 1);
     }
     if (app.lastTouched == node) app.lastTouched = app.entries.end();
@@ -109,12 +109,7 @@ int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
         }
     }
 
-    // A cancelled purchase takes nothing from a check card's account: cancelling gives the
-    // amount back and restoring takes it again, so an entry stored cancelled must not take it.
-    int checkCardMoved = 0;
-    if (entry.kind == kCard && entry.cancelled == 0) {
-        checkCardMoved = ApplyCheckCardEffect(entry, 0, accounts);
-    }
+    const int checkCardMoved = ApplyCheckCardEffect(entry, 0, accounts);
     const int accountFound = ApplyAccountEffect(entry, 0, accounts);
 
     int saveMode = -1;  // replacing saves nothing: the caller rewrites the ledger later
@@ -191,7 +186,9 @@ int CLedgerApp::ApplyAccountEffect(const DatRecord& entry, int undo,
 
 int CLedgerApp::ApplyCheckCardEffect(const DatRecord& entry, int undo,
                                      std::list<PbkRecord>& balances) const {
-    if (entry.kind != kCard) return 0;
+    // A cancelled purchase takes nothing from a check card's account: cancelling gives the
+    // amount back and restoring takes it again, so an entry stored cancelled must not take it.
+    if (entry.kind != kCard || entry.cancelled != 0) return 0;
     const CrdRecord* card = nullptr;
     for (const CrdRecord& c : cards) {
         if (FieldText(c.name) == FieldText(entry.cardName)) card = &c;  // the last match counts

@@ -83,9 +83,7 @@ void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, boo
     }
     if (remove) {
         CLedgerApp::ApplyAccountEffect(record, 1, app.accounts);
-        if (record.kind == kCard && record.cancelled == 0) {
-            app.ApplyCheckCardEffect(record, 1, app.accounts);
-        }
+        app.ApplyCheckCardEffect(record, 1, app.accounts);
     }
     UpdateTotalBalance(app);
 }

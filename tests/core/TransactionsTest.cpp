@@ -417,6 +417,12 @@ TEST_F(TransactionsTest, ApplyCheckCardEffectTakesFromTheCardsFirstAccount) {
         {"the last card of a name is credit", Purchase(u"이중", 120000), 0, 0, {100000, 50000}},
         {"the last card of a name is check", Purchase(u"삼중", 120000), 0, 1, {-20000, 50000}},
         {"not a card entry", EntryMaker(kCash, 1, 120000).Card(u"체크"), 0, 0, {100000, 50000}},
+        {"a cancelled purchase", Purchase(u"체크", 120000).Cancelled(), 0, 0, {100000, 50000}},
+        {"a cancelled purchase undone",
+         Purchase(u"체크", 120000).Cancelled(2),
+         1,
+         0,
+         {100000, 50000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
