@@ -29,10 +29,12 @@ bool Exists(const fs::path& file) {
 }  // namespace
 
 int CLedgerApp::BackUpNow(const std::u16string& dataFolder, const std::u16string& backupFolder) {
-    return platform::CopyFileSafe(FolderFile(dataFolder, kDataFileName),
-                                  FolderFile(backupFolder, kBackupFileName))
-               ? 0
-               : -1;
+    const fs::path data = FolderFile(dataFolder, kDataFileName);
+    // A damaged data file would replace the one good copy there may be.
+    LedgerCounts counts;
+    ReadReport report;
+    if (CountLedgerFile(data, counts, &report) != 0 || !report.clean()) return -1;
+    return platform::CopyFileSafe(data, FolderFile(backupFolder, kBackupFileName)) ? 0 : -1;
 }
 
 int CLedgerApp::RestoreFromBackup(const std::u16string& dataFolder,
@@ -59,12 +61,22 @@ int CLedgerApp::RestoreFromBackup(const std::u16string& dataFolder,
 
 int CLedgerApp::ReloadLedger() {
     LedgerCollections loaded;
-    if (ReadLedgerFile(DataFilePath(), loaded) != 0) return -1;
+    ReadReport report;
+    if (ReadLedgerFile(DataFilePath(), loaded, &report) != 0) return -1;
     AdoptLedger(std::move(loaded));
+    if (readOnly_ == ReadOnly::Damaged) readOnly_ = ReadOnly::No;
+    NoteLoad(report);
+    if (readOnly_ == ReadOnly::Damaged) messages().Notify(DamageMessage());
     return 0;
 }
 
 int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
+    // What was read of a damaged file is not the whole ledger: it must not become the ledger
+    // of another folder either.
+    if (readOnly_ == ReadOnly::Damaged) {
+        messages().Notify(ReadOnlyMessage());
+        return -1;
+    }
     if (SameFolder(folder, settings.dataPath)) {
         settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
         return 0;
@@ -81,6 +93,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
 
     folderLock_ = std::move(probe);
     settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
+    readOnly_ = ReadOnly::No;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "core/CLedgerApp.h"
 
 #include <cassert>
+#include <string>
 #include <system_error>
 
 #include "core/EntryKinds.h"
@@ -16,6 +17,16 @@ constexpr std::u16string_view kCannotRead = u"%s을(를) 읽을 수 없습니다
 constexpr std::u16string_view kFolderInUseText =
     u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
 constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
+constexpr std::u16string_view kFolderReadOnlyText = u"%s 폴더에 쓸 수 없습니다";
+constexpr std::u16string_view kOpenedReadOnly =
+    u"덮어쓰지 않도록 읽기 전용으로 엽니다. 손상된 파일은 그대로 두고 복구할 수 있습니다 "
+    u"(kovarin-cli repair)";
+constexpr std::u16string_view kDamagedNotSaved =
+    u"%s 파일이 손상되어 읽기 전용으로 열었으므로 저장하지 않았습니다. 먼저 복구하십시오 "
+    u"(kovarin-cli repair)";
+constexpr std::u16string_view kFolderOnlyNotSaved =
+    u"%s 폴더에 쓸 수 없어 읽기 전용으로 열었으므로 저장하지 않았습니다";
+constexpr char kDamagedFileName[] = "Money.Damaged";
 
 constexpr std::size_t kHistoryStartLimit = 30;
 
@@ -51,17 +62,28 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
         settings.backupPath = folderOverride;
     }
     unlocked = 0;
+    readOnly_ = ReadOnly::No;
+    loadReport_ = {};
 
-    if (const int taken = TakeFolder(settings.dataPath, folderLock_); taken != 0) return taken;
-    // Saves killed half way leave whole temporary copies behind; the folder is ours now, so
-    // every such file is stale.
-    platform::RemoveStaleTemporaries(DataFilePath());
-    platform::RemoveStaleTemporaries(FolderFile(settings.dataPath, kBackupFileName));
+    bool folderReadOnly = false;
+    if (const int taken = TakeFolder(settings.dataPath, folderLock_, &folderReadOnly);
+        taken != 0) {
+        return taken;
+    }
+    if (!folderReadOnly) {
+        // Saves killed half way leave whole temporary copies behind; the folder is ours now,
+        // so every such file is stale.
+        platform::RemoveStaleTemporaries(DataFilePath());
+        platform::RemoveStaleTemporaries(FolderFile(settings.dataPath, kBackupFileName));
+    }
 
     const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
-    if (ReadLedgerFile(dataFile, loaded) == 0) {
+    ReadReport report;
+    if (ReadLedgerFile(dataFile, loaded, &report) == 0) {
         AdoptLedger(std::move(loaded));
+        if (folderReadOnly) readOnly_ = ReadOnly::FolderOnly;
+        NoteLoad(report);
     } else {
         std::error_code ec;
         if (std::filesystem::symlink_status(dataFile, ec).type() !=
@@ -72,6 +94,11 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
             folderLock_.Release();
             return kDataUnreadable;
         }
+        if (folderReadOnly) {
+            // A new ledger could not be written there.
+            messages().Notify(platform::FormatMessage(kFolderReadOnlyText, settings.dataPath));
+            return kFolderUnusable;
+        }
         BuildDefaultCategories();
         SaveLedger(2);
         RefreshDerived();
@@ -80,16 +107,84 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     return 0;
 }
 
-int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock& lock) {
+int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock& lock,
+                           bool* readOnlyFolder) {
     const std::filesystem::path path = platform::ToUtf8(folder) + "/";
     if (!platform::EnsureFolder(path)) {
         messages().Notify(platform::FormatMessage(kFolderUnusableText, folder));
         return kFolderUnusable;
     }
-    if (!lock.Acquire(path)) {
-        messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
-        return kFolderInUse;
+    switch (lock.Take(path)) {
+        case platform::InstanceLock::Result::Taken:
+            return 0;
+        case platform::InstanceLock::Result::Held:
+            messages().Notify(platform::FormatMessage(kFolderInUseText, folder));
+            return kFolderInUse;
+        case platform::InstanceLock::Result::CannotCreate:
+            break;
     }
+    // Nobody can write there, so nobody needs the lock to read.
+    if (readOnlyFolder) {
+        *readOnlyFolder = true;
+        return 0;
+    }
+    messages().Notify(platform::FormatMessage(kFolderReadOnlyText, folder));
+    return kFolderUnusable;
+}
+
+void CLedgerApp::NoteLoad(const ReadReport& report) {
+    loadReport_ = report;
+    if (!report.clean()) readOnly_ = ReadOnly::Damaged;
+}
+
+std::u16string CLedgerApp::DamageMessage() const {
+    if (loadReport_.clean()) return {};
+    return DamageText(platform::FromUtf8(DataFilePath().string()), loadReport_) + u". " +
+           std::u16string(kOpenedReadOnly);
+}
+
+std::u16string CLedgerApp::ReadOnlyMessage() const {
+    switch (readOnly_) {
+        case ReadOnly::No:
+            break;
+        case ReadOnly::Damaged:
+            return platform::FormatMessage(kDamagedNotSaved,
+                                           platform::FromUtf8(DataFilePath().string()));
+        case ReadOnly::FolderOnly:
+            return platform::FormatMessage(kFolderOnlyNotSaved, settings.dataPath);
+    }
+    return {};
+}
+
+int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptAs) {
+    report = {};
+    const std::filesystem::path dataFile = DataFilePath();
+    if (!folderLock_.held()) {
+        messages().Notify(platform::FormatMessage(kFolderReadOnlyText, settings.dataPath));
+        return -1;
+    }
+    LedgerCollections recovered;
+    if (SalvageLedgerFile(dataFile, recovered, report) != 0) {
+        messages().Notify(
+            platform::FormatMessage(kCannotRead, platform::FromUtf8(dataFile.string())));
+        return -1;
+    }
+    // The damaged file is kept under a name nothing else writes, never over an earlier one.
+    keptAs = FolderFile(settings.dataPath, kDamagedFileName);
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(keptAs)); ++n) {
+        keptAs = FolderFile(settings.dataPath, kDamagedFileName).string() + "." + std::to_string(n);
+    }
+    if (!platform::CopyFileSafe(dataFile, keptAs)) {
+        ReportCannotSave(keptAs);
+        return -1;
+    }
+    if (!WriteLedgerFile(dataFile, recovered)) {
+        ReportCannotSave(dataFile);
+        return -1;
+    }
+    AdoptLedger(std::move(recovered));
+    readOnly_ = ReadOnly::No;
+    loadReport_ = {};
     return 0;
 }
 
@@ -163,6 +258,10 @@ bool CLedgerApp::MirrorBackup(int mode) {
 }
 
 int CLedgerApp::SaveLedger(int mode) {
+    if (readOnly_ != ReadOnly::No) {
+        messages().Notify(ReadOnlyMessage());
+        return -1;
+    }
     if (mode != 2 && settings.backupOnTheFly == 1) MirrorBackup(mode);
 
     const std::filesystem::path dataFile = DataFilePath();

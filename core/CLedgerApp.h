@@ -43,6 +43,13 @@ public:
     static constexpr int kFolderUnusable = -3;  // the data folder cannot be created
     static constexpr int kLocked = -4;          // the gate refused: the data folder is untouched
 
+    // Why this run may not write Money.Dat.
+    enum class ReadOnly {
+        No,
+        Damaged,     // Money.Dat did not read cleanly to its end: writing would lose bytes
+        FolderOnly,  // the data folder cannot be written (a read-only medium): reading only
+    };
+
     explicit CLedgerApp(Services services);
     ~CLedgerApp();
     CLedgerApp(const CLedgerApp&) = delete;
@@ -54,14 +61,29 @@ public:
     // only. gate, when given, runs right after the settings are read (a password check): when
     // it returns false the result is kLocked and the data folder is not even looked at.
     // 0, or one of the results above after a message (kLocked: none); nothing is written then.
+    // A Money.Dat that does not read cleanly, or a folder that cannot be written, still starts
+    // (0) but read-only (readOnly(), without a message: the caller says it its own way).
     int StartUp(const std::u16string& folderOverride = {}, const std::function<bool()>& gate = {});
     // Releases the data folder and closes the settings.
     void ShutDown();
 
     void LoadSettings();
     // 0 append the last entry, 1 rewrite and mirror into the backup, 2 rewrite only.
-    // 0 on success, -1 when Money.Dat could not be written (memory unchanged).
+    // 0 on success, -1 when Money.Dat could not be written (memory unchanged) or the ledger
+    // is read-only (said in a message).
     int SaveLedger(int mode);
+
+    ReadOnly readOnly() const { return readOnly_; }
+    // How Money.Dat read at start (or at the last reload).
+    const ReadReport& loadReport() const { return loadReport_; }
+    // Where and how Money.Dat is damaged, and that it is opened read-only; "" when it is not.
+    std::u16string DamageMessage() const;
+    // Why a save is refused ("" when it is not).
+    std::u16string ReadOnlyMessage() const;
+    // Salvages Money.Dat by the records' own tags: keeps the damaged file as Money.Damaged
+    // (Money.Damaged.1, ... when that exists), writes the recovered ledger in its place and
+    // takes it. 0, or -1 after a message (nothing changed).
+    int RepairLedger(SalvageReport& report, std::filesystem::path& keptAs);
 
     void BuildDefaultCategories();
     void RebuildCategoryLists();
@@ -179,7 +201,12 @@ private:
     void RefreshDerived();
     // Creates folder when missing and takes its lock, telling the user what stops it.
     // 0, kFolderUnusable or kFolderInUse.
-    int TakeFolder(const std::u16string& folder, platform::InstanceLock& lock);
+    // With readOnlyFolder given, a folder whose lock file cannot be made is taken without the
+    // lock and *readOnlyFolder set.
+    int TakeFolder(const std::u16string& folder, platform::InstanceLock& lock,
+                   bool* readOnlyFolder = nullptr);
+    // Takes what a read found: read-only when it was not clean.
+    void NoteLoad(const ReadReport& report);
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
     bool MirrorBackup(int mode);
@@ -188,6 +215,8 @@ private:
     Services services_;
     SettingsStore settingsStore_;
     platform::InstanceLock folderLock_;
+    ReadOnly readOnly_ = ReadOnly::No;
+    ReadReport loadReport_;
 };
 
 // The one application object of the running program.

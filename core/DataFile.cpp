@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Format.h"
 
@@ -35,10 +36,19 @@ public:
         }
         const char* block = buffer_.get() + pos_;
         pos_ += n;
+        offset_ += n;
         return block;
     }
-    void StepBack(std::size_t n) { pos_ -= n; }
+    void StepBack(std::size_t n) {
+        pos_ -= n;
+        offset_ -= n;
+    }
     bool failed() const { return failed_; }
+    // Where the next block starts in the file.
+    std::uint64_t offset() const { return offset_; }
+    // What is left after Next gave null at the end: fewer bytes than a block.
+    const char* rest() const { return buffer_.get() + pos_; }
+    std::size_t restSize() const { return end_ - pos_; }
 
 private:
     static constexpr std::size_t kSize = 1 << 20;
@@ -46,6 +56,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t offset_ = 0;
     bool eof_ = false;
     bool failed_ = false;
 };
@@ -59,10 +70,26 @@ bool TagAt(const char* block, std::size_t offset, const char (&want)[4]) {
     return std::memcmp(block + offset, want, 4) == 0;
 }
 
+// The first problem of a read; later ones are only counted.
+void NoteProblem(ReadReport& report, ReadReport::Problem problem, std::uint64_t at) {
+    if (report.problem == ReadReport::Problem::None) {
+        report.problem = problem;
+        report.problemAt = at;
+    }
+}
+
+// True when the bytes are the start of an entry record: what a killed append leaves.
+bool IsEntryPrefix(const char* bytes, std::size_t size) {
+    static constexpr char kStart[4] = {'D', 'A', 'T', 0};
+    return std::memcmp(bytes, kStart, size < 4 ? size : 4) == 0;
+}
+
 // Walks the file by the reading rules and hands each good record to the visitor. The
-// visitor has OnGroup, OnAccount, OnCard and OnEntry.
+// visitor has OnGroup, OnAccount, OnCard and OnEntry. The report tells whether every byte
+// belonged to a good record.
 template <typename Visitor>
-int WalkLedger(std::FILE* stream, Visitor& visit) {
+int WalkLedger(std::FILE* stream, Visitor& visit, ReadReport& report) {
+    report = {};
     BlockReader reader(stream);
     // One section: take blocks while both tags hold; give back the first that fails.
     auto section = [&reader](const char(&tag)[4], std::size_t size, auto take) {
@@ -78,10 +105,31 @@ int WalkLedger(std::FILE* stream, Visitor& visit) {
     section("PBK", sizeof(PbkRecord), [&visit](const char* b) { visit.OnAccount(b); });
     section("CRD", sizeof(CrdRecord), [&visit](const char* b) { visit.OnCard(b); });
     // Entries: only the start tag counts; other blocks are skipped, nothing is given back.
-    while (const char* block = reader.Next(sizeof(DatRecord))) {
-        if (TagAt(block, 0, "DAT")) visit.OnEntry(block);
+    using Problem = ReadReport::Problem;
+    for (;;) {
+        const std::uint64_t at = reader.offset();
+        const char* block = reader.Next(sizeof(DatRecord));
+        if (!block) break;
+        if (!TagAt(block, 0, "DAT")) {
+            NoteProblem(report, Problem::NoRecord, at);
+            ++report.skippedBlocks;
+            continue;
+        }
+        if (!TagAt(block, offsetof(DatRecord, endTag), "END")) {
+            NoteProblem(report, Problem::EntryEndTag, at);
+        }
+        visit.OnEntry(block);
     }
-    return reader.failed() ? -1 : 0;
+    if (reader.failed()) return -1;
+    report.size = reader.offset() + reader.restSize();
+    if (const std::size_t rest = reader.restSize(); rest > 0) {
+        if (IsEntryPrefix(reader.rest(), rest)) {
+            report.trailingPartial = rest;
+        } else {
+            NoteProblem(report, Problem::CutShort, reader.offset());
+        }
+    }
+    return 0;
 }
 
 struct Loader {
@@ -147,32 +195,199 @@ std::uint64_t LedgerByteSize(const LedgerCollections& ledger) {
     return LedgerByteSize(CountsOf(ledger));
 }
 
-int ReadLedgerStream(std::FILE* stream, LedgerCollections& ledger) {
+int ReadLedgerStream(std::FILE* stream, LedgerCollections& ledger, ReadReport* report) {
     Loader loader{ledger};
-    return WalkLedger(stream, loader);
+    ReadReport ignored;
+    return WalkLedger(stream, loader, report ? *report : ignored);
 }
 
-int ReadLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger) {
+int ReadLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
+                   ReadReport* report) {
+    if (report) *report = {};
     FilePtr f = OpenForReading(file);
     if (!f) return -1;
-    return ReadLedgerStream(f.get(), ledger);
+    return ReadLedgerStream(f.get(), ledger, report);
 }
 
-int CountLedgerStream(std::FILE* stream, LedgerCounts& counts) {
+int CountLedgerStream(std::FILE* stream, LedgerCounts& counts, ReadReport* report) {
     counts = {};
     Counter counter{counts};
-    if (WalkLedger(stream, counter) != 0) {
+    ReadReport ignored;
+    if (WalkLedger(stream, counter, report ? *report : ignored) != 0) {
         counts = {};
         return -1;
     }
     return 0;
 }
 
-int CountLedgerFile(const std::filesystem::path& file, LedgerCounts& counts) {
+int CountLedgerFile(const std::filesystem::path& file, LedgerCounts& counts, ReadReport* report) {
     counts = {};
+    if (report) *report = {};
     FilePtr f = OpenForReading(file);
     if (!f) return -1;
-    return CountLedgerStream(f.get(), counts);
+    return CountLedgerStream(f.get(), counts, report);
+}
+
+std::u16string DamageText(const std::u16string& fileName, const ReadReport& report) {
+    std::u16string why;
+    switch (report.problem) {
+        case ReadReport::Problem::None:
+            return {};
+        case ReadReport::Problem::NoRecord:
+            why = u"어느 기록의 태그와도 맞지 않는 자료가 있습니다";
+            break;
+        case ReadReport::Problem::EntryEndTag:
+            why = u"자료 기록의 끝 태그가 손상되었습니다";
+            break;
+        case ReadReport::Problem::CutShort:
+            why = u"파일 끝의 기록이 잘려 있습니다";
+            break;
+    }
+    return fileName + u" 파일이 손상되었습니다: " + DecimalText(report.problemAt) +
+           u" 바이트 위치에서 " + why;
+}
+
+namespace {
+
+struct RecordKind {
+    char tag[4];
+    std::size_t size;
+    std::size_t endTagAt;
+};
+
+// Largest first: where both tags of two kinds hold, the longer record is the likelier one.
+constexpr RecordKind kKinds[] = {
+    {"DAT", sizeof(DatRecord), offsetof(DatRecord, endTag)},
+    {"CRD", sizeof(CrdRecord), offsetof(CrdRecord, endTag)},
+    {"PBK", sizeof(PbkRecord), offsetof(PbkRecord, endTag)},
+    {"GRP", sizeof(GrpRecord), offsetof(GrpRecord, endTag)},
+};
+
+class Salvager {
+public:
+    Salvager(const std::vector<char>& bytes, LedgerCollections& ledger, SalvageReport& report)
+        : b_(bytes), loader_{ledger}, report_(report) {}
+
+    void Run() {
+        std::size_t pos = 0;
+        std::size_t lastEnd = 0;  // where the last record taken ended
+        while (pos < b_.size()) {
+            const RecordKind* kind = WholeAt(pos);
+            bool mended = false;
+            if (!kind) {
+                kind = MendableAt(pos, pos == lastEnd);
+                mended = kind != nullptr;
+            }
+            if (!kind) {
+                if (lostFrom_ == kNone) lostFrom_ = pos;
+                ++pos;
+                continue;
+            }
+            CloseLost(pos);
+            Take(*kind, pos, mended);
+            pos += kind->size;
+            lastEnd = pos;
+        }
+        CloseLost(b_.size());
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    bool Fits(const RecordKind& k, std::size_t pos) const { return b_.size() - pos >= k.size; }
+    bool StartTag(const RecordKind& k, std::size_t pos) const {
+        return std::memcmp(b_.data() + pos, k.tag, 4) == 0;
+    }
+    bool EndTag(const RecordKind& k, std::size_t pos) const {
+        return std::memcmp(b_.data() + pos + k.endTagAt, "END", 4) == 0;
+    }
+
+    const RecordKind* WholeAt(std::size_t pos) const {
+        for (const RecordKind& k : kKinds) {
+            if (Fits(k, pos) && StartTag(k, pos) && EndTag(k, pos)) return &k;
+        }
+        return nullptr;
+    }
+
+    // A record with one damaged tag is taken when a whole record or the end of the file
+    // follows it; a damaged start tag only where the record before it ended, so that a
+    // stray "END" inside other bytes is not mistaken for one.
+    const RecordKind* MendableAt(std::size_t pos, bool aligned) const {
+        for (const RecordKind& k : kKinds) {
+            if (!Fits(k, pos)) continue;
+            const bool start = StartTag(k, pos);
+            const bool end = EndTag(k, pos);
+            if (!(start || (aligned && end))) continue;
+            const std::size_t next = pos + k.size;
+            if (next == b_.size() || WholeAt(next)) return &k;
+        }
+        return nullptr;
+    }
+
+    void Take(const RecordKind& k, std::size_t pos, bool mended) {
+        char block[sizeof(DatRecord)];
+        std::memcpy(block, b_.data() + pos, k.size);
+        if (mended) {
+            std::memcpy(block, k.tag, 4);
+            std::memcpy(block + k.endTagAt, "END", 4);
+            ++report_.mended;
+        }
+        switch (k.tag[0]) {
+            case 'D':
+                loader_.OnEntry(block);
+                ++report_.recovered.entries;
+                break;
+            case 'C':
+                loader_.OnCard(block);
+                ++report_.recovered.cards;
+                break;
+            case 'P':
+                loader_.OnAccount(block);
+                ++report_.recovered.accounts;
+                break;
+            default:
+                loader_.OnGroup(block);
+                ++report_.recovered.categories;
+                break;
+        }
+    }
+
+    void CloseLost(std::size_t pos) {
+        if (lostFrom_ == kNone) return;
+        report_.lost.push_back({lostFrom_, pos});
+        lostFrom_ = kNone;
+    }
+
+    const std::vector<char>& b_;
+    Loader loader_;
+    SalvageReport& report_;
+    std::size_t lostFrom_ = kNone;
+};
+
+}  // namespace
+
+int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
+                      SalvageReport& report) {
+    report = {};
+    FilePtr f = OpenForReading(file);
+    if (!f) return -1;
+    std::vector<char> bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, f.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(f.get())) return -1;
+    report.size = bytes.size();
+    Salvager(bytes, ledger, report).Run();
+    return 0;
+}
+
+std::uint64_t SalvageReport::LostBytes() const {
+    std::uint64_t n = 0;
+    for (const auto& [from, to] : lost) n += to - from;
+    return n;
 }
 
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Records.h"
@@ -46,15 +47,53 @@ std::uint64_t LedgerByteSize(const LedgerCollections& ledger);
 std::uint64_t LedgerByteSize(const LedgerCounts& counts);
 LedgerCounts CountsOf(const LedgerCollections& ledger);
 
+// How a read went. A file that does not read cleanly to its end holds bytes the collections
+// do not: writing the collections over it would lose them.
+struct ReadReport {
+    enum class Problem {
+        None,
+        NoRecord,     // bytes that begin no record where the entries are read
+        EntryEndTag,  // an entry whose end tag is damaged (it is still read)
+        CutShort,     // the file ends inside a record that is not a new entry
+    };
+    std::uint64_t size = 0;             // bytes in the file
+    std::uint64_t trailingPartial = 0;  // the start of an entry at the end: a killed append
+    Problem problem = Problem::None;    // the first problem ...
+    std::uint64_t problemAt = 0;        // ... and where it begins
+    std::uint64_t skippedBlocks = 0;    // 260-byte steps that held no entry
+    bool clean() const { return problem == Problem::None; }
+};
+
+// "<fileName> 파일이 손상되었습니다: <n> 바이트 위치에서 <why>"; empty for a clean read.
+std::u16string DamageText(const std::u16string& fileName, const ReadReport& report);
+
 // Reads the file into the collections (appending to what they hold). -1 when it cannot be
-// opened or a read fails part way; damaged records are skipped by the reading rules silently.
-int ReadLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger);
-int ReadLedgerStream(std::FILE* stream, LedgerCollections& ledger);
+// opened or a read fails part way; damaged records are skipped by the reading rules, and the
+// report, when given, tells where.
+int ReadLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
+                   ReadReport* report = nullptr);
+int ReadLedgerStream(std::FILE* stream, LedgerCollections& ledger, ReadReport* report = nullptr);
 
 // Counts the records of each section by the same rules, without keeping them. -1 and all
 // counts 0 when the file cannot be opened or read.
-int CountLedgerFile(const std::filesystem::path& file, LedgerCounts& counts);
-int CountLedgerStream(std::FILE* stream, LedgerCounts& counts);
+int CountLedgerFile(const std::filesystem::path& file, LedgerCounts& counts,
+                    ReadReport* report = nullptr);
+int CountLedgerStream(std::FILE* stream, LedgerCounts& counts, ReadReport* report = nullptr);
+
+// What a salvage found: the records taken, those of them whose one damaged tag was mended,
+// and the byte ranges [from, to) that became no record.
+struct SalvageReport {
+    std::uint64_t size = 0;
+    LedgerCounts recovered;
+    int mended = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> lost;
+    std::uint64_t LostBytes() const;
+};
+
+// Reads a damaged file by the records' own tags, wherever they stand: every record begins and
+// ends with its tag. Records go to their sections in file order. -1 when it cannot be read.
+int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
+                      SalvageReport& report);
 
 // Replaces the file by the four sections of the collections (safe whole-file write).
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger);

@@ -93,6 +93,11 @@ EntryNode UndoAndErase(CLedgerApp& app, EntryNode node) {
 }  // namespace
 
 int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
+    // Nothing is taken that could not be saved.
+    if (readOnly_ != ReadOnly::No) {
+        messages().Notify(ReadOnlyMessage());
+        return -1;
+    }
     // One walk from the newest entry: the insertion point is the first entry on or before the
     // new date, and every entry of the same date is checked for a duplicate on the way.
     const Date date = EntryDate(entry);

@@ -19,11 +19,11 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     return *this;
 }
 
-bool InstanceLock::Acquire(const std::filesystem::path& folder) {
+InstanceLock::Result InstanceLock::Take(const std::filesystem::path& folder) {
     Release();
     const auto file = folder / "Kovarin.lock";
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return Result::CannotCreate;
     // flock belongs to the open file, so the kernel drops it however the process ends.
     int rc;
     do {
@@ -31,10 +31,10 @@ bool InstanceLock::Acquire(const std::filesystem::path& folder) {
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         ::close(fd);
-        return false;
+        return Result::Held;
     }
     fd_ = fd;
-    return true;
+    return Result::Taken;
 }
 
 // The file itself stays: removing it would let two processes lock two different files.

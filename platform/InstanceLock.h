@@ -18,7 +18,13 @@ public:
     // Takes the lock file "Kovarin.lock" in folder (created 0600 when missing). False when
     // another process holds it or the file cannot be created. The lock is released by Release()
     // or when the process ends, whatever way it ends.
-    bool Acquire(const std::filesystem::path& folder);
+    bool Acquire(const std::filesystem::path& folder) { return Take(folder) == Result::Taken; }
+    enum class Result {
+        Taken,
+        Held,          // another process holds it
+        CannotCreate,  // the lock file cannot be made (a read-only folder or medium)
+    };
+    Result Take(const std::filesystem::path& folder);
     void Release();
     bool held() const { return fd_ >= 0; }
 

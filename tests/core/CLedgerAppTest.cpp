@@ -283,20 +283,24 @@ TEST_F(LedgerAppTest, SaveLedgerMirrorsIntoTheBackup) {
 
 enum class DataState { Matching, FirstStart, TrailingBytes, ExtraBlock, Removed };
 
+enum class SaveOutcome { Appended, Rewritten, Refused };
+
 struct AppendCase {
     const char* name;
     DataState state;
-    bool appended;
+    SaveOutcome outcome;
 };
 
 TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
     const AppendCase cases[] = {
-        {"file holds exactly the ledger: appended", DataState::Matching, true},
+        {"file holds exactly the ledger: appended", DataState::Matching, SaveOutcome::Appended},
         // After the first start the built-in categories are only in memory.
-        {"first start: rewritten", DataState::FirstStart, false},
-        {"trailing bytes: rewritten", DataState::TrailingBytes, false},
-        {"a skipped block among the entries: rewritten", DataState::ExtraBlock, false},
-        {"file removed meanwhile: rewritten", DataState::Removed, false},
+        {"first start: rewritten", DataState::FirstStart, SaveOutcome::Rewritten},
+        // Bytes that belong to no record were not read: a rewrite would lose them.
+        {"trailing bytes: refused", DataState::TrailingBytes, SaveOutcome::Refused},
+        {"a skipped block among the entries: refused", DataState::ExtraBlock,
+         SaveOutcome::Refused},
+        {"file removed meanwhile: rewritten", DataState::Removed, SaveOutcome::Rewritten},
     };
     int row = 0;
     for (const AppendCase& c : cases) {
@@ -321,13 +325,24 @@ TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
 
         const DatRecord added = PlainEntry(17, kCash, 1, 5000, u"식비", u"시장", u"저녁거리");
         app->entries.push_back(added);
-        EXPECT_EQ(app->SaveLedger(0), 0);
-        if (c.appended) {
-            EXPECT_EQ(test::ReadBytes(DataFile()), Concat(before, BytesOf(added)));
-        } else {
-            EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+        switch (c.outcome) {
+            case SaveOutcome::Appended:
+                EXPECT_EQ(app->SaveLedger(0), 0);
+                EXPECT_EQ(test::ReadBytes(DataFile()), Concat(before, BytesOf(added)));
+                EXPECT_EQ(Messages(), Names{});
+                break;
+            case SaveOutcome::Rewritten:
+                EXPECT_EQ(app->SaveLedger(0), 0);
+                EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+                EXPECT_EQ(Messages(), Names{});
+                break;
+            case SaveOutcome::Refused:
+                EXPECT_EQ(app->readOnly(), CLedgerApp::ReadOnly::Damaged);
+                EXPECT_EQ(app->SaveLedger(0), -1);
+                EXPECT_EQ(test::ReadBytes(DataFile()), before);
+                EXPECT_EQ(Messages(), Names{app->ReadOnlyMessage()});
+                break;
         }
-        EXPECT_EQ(Messages(), Names{});
     }
 }
 
