@@ -46,7 +46,11 @@ void BackupCommands::Define(CLI::App& cli, Options& options) {
     restore_ = cli.add_subcommand(
         "restore", "백업파일로 복구: Money.Dat은 Money.Old로 남기고 Money.Bak을 Money.Dat으로");
     restore_->add_flag("--yes", yes_, "정말 복구함 (없으면 아무것도 하지 않음)");
-    for (CLI::App* sub : {backup_, restore_}) {
+    repair_ = cli.add_subcommand(
+        "repair",
+        "손상된 Money.Dat 살리기: 기록을 제 태그로 찾아 다시 쓰고, 손상된 파일은 Money.Damaged로 "
+        "남김");
+    for (CLI::App* sub : {backup_, restore_, repair_}) {
         sub->add_flag("--json", options.json, "JSON으로 출력");
     }
 }
@@ -60,6 +64,7 @@ void BackupCommands::Check() {
 }
 
 int BackupCommands::Run(Runner& runner) {
+    if (repair_->parsed()) return Repair(runner);
     return backup_->parsed() ? Backup(runner) : Restore(runner);
 }
 
@@ -95,6 +100,49 @@ int BackupCommands::Restore(Runner& runner) {
         doc["backupFile"] = {{"path", app.BackupFilePath().string()},
                              {"counts", CountsJson(backup)}};
         runner.out() << Dump(doc) << '\n';
+    }
+    return 0;
+}
+
+int BackupCommands::Repair(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    if (!runner.damaged()) {
+        if (runner.json()) {
+            runner.out() << Dump({{"repaired", false}}) << '\n';
+        } else {
+            runner.out() << "Money.Dat에 손상된 곳이 없어 아무것도 바꾸지 않았습니다\n";
+        }
+        return 0;
+    }
+    SalvageReport report;
+    std::filesystem::path keptAs;
+    if (app.RepairLedger(report, keptAs) != 0) return kExitLedger;  // the core has said why
+
+    if (runner.json()) {
+        ordered_json lost = ordered_json::array();
+        for (const auto& [from, to] : report.lost) lost.push_back({from, to});
+        runner.out() << Dump({{"repaired", true},
+                              {"dataFile", app.DataFilePath().string()},
+                              {"damagedCopy", keptAs.string()},
+                              {"recovered", CountsJson(report.recovered)},
+                              {"mendedTags", report.mended},
+                              {"lost", lost},
+                              {"lostBytes", report.LostBytes()}})
+                     << '\n';
+        return 0;
+    }
+    std::ostream& out = runner.out();
+    out << "Money.Dat을 복구했습니다. 손상된 파일은 " << keptAs.string() << "에 남겼습니다\n"
+        << "살린 기록: " << platform::ToUtf8(CountLine(report.recovered));
+    if (report.mended > 0) out << " (태그를 고친 기록 " << report.mended << ")";
+    out << '\n';
+    if (report.lost.empty()) {
+        out << "살리지 못한 부분: 없음\n";
+    } else {
+        out << "살리지 못한 부분: " << report.LostBytes() << " 바이트\n";
+        for (const auto& [from, to] : report.lost) {
+            out << "  " << from << "-" << to - 1 << " 바이트 (" << to - from << ")\n";
+        }
     }
     return 0;
 }

@@ -75,8 +75,11 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         // The command line is checked whole before the ledger is opened.
         chosen->Check();
         Runner runner(env, options);
-        if (const int rc = runner.Open(); rc != 0) return rc;
-        return chosen->Run(runner);
+        if (const int rc = runner.Open(chosen->access()); rc != 0) return rc;
+        const int rc = chosen->Run(runner);
+        // What a reading command printed stands on a damaged file: a script must know.
+        if (rc == 0 && runner.damaged() && chosen->access() == Access::Read) return kExitDamaged;
+        return rc;
     } catch (const CliError& e) {
         *env.err << "kovarin-cli: " << e.message << '\n';
         return e.status;

@@ -14,6 +14,7 @@ namespace kov::cli {
 
 constexpr int kExitLedger = 1;  // the ledger could not be used, or a rule refused the change
 constexpr int kExitUsage = 2;   // bad command line
+constexpr int kExitDamaged = 2;  // a reading command ran on a damaged Money.Dat (said on stderr)
 
 // Stops a command with one line on stderr (prefixed "kovarin-cli: ") and status.
 struct CliError {

@@ -16,6 +16,9 @@ public:
     virtual bool Chosen() const = 0;
     // Throws CliError for what the command line gets wrong; nothing has been opened yet.
     virtual void Check() {}
+    // What the chosen command does to the ledger's files; a writing one is refused on a ledger
+    // opened read-only.
+    virtual Access access() const { return Access::Write; }
     // Runs the chosen command on the opened ledger: the exit status.
     virtual int Run(Runner& runner) = 0;
 };

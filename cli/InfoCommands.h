@@ -14,6 +14,7 @@ public:
     bool Chosen() const override;
     void Check() override;
     int Run(Runner& runner) override;
+    Access access() const override { return Access::Read; }
 
 private:
     int Info(Runner& runner);

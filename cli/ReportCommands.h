@@ -16,6 +16,7 @@ public:
     bool Chosen() const override;
     void Check() override;
     int Run(Runner& runner) override;
+    Access access() const override { return Access::Read; }
 
 private:
     int Balances(Runner& runner);

@@ -10,10 +10,10 @@
 
 namespace kov::cli {
 
-int Runner::Open() {
+int Runner::Open(Access access) {
     std::u16string folder;
     if (!options_.dataFolder.empty()) {
-        folder = platform::FromUtf8(DataFolder(options_.dataFolder));
+        folder = platform::FromUtf8(DataFolder(options_.dataFolder, access));
     }
     app_ = std::make_unique<CLedgerApp>(
         CLedgerApp::Services{env_.clock, &messages_, env_.registryFile,
@@ -25,6 +25,21 @@ int Runner::Open() {
     if (started == CLedgerApp::kLocked) return Fail(password.failure());
     if (started != 0) return kExitLedger;  // the core has said why
     if (app_->settings.askPassword) app_->unlocked = 1;
+
+    switch (app_->readOnly()) {
+        case CLedgerApp::ReadOnly::No:
+            return 0;
+        case CLedgerApp::ReadOnly::Damaged:
+            damaged_ = true;
+            messages_.Print(app_->DamageMessage());
+            if (access != Access::Write) return 0;
+            return Fail("장부가 읽기 전용이라 이 명령은 아무것도 바꾸지 않습니다");
+        case CLedgerApp::ReadOnly::FolderOnly:
+            if (access == Access::Read) return 0;
+            return Fail(u"자료 폴더 " + app_->settings.dataPath +
+                        u"에 쓸 수 없어 장부가 읽기 전용입니다: 이 명령은 아무것도 바꾸지 "
+                        u"않습니다");
+    }
     return 0;
 }
 
@@ -37,7 +52,7 @@ int Runner::Fail(std::u16string_view text) { return Fail(platform::ToUtf8(text))
 
 int Runner::SaveAll() { return app_->SaveLedger(1) == 0 ? 0 : kExitLedger; }
 
-std::string Runner::DataFolder(const std::string& given) {
+std::string Runner::DataFolder(const std::string& given, Access access) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(given, ec).lexically_normal();
     std::string text = folder.string();
@@ -45,7 +60,8 @@ std::string Runner::DataFolder(const std::string& given) {
     const auto status = std::filesystem::status(text, ec);
     if (std::filesystem::exists(status)) {
         if (!std::filesystem::is_directory(status) ||
-            access(text.c_str(), R_OK | W_OK | X_OK) != 0) {
+            ::access(text.c_str(), access == Access::Read ? R_OK | X_OK : R_OK | W_OK | X_OK) !=
+                0) {
             throw CliError{"자료 폴더를 읽고 쓸 수 없습니다: " + given};
         }
     }

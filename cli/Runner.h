@@ -12,6 +12,12 @@
 
 namespace kov::cli {
 
+enum class Access {
+    Read,   // reads only: works on a damaged file (with a warning) and on read-only media
+    Write,  // changes the ledger or the backup: refused while the ledger is read-only
+    Mend,   // puts a damaged Money.Dat right (restore, repair): needs the folder, not the file
+};
+
 struct Options {
     std::string dataFolder;
     bool passwordStdin = false;
@@ -23,8 +29,11 @@ public:
     Runner(const Environment& env, const Options& options) : env_(env), options_(options) {}
 
     // Reads the settings, asks for the password when they want one, then takes the data folder
-    // and loads the ledger. 0, or the exit status the command must stop with.
-    int Open();
+    // and loads the ledger; says on stderr when it opened read-only. 0, or the exit status the
+    // command must stop with.
+    int Open(Access access);
+    // True when Money.Dat did not read cleanly: a reading command then ends with kExitDamaged.
+    bool damaged() const { return damaged_; }
 
     CLedgerApp& app() { return *app_; }
     CliMessageSink& messages() { return messages_; }
@@ -42,12 +51,13 @@ public:
 private:
     // The --data folder as an absolute path without a trailing "/"; refused when it exists
     // but is no usable folder.
-    static std::string DataFolder(const std::string& given);
+    static std::string DataFolder(const std::string& given, Access access);
 
     const Environment& env_;
     const Options& options_;
     CliMessageSink messages_;
     std::unique_ptr<CLedgerApp> app_;
+    bool damaged_ = false;
 };
 
 }  // namespace kov::cli

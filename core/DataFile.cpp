@@ -255,12 +255,13 @@ struct RecordKind {
     std::size_t endTagAt;
 };
 
-// Largest first: where both tags of two kinds hold, the longer record is the likelier one.
+// Shortest first: a record whose start tag is lost is taken as the shortest kind that its end
+// tag fits, since five categories in a row end where a card would.
 constexpr RecordKind kKinds[] = {
-    {"DAT", sizeof(DatRecord), offsetof(DatRecord, endTag)},
-    {"CRD", sizeof(CrdRecord), offsetof(CrdRecord, endTag)},
-    {"PBK", sizeof(PbkRecord), offsetof(PbkRecord, endTag)},
     {"GRP", sizeof(GrpRecord), offsetof(GrpRecord, endTag)},
+    {"PBK", sizeof(PbkRecord), offsetof(PbkRecord, endTag)},
+    {"CRD", sizeof(CrdRecord), offsetof(CrdRecord, endTag)},
+    {"DAT", sizeof(DatRecord), offsetof(DatRecord, endTag)},
 };
 
 class Salvager {
@@ -271,11 +272,12 @@ public:
     void Run() {
         std::size_t pos = 0;
         std::size_t lastEnd = 0;  // where the last record taken ended
+        const RecordKind* last = nullptr;
         while (pos < b_.size()) {
             const RecordKind* kind = WholeAt(pos);
             bool mended = false;
             if (!kind) {
-                kind = MendableAt(pos, pos == lastEnd);
+                kind = MendableAt(pos, pos == lastEnd, last);
                 mended = kind != nullptr;
             }
             if (!kind) {
@@ -287,6 +289,7 @@ public:
             Take(*kind, pos, mended);
             pos += kind->size;
             lastEnd = pos;
+            last = kind;
         }
         CloseLost(b_.size());
     }
@@ -311,17 +314,23 @@ private:
 
     // A record with one damaged tag is taken when a whole record or the end of the file
     // follows it; a damaged start tag only where the record before it ended, so that a
-    // stray "END" inside other bytes is not mistaken for one.
-    const RecordKind* MendableAt(std::size_t pos, bool aligned) const {
+    // stray "END" inside other bytes is not mistaken for one, and as the kind of the record
+    // before it when that fits (records stand in sections).
+    const RecordKind* MendableAt(std::size_t pos, bool aligned, const RecordKind* last) const {
         for (const RecordKind& k : kKinds) {
-            if (!Fits(k, pos)) continue;
-            const bool start = StartTag(k, pos);
-            const bool end = EndTag(k, pos);
-            if (!(start || (aligned && end))) continue;
-            const std::size_t next = pos + k.size;
-            if (next == b_.size() || WholeAt(next)) return &k;
+            if (Fits(k, pos) && StartTag(k, pos) && Followed(k, pos)) return &k;
+        }
+        if (!aligned) return nullptr;
+        if (last && Fits(*last, pos) && EndTag(*last, pos) && Followed(*last, pos)) return last;
+        for (const RecordKind& k : kKinds) {
+            if (Fits(k, pos) && EndTag(k, pos) && Followed(k, pos)) return &k;
         }
         return nullptr;
+    }
+
+    bool Followed(const RecordKind& k, std::size_t pos) const {
+        const std::size_t next = pos + k.size;
+        return next == b_.size() || WholeAt(next);
     }
 
     void Take(const RecordKind& k, std::size_t pos, bool mended) {

@@ -75,11 +75,17 @@ private:
     std::size_t lastEndTag_ = 0;
 };
 
+using Problem = ReadReport::Problem;
+
 struct ReadCase {
     std::string name;
     Bytes file;
     Names income = {}, expense = {}, accounts = {}, cards = {};
     std::vector<int> entries = {}, lent = {}, borrowed = {};
+    // What the report says: the first problem and where, and a partial entry at the end.
+    Problem problem = Problem::None;
+    std::uint64_t at = 0;
+    std::uint64_t trailing = 0;
 };
 
 TEST(DataFileTest, ReadingRulesAndCountingAgree) {
@@ -113,13 +119,19 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
                      .Entry(100)
                      .Entry(200)
                      .bytes(),
-         .income = {u"급여"}},
+         .income = {u"급여"},
+         .problem = Problem::NoRecord,
+         .at = 44},
         {.name = "entry with a damaged end tag",
          .file = FileBuilder().Entry(100).Damage(true).Entry(200).bytes(),
-         .entries = {100, 200}},
+         .entries = {100, 200},
+         .problem = Problem::EntryEndTag,
+         .at = 0},
         {.name = "non-DAT block among the entries",
          .file = FileBuilder().Entry(100).Entry(150).Damage().Entry(200).bytes(),
-         .entries = {100, 200}},
+         .entries = {100, 200},
+         .problem = Problem::NoRecord,
+         .at = 260},
         {.name = "isExpense 7 is an expense category",
          .file = FileBuilder().Group(7, u"식비").Group(0, u"급여").bytes(),
          .income = {u"급여"},
@@ -127,10 +139,17 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
         {.name = "incomplete last entry",
          .file = FileBuilder().Group(0, u"급여").Entry(100).Entry(200).Cut(160).bytes(),
          .income = {u"급여"},
-         .entries = {100}},
+         .entries = {100},
+         .trailing = 100},
+        {.name = "incomplete last entry of an entry-less file",
+         .file = FileBuilder().Group(0, u"급여").Entry(100).Cut(258).bytes(),
+         .income = {u"급여"},
+         .trailing = 2},
         {.name = "incomplete last category",
          .file = FileBuilder().Group(0, u"급여").Group(1, u"식비").Cut(10).bytes(),
-         .income = {u"급여"}},
+         .income = {u"급여"},
+         .problem = Problem::CutShort,
+         .at = 44},
         {.name = "loan entries",
          .file = FileBuilder()
                      .Entry(1, kLoan, 0)
@@ -160,7 +179,9 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
                                      .Entry(200)
                                      .bytes(),
                          .income = {u"급여"},
-                         .entries = {100}});
+                         .entries = {100},
+                         .problem = Problem::NoRecord,
+                         .at = 44});
         cases.push_back({.name = "account" + tag,
                          .file = FileBuilder()
                                      .Group(0, u"급여")
@@ -172,7 +193,9 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
                                      .bytes(),
                          .income = {u"급여"},
                          .accounts = {u"월급"},
-                         .entries = {100}});
+                         .entries = {100},
+                         .problem = Problem::NoRecord,
+                         .at = 104});
         cases.push_back({.name = "card" + tag,
                          .file = FileBuilder()
                                      .Account(u"월급")
@@ -184,7 +207,9 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
                                      .bytes(),
                          .accounts = {u"월급"},
                          .cards = {u"생활"},
-                         .entries = {100}});
+                         .entries = {100},
+                         .problem = Problem::NoRecord,
+                         .at = 280});
     }
     test::TempDir tmp;
     const auto file = tmp / "Money.Dat";
@@ -193,7 +218,12 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
         test::WriteBytes(file, c.file);
 
         LedgerCollections ledger;
-        ASSERT_EQ(ReadLedgerFile(file, ledger), 0);
+        ReadReport report;
+        ASSERT_EQ(ReadLedgerFile(file, ledger, &report), 0);
+        EXPECT_EQ(report.problem, c.problem);
+        EXPECT_EQ(report.problemAt, c.at);
+        EXPECT_EQ(report.trailingPartial, c.trailing);
+        EXPECT_EQ(report.size, c.file.size());
         EXPECT_EQ(ledger.incomeCategories.names, c.income);
         EXPECT_EQ(ledger.expenseCategories.names, c.expense);
         EXPECT_EQ(NamesIn(ledger.accounts), c.accounts);
@@ -203,10 +233,131 @@ TEST(DataFileTest, ReadingRulesAndCountingAgree) {
         EXPECT_EQ(AmountsOf(ledger.borrowedLoans), c.borrowed);
 
         LedgerCounts counts{9, 9, 9, 9};
-        ASSERT_EQ(CountLedgerFile(file, counts), 0);
+        ReadReport countReport;
+        ASSERT_EQ(CountLedgerFile(file, counts, &countReport), 0);
+        EXPECT_EQ(countReport.problem, c.problem);
+        EXPECT_EQ(countReport.problemAt, c.at);
         const LedgerCounts expected{int(c.income.size() + c.expense.size()), int(c.accounts.size()),
                                     int(c.cards.size()), int(c.entries.size())};
         EXPECT_EQ(counts, expected);
+    }
+}
+
+// What a salvage must give back: every record, in its section, in file order.
+struct LedgerSummary {
+    Names income, expense, accounts, cards;
+    std::vector<int> entries, lent;
+    friend bool operator==(const LedgerSummary&, const LedgerSummary&) = default;
+};
+
+LedgerSummary Summary(const LedgerCollections& l) {
+    return {l.incomeCategories.names, l.expenseCategories.names, NamesIn(l.accounts),
+            NamesIn(l.cards),         AmountsOf(l.entries),      AmountsOf(l.lentLoans)};
+}
+
+FileBuilder SalvageSample() {
+    return FileBuilder()
+        .Group(0, u"급여")
+        .Group(1, u"식비")
+        .Group(1, u"교통")
+        .Group(1, u"통신")
+        .Group(1, u"의료")
+        .Group(1, u"문화")
+        .Account(u"월급")
+        .Account(u"비상금")
+        .Card(u"생활")
+        .Card(u"주유")
+        .Entry(100)
+        .Entry(200, kLoan, 0)
+        .Entry(300);
+}
+
+TEST(DataFileTest, SalvageMendsAnyOneDamagedTag) {
+    const Bytes good = SalvageSample().bytes();
+    test::TempDir tmp;
+    const auto file = tmp / "Money.Dat";
+    test::WriteBytes(file, good);
+    LedgerCollections expected;
+    ASSERT_EQ(ReadLedgerFile(file, expected), 0);
+
+    // Every tag byte of every record: six categories end where a card would, so a lost
+    // category tag must not turn five of them into a card.
+    std::vector<std::size_t> tagBytes;
+    const std::size_t sizes[] = {44, 44, 44, 44, 44, 44, 60, 60, 220, 220, 260, 260, 260};
+    const std::size_t ends[] = {40, 40, 40, 40, 40, 40, 56, 56, 216, 216, 253, 253, 253};
+    std::size_t start = 0;
+    for (std::size_t r = 0; r < std::size(sizes); ++r) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            tagBytes.push_back(start + i);
+            tagBytes.push_back(start + ends[r] + i);
+        }
+        start += sizes[r];
+    }
+    ASSERT_EQ(start, good.size());
+    for (const std::size_t at : tagBytes) {
+        SCOPED_TRACE("flipped byte " + std::to_string(at));
+        Bytes damaged = good;
+        damaged[at] ^= 0x01;
+        test::WriteBytes(file, damaged);
+        LedgerCollections ledger;
+        ReadReport read;
+        ASSERT_EQ(ReadLedgerFile(file, ledger, &read), 0);
+        EXPECT_FALSE(read.clean());
+
+        LedgerCollections salvaged;
+        SalvageReport report;
+        ASSERT_EQ(SalvageLedgerFile(file, salvaged, report), 0);
+        EXPECT_EQ(Summary(salvaged), Summary(expected));
+        EXPECT_EQ(report.mended, 1);
+        EXPECT_TRUE(report.lost.empty());
+        EXPECT_EQ(report.recovered, (LedgerCounts{6, 2, 2, 3}));
+    }
+}
+
+TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<int> entries;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> lost;
+    };
+    const Bytes sample = SalvageSample().bytes();
+    const std::size_t entriesAt = 6 * 44 + 2 * 60 + 2 * 220;
+    auto inserted = [&](std::size_t at, std::size_t n) {
+        Bytes b = sample;
+        b.insert(b.begin() + std::ptrdiff_t(at), n, 0x5a);
+        return b;
+    };
+    auto cutOut = [&](std::size_t at, std::size_t n) {
+        Bytes b = sample;
+        b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
+        return b;
+    };
+    const Bytes whole = BytesOf(PlainEntry(17, kCash, 1, 9));
+    const Bytes partialEntry(whole.begin(), whole.begin() + 90);
+    const Case cases[] = {
+        {"stray bytes between two categories", inserted(44, 17), {100, 200, 300}, {{44, 61}}},
+        {"stray bytes before the entries", inserted(entriesAt, 300), {100, 200, 300},
+         {{entriesAt, entriesAt + 300}}},
+        // The middle entry loses its tail: its start is no record, the last entry is whole.
+        {"an entry cut short inside the file", cutOut(entriesAt + 260 + 100, 100), {100, 300},
+         {{entriesAt + 260, entriesAt + 260 + 160}}},
+        {"a partial entry at the end", test::Concat(sample, partialEntry),
+         {100, 200, 300}, {{sample.size(), sample.size() + 90}}},
+    };
+    test::TempDir tmp;
+    const auto file = tmp / "Money.Dat";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(file, c.file);
+        LedgerCollections salvaged;
+        SalvageReport report;
+        ASSERT_EQ(SalvageLedgerFile(file, salvaged, report), 0);
+        EXPECT_EQ(AmountsOf(salvaged.entries), c.entries);
+        EXPECT_EQ(salvaged.expenseCategories.names.size(), 5u);
+        EXPECT_EQ(NamesIn(salvaged.cards), (Names{u"생활", u"주유"}));
+        EXPECT_EQ(report.lost, c.lost);
+        EXPECT_EQ(report.size, c.file.size());
     }
 }
 
