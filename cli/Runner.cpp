@@ -59,10 +59,15 @@ std::string Runner::DataFolder(const std::string& given, Access access) {
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     const auto status = std::filesystem::status(text, ec);
     if (std::filesystem::exists(status)) {
-        if (!std::filesystem::is_directory(status) ||
-            ::access(text.c_str(), access == Access::Read ? R_OK | X_OK : R_OK | W_OK | X_OK) !=
-                0) {
+        if (!std::filesystem::is_directory(status) || ::access(text.c_str(), R_OK | X_OK) != 0) {
             throw CliError{"자료 폴더를 읽고 쓸 수 없습니다: " + given};
+        }
+        // A reading command needs no more; the others are told the ledger is read-only there.
+        if (access != Access::Read && ::access(text.c_str(), W_OK) != 0) {
+            throw CliError{"자료 폴더 " + given +
+                               "에 쓸 수 없어 장부가 읽기 전용입니다: 이 명령은 아무것도 바꾸지 "
+                               "않습니다",
+                           kExitLedger};
         }
     }
     return text == "/" ? std::string() : text;
