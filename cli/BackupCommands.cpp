@@ -133,16 +133,9 @@ int BackupCommands::Repair(Runner& runner) {
     }
     std::ostream& out = runner.out();
     out << "Money.Dat을 복구했습니다. 손상된 파일은 " << keptAs.string() << "에 남겼습니다\n"
-        << "살린 기록: " << platform::ToUtf8(CountLine(report.recovered));
-    if (report.mended > 0) out << " (태그를 고친 기록 " << report.mended << ")";
-    out << '\n';
-    if (report.lost.empty()) {
-        out << "살리지 못한 부분: 없음\n";
-    } else {
-        out << "살리지 못한 부분: " << report.LostBytes() << " 바이트\n";
-        for (const auto& [from, to] : report.lost) {
-            out << "  " << from << "-" << to - 1 << " 바이트 (" << to - from << ")\n";
-        }
+        << platform::ToUtf8(SalvageSummary(report)) << '\n';
+    for (const auto& [from, to] : report.lost) {
+        out << "  " << from << "-" << to - 1 << " 바이트 (" << to - from << ")\n";
     }
     return 0;
 }

@@ -90,6 +90,9 @@ struct SalvageReport {
     std::uint64_t LostBytes() const;
 };
 
+// "살린 기록: 계 a, 카 c, 분 g, 자료 e (태그를 고친 기록 m); 살리지 못한 부분: n 바이트" (or 없음).
+std::u16string SalvageSummary(const SalvageReport& report);
+
 // Reads a damaged file by the records' own tags, wherever they stand: every record begins and
 // ends with its tag. Records go to their sections in file order. -1 when it cannot be read.
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,

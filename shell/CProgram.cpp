@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "shell/CMainMenuDlg.h"
+#include "shell/RepairOffer.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
 #include "ui/Resources.h"
@@ -238,6 +239,7 @@ int CProgram::Run(int argc, char** argv) {
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read).
     if (ledger.StartUp() != 0) return 1;
+    OfferRepairAtStart(ledger, frame);
     SetTheApp(&ledger);
     {
         CMainMenuDlg mainMenu;

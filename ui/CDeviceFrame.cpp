@@ -24,6 +24,7 @@ CDeviceFrame* g_instance = nullptr;
 std::map<const CDialog*, QPointer<QWidget>> g_coveredFocus;
 
 const QColor kTitleColor(0, 0, 139);
+const QColor kMarkColor(192, 0, 0);
 const QColor kMenuStripColor(232, 232, 232);
 const QColor kMenuStripLine(160, 160, 160);
 constexpr int kClockWidth = 44;
@@ -153,6 +154,13 @@ void CDeviceFrame::PopModal(CDialog* dialog) {
     }
 }
 
+void CDeviceFrame::SetStatusMark(const QString& mark) {
+    mark_ = mark;
+    setWindowTitle(mark.isEmpty() ? QStringLiteral("Kovarin")
+                                  : QStringLiteral("Kovarin (%1)").arg(mark));
+    update(TitleRect());
+}
+
 CDialog* CDeviceFrame::TopDialog() const { return modal_.empty() ? nullptr : modal_.back(); }
 
 void CDeviceFrame::paintEvent(QPaintEvent*) {
@@ -168,9 +176,19 @@ void CDeviceFrame::paintEvent(QPaintEvent*) {
     QString caption;
     for (auto it = modal_.rbegin(); it != modal_.rend() && caption.isEmpty(); ++it)
         caption = (*it)->Caption();
+    int captionRight = kWidth - 6 - kClockWidth;
+    if (!mark_.isEmpty()) {
+        painter.setFont(ScreenFont(11, 700));
+        const int width = painter.fontMetrics().horizontalAdvance(mark_) + 8;
+        const QRect markRect(captionRight - 4 - width, 5, width, kTitleHeight - 10);
+        painter.fillRect(markRect, kMarkColor);
+        painter.setPen(Qt::white);
+        painter.drawText(markRect, Qt::AlignCenter, mark_);
+        captionRight = markRect.left();
+    }
     painter.setPen(Qt::white);
     painter.setFont(ScreenFont(13, 700));
-    const QRect captionRect(6, 0, kWidth - 12 - kClockWidth, kTitleHeight);
+    const QRect captionRect(6, 0, captionRight - 12, kTitleHeight);
     painter.drawText(
         captionRect, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(caption, Qt::ElideRight, captionRect.width()));

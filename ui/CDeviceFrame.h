@@ -3,6 +3,7 @@
 // a title bar at the top, the client area, and the menu bar of the top dialog at the bottom.
 // Every dialog runs modally inside it.
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     void PushModal(CDialog* dialog);
     void PopModal(CDialog* dialog);
     CDialog* TopDialog() const;
+    // A short word shown in the title bar beside the clock for the whole run (e.g. that the
+    // ledger is read-only); empty: none.
+    void SetStatusMark(const QString& mark);
+    const QString& statusMark() const { return mark_; }
 
 signals:
     // F1..F4 stand in for the device's application buttons 1..4.
@@ -43,6 +48,7 @@ protected:
 private:
     std::vector<CDialog*> modal_;
     QWidget* shield_ = nullptr;
+    QString mark_;
 };
 
 }  // namespace kov::ui

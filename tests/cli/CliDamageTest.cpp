@@ -89,7 +89,7 @@ TEST_F(CliDamageTest, RepairRecoversEveryEntryAndKeepsTheDamagedFile) {
     const CliRun repair = Cli({"repair"});
     ASSERT_EQ(repair.status, 0) << repair.err;
     EXPECT_NE(repair.out.find("자료 20000"), std::string::npos) << repair.out;
-    EXPECT_NE(repair.out.find("살리지 못한 부분: 없음"), std::string::npos) << repair.out;
+    EXPECT_NE(repair.out.find("; 살리지 못한 부분: 없음"), std::string::npos) << repair.out;
     EXPECT_EQ(ReadBytes(DataFile()), good);
     EXPECT_EQ(ReadBytes(DataFolder() / "Money.Damaged"), damaged);
 
