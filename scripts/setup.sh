@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-nanum
   xvfb xdotool
+  tigervnc-standalone-server tigervnc-tools
 )
 
 missing=()

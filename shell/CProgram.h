@@ -1,7 +1,7 @@
 #pragma once
 // The window program: chooses the scale and where the window goes (the desktop, or a VNC
-// server on this computer only when there is no display), starts the ledger and runs the main
-// menu until it closes.
+// display of its own that only this account can open when there is no display), starts the
+// ledger and runs the main menu until it closes.
 
 namespace kov {
 

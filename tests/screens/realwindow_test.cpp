@@ -4,14 +4,19 @@
 // with xdotool (a real X pointer) and checks that the settings sheet opened over the main menu;
 // exits 77 (skipped) when Xvfb or xdotool is missing or the X server cannot start.
 //   realwindow_test vnc KOVARIN SCREENSHOT.png
-// starts `kovarin` with no display at all, checks that it serves its window over VNC on the
-// loopback interface only, and reads the main menu's picture through the VNC protocol.
-#include <arpa/inet.h>
+// starts `kovarin` with no display at all and checks that it serves its window over VNC on a
+// socket of its owner's only, with no TCP port: the account nobody (when the test runs as root)
+// can open neither the socket nor the X display, a wrong password is refused, the right one
+// gets the main menu's picture; and that a crash leaves no server or files behind. Exits 77
+// (skipped) when Xvnc is missing.
 #include <fcntl.h>
-#include <netinet/in.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +30,13 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "VncAuth.h"
 
 // Last: Xlib's macros (Status, None, Bool) clash with Qt's names.
 #include <X11/Xlib.h>
@@ -308,66 +316,68 @@ bool WriteFully(int fd, const void* data, size_t size) {
     return send(fd, data, size, MSG_NOSIGNAL) == ssize_t(size);
 }
 
-// The local addresses (hex, as /proc/net prints them) of the sockets listening on port.
-std::vector<std::string> ListeningAddresses(int port) {
-    std::vector<std::string> found;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream in(table);
-        std::string line;
-        std::getline(in, line);  // the header
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string slot, local, remote, state;
-            fields >> slot >> local >> remote >> state;
-            const size_t colon = local.find(':');
-            if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
-            if (std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
-            found.push_back(local.substr(0, colon));
-        }
-    }
-    return found;
-}
-
-// 127.x.x.x, ::1 or ::ffff:127.x.x.x, in /proc/net's words of host byte order.
-bool IsLoopbackHex(const std::string& hex) {
-    if (hex.size() == 8) return hex.substr(6) == "7F";
-    if (hex.size() != 32) return false;
-    return hex == "00000000000000000000000001000000" ||
-           (hex.substr(0, 24) == "0000000000000000FFFF0000" && hex.substr(30) == "7F");
-}
-
 std::uint16_t Big16(const unsigned char* p) { return std::uint16_t(p[0] << 8 | p[1]); }
 
-// One full picture of the screen through the VNC protocol (version 3.3, no password).
-QImage ReadVncScreen(int port, std::string& error) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(std::uint16_t(port));
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QImage picture;
-    const auto fail = [&](const char* why) {
-        error = why;
-        close(fd);
-        return QImage();
-    };
-    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0)
-        return fail("cannot connect to 127.0.0.1");
+std::uint32_t Big32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// A connection to a Unix socket; -1 with errno set.
+int ConnectUnix(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+// The viewer's side of the handshake (RFB 3.8, VNC authentication) up to the server's init,
+// which gives the screen's size; empty when it got in, else what stopped it.
+std::string LogIn(int fd, const std::string& password, QSize& size) {
     char version[12];
-    if (!ReadFully(fd, version, sizeof version) || std::string(version, 11) != "RFB 003.003")
-        return fail("no RFB 003.003 greeting");
-    unsigned char security[4];
-    if (!WriteFully(fd, "RFB 003.003\n", 12) || !ReadFully(fd, security, 4) || security[3] != 1)
-        return fail("the server wants a password");
+    if (!ReadFully(fd, version, sizeof version) || std::string(version, 8) != "RFB 003.")
+        return "no RFB greeting";
+    unsigned char count = 0;
+    if (!WriteFully(fd, "RFB 003.008\n", 12) || !ReadFully(fd, &count, 1))
+        return "no security types";
+    std::string types(count, '\0');
+    if (count == 0 || !ReadFully(fd, types.data(), types.size())) return "the server refused";
+    if (types.find('\1') != std::string::npos) return "the server offers no authentication";
+    if (types.find('\2') == std::string::npos) return "the server offers no VNC authentication";
+    const unsigned char vncAuth = 2;
+    unsigned char challenge[16];
+    if (!WriteFully(fd, &vncAuth, 1) || !ReadFully(fd, challenge, sizeof challenge))
+        return "no challenge";
+    const auto response = kov::test::VncAuthResponse(challenge, password);
+    unsigned char result[4];
+    if (!WriteFully(fd, response.data(), response.size()) || !ReadFully(fd, result, 4))
+        return "no authentication result";
+    if (Big32(result) != 0) {
+        unsigned char length[4];
+        std::string reason(ReadFully(fd, length, 4) ? std::min(Big32(length), 200u) : 0, '\0');
+        if (!ReadFully(fd, reason.data(), reason.size())) reason.clear();
+        return "authentication failed: " + reason;
+    }
     const unsigned char shared = 1;
     unsigned char init[24];
-    if (!WriteFully(fd, &shared, 1) || !ReadFully(fd, init, sizeof init))
-        return fail("no server init");
-    const int width = Big16(init), height = Big16(init + 2);
-    std::string name(size_t(init[20] << 24 | init[21] << 16 | init[22] << 8 | init[23]), '\0');
-    if (!ReadFully(fd, name.data(), name.size())) return fail("no desktop name");
+    if (!WriteFully(fd, &shared, 1) || !ReadFully(fd, init, sizeof init)) return "no server init";
+    std::string name(Big32(init + 20), '\0');
+    if (!ReadFully(fd, name.data(), name.size())) return "no desktop name";
+    size = QSize(Big16(init), Big16(init + 2));
+    return {};
+}
 
-    // Qt's server sends pixels only after the client chose a pixel format and the encodings.
+// One full picture of the screen, once logged in; null with error set when it fails.
+QImage ReadPicture(int fd, QSize size, std::string& error) {
+    const auto fail = [&](const char* why) {
+        error = why;
+        return QImage();
+    };
     const unsigned char format[20] = {0, 0, 0, 0, 32, 24, 0, 1, 0, 255, 0, 255, 0, 255, 16, 8, 0};
     const unsigned char encodings[8] = {2, 0, 0, 1, 0, 0, 0, 0};  // raw
     const unsigned char request[10] = {3,
@@ -376,21 +386,20 @@ QImage ReadVncScreen(int port, std::string& error) {
                                        0,
                                        0,
                                        0,
-                                       std::uint8_t(width >> 8),
-                                       std::uint8_t(width),
-                                       std::uint8_t(height >> 8),
-                                       std::uint8_t(height)};
+                                       std::uint8_t(size.width() >> 8),
+                                       std::uint8_t(size.width()),
+                                       std::uint8_t(size.height() >> 8),
+                                       std::uint8_t(size.height())};
     if (!WriteFully(fd, format, sizeof format) || !WriteFully(fd, encodings, sizeof encodings) ||
         !WriteFully(fd, request, sizeof request))
         return fail("cannot ask for the screen");
     unsigned char update[4];
     if (!ReadFully(fd, update, sizeof update) || update[0] != 0) return fail("no screen update");
-    picture = QImage(width, height, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::black);
     for (int rects = Big16(update + 2); rects > 0; --rects) {
         unsigned char header[12];
-        if (!ReadFully(fd, header, sizeof header) || header[8] || header[9] || header[10] ||
-            header[11])
+        if (!ReadFully(fd, header, sizeof header) || Big32(header + 8) != 0)
             return fail("not a raw rectangle");
         const QRect rect(Big16(header), Big16(header + 2), Big16(header + 4), Big16(header + 6));
         std::vector<unsigned char> pixels(size_t(rect.width()) * size_t(rect.height()) * 4);
@@ -399,21 +408,155 @@ QImage ReadVncScreen(int port, std::string& error) {
             for (int x = 0; x < rect.width(); ++x) {
                 const unsigned char* p =
                     &pixels[(size_t(y) * size_t(rect.width()) + size_t(x)) * 4];
-                if (rect.contains(rect.x() + x, rect.y() + y) &&
-                    picture.rect().contains(rect.x() + x, rect.y() + y))
+                if (picture.rect().contains(rect.x() + x, rect.y() + y))
                     picture.setPixel(rect.x() + x, rect.y() + y, qRgb(p[2], p[1], p[0]));
             }
     }
-    close(fd);
     return picture;
+}
+
+// A viewer's whole visit: connect, log in, one picture. Empty when it got the picture.
+std::string Visit(const std::string& socketPath, const std::string& password, QSize& size,
+                  QImage* picture = nullptr) {
+    const int fd = ConnectUnix(socketPath);
+    if (fd < 0) return std::string("cannot connect: ") + std::strerror(errno);
+    std::string error = LogIn(fd, password, size);
+    if (error.empty() && picture) *picture = ReadPicture(fd, size, error);
+    close(fd);
+    return error;
+}
+
+// The processes started below root (its children, theirs, ...).
+std::vector<pid_t> Descendants(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text;
+        std::getline(in, text);
+        const size_t close = text.rfind(')');  // after the command's name, which may hold spaces
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        parents.emplace_back(std::stoi(name), parent);
+    }
+    std::vector<pid_t> found{root};
+    for (size_t i = 0; i < found.size(); ++i)
+        for (const auto& [pid, parent] : parents)
+            if (parent == found[i]) found.push_back(pid);
+    found.erase(found.begin());
+    return found;
+}
+
+// Running, not ended (a zombie waiting for a parent that will not reap it counts as ended).
+bool Running(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+std::set<std::string> SocketInodes(const std::vector<pid_t>& pids) {
+    std::set<std::string> inodes;
+    for (const pid_t pid : pids) {
+        std::error_code ec;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+            if (target.rfind("socket:[", 0) == 0)
+                inodes.insert(target.substr(8, target.size() - 9));
+        }
+    }
+    return inodes;
+}
+
+// The listening sockets of a /proc/net table, inode to local address (TCP) or path (Unix).
+std::vector<std::pair<std::string, std::string>> Listening(const std::string& table) {
+    const bool local = table == "unix";
+    std::vector<std::pair<std::string, std::string>> found;
+    std::ifstream in("/proc/net/" + table);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;) f.push_back(field);
+        if (local && f.size() >= 7 && f[3] == "00010000")  // accepting connections
+            found.emplace_back(f[6], f.size() > 7 ? f[7] : "");
+        if (!local && f.size() >= 10 && f[3] == "0A") found.emplace_back(f[9], f[1]);
+    }
+    return found;
+}
+
+// As the account nobody, knowing the password: neither the VNC socket nor the server's X
+// display may open. What it saw, and whether it stayed out.
+bool NobodyStaysOut(const std::string& socketPath, const std::string& password, int display,
+                    std::string& saw) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) return saw = "there is no account nobody", false;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    int report[2];
+    if (pipe(report) != 0) return saw = "pipe", false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        std::string seen;
+        bool out = false;
+        if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+            setresuid(uid, uid, uid) != 0) {
+            seen = "cannot become nobody";
+        } else {
+            unsetenv("XAUTHORITY");
+            setenv("HOME", "/nonexistent", 1);
+            QSize size;
+            const std::string vnc = Visit(socketPath, password, size);
+            seen = "VNC: " + (vnc.empty() ? "got a " + std::to_string(size.width()) + "x" +
+                                                std::to_string(size.height()) + " framebuffer"
+                                          : vnc);
+            Display* x = XOpenDisplay((":" + std::to_string(display)).c_str());
+            seen += x ? "; X display :" + std::to_string(display) + " opened"
+                      : "; X display :" + std::to_string(display) + " refused";
+            if (x) XCloseDisplay(x);
+            // Only a refused connection counts: it had the right password.
+            out = vnc.rfind("cannot connect", 0) == 0 && !x;
+        }
+        seen = (out ? "1" : "0") + seen;
+        (void)!write(report[1], seen.data(), seen.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(report[0]);
+    waitpid(pid, nullptr, 0);
+    if (text.empty()) return saw = "the process as nobody said nothing", false;
+    saw = text.substr(1);
+    return text[0] == '1';
 }
 
 int RunOverVnc(const std::string& kovarin, const std::string& screenshot,
                const std::filesystem::path& home) {
+    if (!FindProgram("Xvnc") || !FindProgram("vncpasswd"))
+        return Skip("Xvnc or vncpasswd is not installed (scripts/setup.sh installs them)");
+    if (kov::test::DesEncrypt(0x133457799BBCDFF1, 0x0123456789ABCDEF) != 0x85E813540F0AB405)
+        return Fail("the test's own DES gives the wrong answer for the standard's example");
     MakeHome(home);
+    // Others may pass through the throwaway home, so that only the program's own folder and
+    // socket keep them out.
+    namespace fs = std::filesystem;
+    for (const fs::path& dir : {home, home / "runtime"})
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     int err[2];
     if (pipe(err) != 0) return Fail("pipe");
-    const pid_t program = Start({kovarin}, ChildEnvironment("", home), -1, -1, err[1]);
+    pid_t program = Start({kovarin}, ChildEnvironment("", home), -1, -1, err[1]);
     close(err[1]);
     const auto finish = [&](int result) {
         close(err[0]);
@@ -421,10 +564,11 @@ int RunOverVnc(const std::string& kovarin, const std::string& screenshot,
         return result;
     };
 
-    // It says where to connect to.
+    // It says where to connect to and with which password.
     std::string said;
-    std::smatch address;
-    const std::regex pattern("127\\.0\\.0\\.1::([0-9]+)");
+    std::smatch socketFound, passwordFound;
+    const std::regex socketPattern("소켓 (/[^ ]+/vnc)");
+    const std::regex passwordPattern("비밀번호: ([A-Za-z0-9]{8}) ");
     const bool told = WaitFor([&] {
         pollfd wait{err[0], POLLIN, 0};
         char buffer[512];
@@ -433,34 +577,96 @@ int RunOverVnc(const std::string& kovarin, const std::string& screenshot,
             if (n <= 0) break;
             said.append(buffer, size_t(n));
         }
-        return std::regex_search(said, address, pattern) || !Alive(program);
+        return (std::regex_search(said, socketFound, socketPattern) &&
+                std::regex_search(said, passwordFound, passwordPattern) &&
+                said.find("localhost::5900") != std::string::npos) ||
+               !Alive(program);
     });
     std::fprintf(stderr, "%s", said.c_str());
-    if (!told || address.empty()) return finish(Fail("kovarin did not tell a VNC address"));
-    const int port = std::stoi(address[1].str());
+    if (!told || socketFound.empty() || passwordFound.empty())
+        return finish(Fail("kovarin did not tell a VNC socket, password and how to forward it"));
+    const std::string socketPath = socketFound[1].str();
+    const std::string password = passwordFound[1].str();
+    if (said.find("ssh -N -L 5900:" + socketPath + " ") == std::string::npos)
+        return finish(Fail("the ssh command does not forward the socket"));
 
-    const std::vector<std::string> listening = ListeningAddresses(port);
-    if (listening.empty()) return finish(Fail("nothing listens on port " + address[1].str()));
-    for (const std::string& hex : listening)
-        if (!IsLoopbackHex(hex))
-            return finish(
-                Fail("port " + address[1].str() + " is open beyond this computer: " + hex));
+    const fs::path folder = fs::path(socketPath).parent_path();
+    struct stat socketStat {
+    }, folderStat{};
+    if (folder.parent_path() != home / "runtime")
+        return finish(Fail("the socket is not in $XDG_RUNTIME_DIR: " + socketPath));
+    if (lstat(socketPath.c_str(), &socketStat) != 0 || !S_ISSOCK(socketStat.st_mode) ||
+        (socketStat.st_mode & 077) != 0)
+        return finish(Fail("the socket is not a socket for its owner only"));
+    if (stat(folder.c_str(), &folderStat) != 0 || (folderStat.st_mode & 0777) != 0700)
+        return finish(Fail("the server's folder is not for its owner only"));
 
-    // The main menu may still be on its way to the screen.
+    // No TCP port at all; the server's X display is found by its socket.
+    const std::vector<pid_t> started = Descendants(program);
+    std::vector<pid_t> ours = started;
+    ours.push_back(program);
+    const std::set<std::string> sockets = SocketInodes(ours);
+    for (const char* table : {"tcp", "tcp6"})
+        for (const auto& [inode, address] : Listening(table))
+            if (sockets.count(inode))
+                return finish(Fail(std::string("listens on ") + table + " " + address));
+    int display = -1;
+    const std::regex xSocket("@?/tmp/\\.X11-unix/X([0-9]+)");
+    for (const auto& [inode, path] : Listening("unix")) {
+        std::smatch number;
+        if (sockets.count(inode) && std::regex_match(path, number, xSocket))
+            display = std::stoi(number[1].str());
+    }
+    if (display < 0) return finish(Fail("no X display among the server's sockets"));
+
+    // Another account on this computer stays out, even knowing the password.
+    if (geteuid() == 0) {
+        std::string saw;
+        const bool out = NobodyStaysOut(socketPath, password, display, saw);
+        std::printf("as nobody: %s\n", saw.c_str());
+        if (!out) return finish(Fail("another account got in: " + saw));
+    } else {
+        std::printf("SKIP (half): not root, so no other account to try the socket from\n");
+    }
+
+    // The owner with a wrong password is turned away, with the right one gets the screen.
+    QSize size;
+    std::string wrong = password;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    const std::string refused = Visit(socketPath, wrong, size);
+    std::printf("owner, wrong password: %s\n", refused.c_str());
+    if (refused.rfind("authentication failed", 0) != 0)
+        return finish(Fail("a wrong password was not refused by authentication: " +
+                           (refused.empty() ? std::string("it got in") : refused)));
     QImage picture;
     std::string error;
     WaitFor([&] {
-        picture = ReadVncScreen(port, error);
-        return (!picture.isNull() && LooksLikeTheMainMenu(picture, 2)) || !Alive(program);
+        error = Visit(socketPath, password, size, &picture);
+        return (error.empty() && LooksLikeTheMainMenu(picture, 2)) || !Alive(program);
     });
-    if (picture.isNull()) return finish(Fail("VNC: " + error));
+    if (!error.empty()) return finish(Fail("the owner's viewer: " + error));
     picture.save(QString::fromStdString(screenshot), "PNG");
-    if (picture.size() != QSize(kWidth * 2, kHeight * 2))
+    std::printf("owner, right password: server init %dx%d\n", size.width(), size.height());
+    if (size != QSize(kWidth * 2, kHeight * 2))
         return finish(Fail("the VNC screen is not the frame at scale 2"));
     if (!LooksLikeTheMainMenu(picture, 2))
         return finish(Fail("the VNC screen does not show the main menu (see " + screenshot + ")"));
-    std::printf("served over VNC on 127.0.0.1 port %d only; screenshot %s\n", port,
-                screenshot.c_str());
+
+    // Killed outright, the program leaves no server and no files behind.
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    program = -1;
+    const bool cleaned = WaitFor([&] {
+        for (const pid_t pid : started)
+            if (Running(pid)) return false;
+        return !fs::exists(folder);
+    });
+    if (!cleaned)
+        return finish(Fail("after a crash the server or " + folder.string() + " is left"));
+    std::printf(
+        "served on a socket for its owner only, no TCP port; cleaned up after a crash; "
+        "screenshot %s\n",
+        screenshot.c_str());
     return finish(0);
 }
 
