@@ -238,6 +238,37 @@ TEST_F(BackupRestoreTest, ReloadLedgerKeepsTheCollectionsWhenTheFileCannotBeRead
     EXPECT_EQ(Memory(), memory);
 }
 
+TEST_F(BackupRestoreTest, ADamagedLedgerSpreadsNowhereAndARestoreEndsIt) {
+    WriteBackup(Sample(u"백업", 2));
+    const Bytes backup = test::ReadBytes(BakFile());
+    Bytes damaged = test::ReadBytes(DataFile());
+    damaged[0] ^= 0x01;  // the first category's start tag
+    test::WriteBytes(DataFile(), damaged);
+    ASSERT_EQ(ledger->ReloadLedger(), 0);
+    ASSERT_EQ(ledger->readOnly(), CLedgerApp::ReadOnly::Damaged);
+    ASSERT_EQ(ledger.messages.shown.size(), 1u);
+    EXPECT_EQ(ledger.messages.shown[0].text, ledger->DamageMessage());
+    EXPECT_NE(ledger->DamageMessage().find(u"0 바이트 위치"), std::u16string::npos);
+
+    // Neither a copy over the backup, nor the ledger as read into another folder, nor an entry.
+    EXPECT_EQ(CLedgerApp::BackUpNow(U16(Data()), U16(Bak())), -1);
+    EXPECT_EQ(test::ReadBytes(BakFile()), backup);
+    const fs::path other = ledger.tmp / "other";
+    EXPECT_EQ(ledger->ChangeDataFolder(U16(other)), -1);
+    EXPECT_FALSE(fs::exists(other / "Money.Dat"));
+    const std::size_t entries = ledger->entries.size();
+    EXPECT_EQ(ledger->AddEntry(test::PlainEntry(20, kCash, 1, 10)), -1);
+    EXPECT_EQ(ledger->entries.size(), entries);
+    EXPECT_EQ(test::ReadBytes(DataFile()), damaged);
+
+    // The restore is a way out: the damaged file is kept as Money.Old.
+    ASSERT_EQ(Restore(), 0);
+    EXPECT_EQ(ledger->readOnly(), CLedgerApp::ReadOnly::No);
+    EXPECT_EQ(test::ReadBytes(DataFile()), backup);
+    EXPECT_EQ(test::ReadBytes(OldFile()), damaged);
+    EXPECT_EQ(ledger->AddEntry(test::PlainEntry(20, kCash, 1, 10)), 0);
+}
+
 TEST_F(BackupRestoreTest, ChangeDataFolderWritesTheWholeLedgerAndMovesTheLock) {
     const fs::path target = ledger.tmp / "new" / "deeper";
     fs::create_directories(target);
