@@ -59,10 +59,10 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::ParseError& e) {
         if (const std::string unknown = UnknownCommand(cli, argc, argv); !unknown.empty()) {
-            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << unknown
+            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << ShownText(unknown)
                      << " (kovarin-cli --help)\n";
         } else {
-            *env.err << "kovarin-cli: " << e.what() << " (kovarin-cli --help)\n";
+            *env.err << "kovarin-cli: " << ShownText(e.what()) << " (kovarin-cli --help)\n";
         }
         return kExitUsage;
     }
@@ -75,10 +75,11 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         // The command line is checked whole before the ledger is opened.
         chosen->Check();
         Runner runner(env, options);
-        if (const int rc = runner.Open(); rc != 0) return rc;
+        if (runner.Open() != 0) return chosen->OpenFailedStatus();
         return chosen->Run(runner);
     } catch (const CliError& e) {
-        *env.err << "kovarin-cli: " << e.message << '\n';
+        // Errors quote what was given (names, paths), shown as the text output shows them.
+        *env.err << "kovarin-cli: " << ShownText(e.message) << '\n';
         return e.status;
     }
 }

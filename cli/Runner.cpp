@@ -29,7 +29,7 @@ int Runner::Open() {
 }
 
 int Runner::Fail(std::string_view text) {
-    *env_.err << "kovarin-cli: " << text << '\n';
+    *env_.err << "kovarin-cli: " << ShownText(text) << '\n';
     return kExitLedger;
 }
 
