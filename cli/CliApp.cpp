@@ -59,10 +59,10 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::ParseError& e) {
         if (const std::string unknown = UnknownCommand(cli, argc, argv); !unknown.empty()) {
-            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << unknown
+            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << ShownText(unknown)
                      << " (kovarin-cli --help)\n";
         } else {
-            *env.err << "kovarin-cli: " << e.what() << " (kovarin-cli --help)\n";
+            *env.err << "kovarin-cli: " << ShownText(e.what()) << " (kovarin-cli --help)\n";
         }
         return kExitUsage;
     }
@@ -75,13 +75,17 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         // The command line is checked whole before the ledger is opened.
         chosen->Check();
         Runner runner(env, options);
-        if (const int rc = runner.Open(chosen->access()); rc != 0) return rc;
+        if (const int rc = runner.Open(chosen->access()); rc != 0) {
+            // A read-only ledger refuses a writing command as a rule refuses a change.
+            return runner.refusedReadOnly() ? rc : chosen->OpenFailedStatus();
+        }
         const int rc = chosen->Run(runner);
         // What a reading command printed stands on a damaged file: a script must know.
         if (rc == 0 && runner.damaged() && chosen->access() == Access::Read) return kExitDamaged;
         return rc;
     } catch (const CliError& e) {
-        *env.err << "kovarin-cli: " << e.message << '\n';
+        // Errors quote what was given (names, paths), shown as the text output shows them.
+        *env.err << "kovarin-cli: " << ShownText(e.message) << '\n';
         return e.status;
     }
 }

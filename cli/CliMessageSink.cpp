@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include "cli/CliSupport.h"
+#include "platform/Text.h"
+
 namespace kov::cli {
 
 void CliMessageSink::Notify(const std::u16string& text) {
     if (holding_) {
         held_.push_back(text);
     } else {
-        stderr_.Notify(text);
+        Print(text);
     }
 }
 
@@ -20,6 +23,11 @@ bool CliMessageSink::AskYesNo(const std::u16string& text) {
 void CliMessageSink::Hold() {
     holding_ = true;
     held_.clear();
+}
+
+void CliMessageSink::Print(const std::u16string& text) {
+    // The core's messages quote names from the ledger.
+    stderr_.Notify(platform::FromUtf8(ShownText(text)));
 }
 
 std::vector<std::u16string> CliMessageSink::Release() {

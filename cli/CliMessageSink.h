@@ -19,8 +19,8 @@ public:
     void Hold();
     // Stops holding and hands over what was kept.
     std::vector<std::u16string> Release();
-    // Prints a kept message after all.
-    void Print(const std::u16string& text) { stderr_.Notify(text); }
+    // Prints a kept message after all, its control characters shown escaped.
+    void Print(const std::u16string& text);
 
 private:
     platform::StderrMessageSink stderr_;

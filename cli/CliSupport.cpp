@@ -50,6 +50,32 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
+std::string ShownText(std::u16string_view text) {
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (const char16_t c : text) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        if (c == u'\\') {
+            shown += u"\\\\";
+        } else if (c == u'\n') {
+            shown += u"\\n";
+        } else if (c == u'\r') {
+            shown += u"\\r";
+        } else if (c == u'\t') {
+            shown += u"\\t";
+        } else if (control) {
+            char code[8];
+            std::snprintf(code, sizeof code, c < 0x80 ? "\\x%02x" : "\\u%04x", unsigned(c));
+            for (const char* p = code; *p; ++p) shown += char16_t(*p);
+        } else {
+            shown += c;
+        }
+    }
+    return platform::ToUtf8(shown);
+}
+
+std::string ShownText(std::string_view utf8) { return ShownText(platform::FromUtf8(utf8)); }
+
 std::string SumText(std::int64_t sum) { return platform::ToUtf8(FormatAmount(sum)); }
 
 nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names) {
@@ -65,8 +91,7 @@ nlohmann::ordered_json AccountJson(const PbkRecord& a) {
 }
 
 std::string AccountLine(const PbkRecord& a) {
-    return platform::ToUtf8(GetText(a.name)) + '\t' + SumText(a.balance) +
-           (a.inTotal ? "\t잔액합산" : "");
+    return ShownText(GetText(a.name)) + '\t' + SumText(a.balance) + (a.inTotal ? "\t잔액합산" : "");
 }
 
 std::string Dump(const nlohmann::ordered_json& doc) {

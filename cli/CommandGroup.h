@@ -3,6 +3,7 @@
 // command line says before the ledger is opened, then runs the chosen command.
 #include <CLI/CLI.hpp>
 
+#include "cli/CliSupport.h"
 #include "cli/Runner.h"
 
 namespace kov::cli {
@@ -21,6 +22,8 @@ public:
     virtual Access access() const { return Access::Write; }
     // Runs the chosen command on the opened ledger: the exit status.
     virtual int Run(Runner& runner) = 0;
+    // The exit status when the ledger could not be opened (the reason is already on stderr).
+    virtual int OpenFailedStatus() const { return kExitLedger; }
 };
 
 }  // namespace kov::cli

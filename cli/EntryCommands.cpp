@@ -1,6 +1,7 @@
 #include "cli/EntryCommands.h"
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "cli/CliSupport.h"
@@ -18,6 +19,11 @@ void EntryCommands::Define(CLI::App& cli, Options& options) {
     add_ = cli.add_subcommand("add", "JSON 줄의 내역을 하나씩 등록 (FILE이 없으면 표준 입력)");
     add_->add_option("FILE", fileName_, "한 줄에 내역 하나인 JSON 파일");
     add_->add_flag("--json", options.json, "결과를 줄마다 JSON으로 출력");
+    add_->footer(
+        "종료 상태:\n"
+        "  0  모든 줄을 등록하고 저장함 (등록할 줄이 없을 때도)\n"
+        "  1  등록하지 못한 줄이 있음: 중복, 잘못됨, 저장하지 못함 (마지막 줄에 각각의 수)\n"
+        "  2  명령줄이 잘못되었거나 자료를 열 수 없어 아무것도 하지 않음");
 }
 
 void EntryCommands::Check() {
@@ -30,30 +36,61 @@ void EntryCommands::Check() {
     if (!file_) throw CliError{"파일을 열 수 없습니다: " + fileName_};
 }
 
+bool EntryCommands::NextLine(std::istream& in, bool& overlong) {
+    // Room for the longest line, a '\r' before its '\n' and getline's closing zero: a longer
+    // line fills it and getline stops there instead of holding the rest.
+    buffer_.resize(kMaxEntryLine + 2);
+    in.getline(buffer_.data(), std::streamsize(buffer_.size()));
+    const auto got = std::size_t(in.gcount());
+    overlong = false;
+    if (in.bad()) return false;
+    if (in.fail() && !in.eof() && got == buffer_.size() - 1) {
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        overlong = true;
+        return !in.bad();
+    }
+    if (got == 0 && in.eof()) return false;
+    // gcount counts the '\n' that getline took, not stored; at the end of the input there is
+    // none. Counting keeps a zero byte inside the line in it.
+    line_.assign(buffer_.data(), in.eof() ? got : got - 1);
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    overlong = line_.size() > kMaxEntryLine;
+    return true;
+}
+
 int EntryCommands::Run(Runner& runner) {
     std::istream& in = fileName_.empty() ? runner.in() : file_;
-    int counts[3] = {};
+    int counts[4] = {};
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    bool overlong = false;
+    while (NextLine(in, overlong)) {
         ++number;
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Blank(line)) continue;
-        ++counts[AddLine(runner, number, line)];
+        if (overlong) {
+            ++counts[AddLine(runner, number, {}, OverlongLineReason())];
+            continue;
+        }
+        if (number == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
+        if (Blank(line_)) continue;
+        ++counts[AddLine(runner, number, line_, {})];
     }
     if (!runner.json()) {
         runner.out() << "등록 " << counts[kAdded] << ", 중복 " << counts[kDuplicate] << ", 잘못됨 "
-                     << counts[kInvalid] << '\n';
+                     << counts[kInvalid] << ", 저장하지 못함 " << counts[kNotSaved] << '\n';
     }
-    if (in.bad()) return runner.Fail("입력을 끝까지 읽지 못했습니다");
-    return saveFailed_ ? kExitLedger : 0;
+    if (in.bad()) {
+        runner.Fail("입력을 끝까지 읽지 못했습니다");
+        return kAddSomeRefused;
+    }
+    const int refused = counts[kDuplicate] + counts[kInvalid] + counts[kNotSaved];
+    return refused == 0 ? kAddAllAdded : kAddSomeRefused;
 }
 
-EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const std::string& line) {
+EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const std::string& line,
+                                             std::string reason) {
     DatRecord entry;
-    std::string reason = EntryFromJson(line, entry);
+    if (reason.empty()) reason = EntryFromJson(line, entry);
     Result result = kInvalid;
-    bool saved = true;
     if (reason.empty()) {
         // The core's messages become this line's result; only what is not the refusal of a
         // duplicate (a failed save) still goes to stderr.
@@ -61,9 +98,8 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         const int rc = runner.app().RegisterEntry(entry);
         std::vector<std::u16string> shown = runner.messages().Release();
         if (rc == 0) {
-            result = kAdded;
             // Anything said about an added entry is a failed save (AddEntry keeps its result).
-            saved = shown.empty();
+            result = shown.empty() ? kAdded : kNotSaved;
         } else {
             result = kDuplicate;
             reason = "동일한 데이터가 존재합니다";
@@ -74,23 +110,24 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         }
         // What is left reports failed saves.
         for (const std::u16string& text : shown) runner.messages().Print(text);
-        saveFailed_ = saveFailed_ || !shown.empty();
     }
 
-    static const char* const kNames[] = {"added", "duplicate", "invalid"};
+    static const char* const kNames[] = {"added", "duplicate", "invalid", "added"};
     std::ostream& out = runner.out();
     if (runner.json()) {
         nlohmann::ordered_json doc{{"line", number}, {"result", kNames[result]}};
         if (result == kInvalid) doc["reason"] = reason;
-        if (!saved) doc["saved"] = false;
+        if (result == kNotSaved) doc["saved"] = false;
         out << Dump(doc) << '\n';
     } else if (result == kAdded) {
-        out << "줄 " << number
-            << (saved ? ": 등록했습니다\n" : ": 등록했지만 저장하지 못했습니다\n");
+        out << "줄 " << number << ": 등록했습니다\n";
+    } else if (result == kNotSaved) {
+        out << "줄 " << number << ": 등록했지만 저장하지 못했습니다\n";
     } else if (result == kDuplicate) {
-        out << "줄 " << number << ": " << reason << '\n';
+        out << "줄 " << number << ": " << ShownText(reason) << '\n';
     } else {
-        out << "줄 " << number << ": 잘못된 내역입니다: " << reason << '\n';
+        // The reason may quote the line (an unknown key).
+        out << "줄 " << number << ": 잘못된 내역입니다: " << ShownText(reason) << '\n';
     }
     out.flush();
     return result;

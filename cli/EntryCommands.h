@@ -1,8 +1,11 @@
 #pragma once
 // `add`: entries from JSON lines, each registered as an entry screen registers it.
 #include <fstream>
+#include <istream>
 #include <string>
+#include <vector>
 
+#include "cli/CliSupport.h"
 #include "cli/CommandGroup.h"
 
 namespace kov::cli {
@@ -14,15 +17,28 @@ public:
     void Check() override;
     int Run(Runner& runner) override;
 
+    // What a failure to open the ledger ends `add` with: nothing was tried.
+    int OpenFailedStatus() const override { return kAddNothingDone; }
+
+    // The exit statuses of `add`, for scripts.
+    static constexpr int kAddAllAdded = 0;  // every line added and saved (or no line given)
+    static constexpr int kAddSomeRefused = kExitLedger;  // a line duplicate, invalid, not saved
+    static constexpr int kAddNothingDone = kExitUsage;   // bad command line, no usable ledger
+
 private:
-    enum Result { kAdded, kDuplicate, kInvalid };
-    // Registers one line's entry and prints its result line.
-    Result AddLine(Runner& runner, int number, const std::string& line);
+    enum Result { kAdded, kDuplicate, kInvalid, kNotSaved };
+    // Registers one line's entry and prints its result line; reason, when not empty, is why
+    // the line is invalid before it is even parsed.
+    Result AddLine(Runner& runner, int number, const std::string& line, std::string reason);
+    // The next line of in without its line end into line_; false at the end of the input.
+    // A line longer than kMaxEntryLine is skipped to its end unread (overlong is set).
+    bool NextLine(std::istream& in, bool& overlong);
 
     CLI::App* add_ = nullptr;
     std::string fileName_;
     std::ifstream file_;
-    bool saveFailed_ = false;
+    std::vector<char> buffer_;
+    std::string line_;
 };
 
 }  // namespace kov::cli

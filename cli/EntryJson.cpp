@@ -1,5 +1,6 @@
 #include "cli/EntryJson.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -94,7 +95,38 @@ const std::set<std::string>& Keys() {
     return keys;
 }
 
+// An entry is one flat object; a few levels more still get the reason of the key they are in
+// ("문자열이 아닙니다: memo"), anything deeper is refused before the parser builds it.
+constexpr int kMaxNesting = 4;
+
+// How deep the brackets outside strings go, stopping as soon as it passes kMaxNesting.
+int Nesting(std::string_view line) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size() && deepest <= kMaxNesting; ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
+
+std::string OverlongLineReason() {
+    return "줄이 너무 깁니다 (" + std::to_string(kMaxEntryLine) + "바이트 이하)";
+}
 
 nlohmann::ordered_json EntryToJson(const DatRecord& e) {
     // counterpart and the billing date share bytes: a card entry has only the date, every other
@@ -127,6 +159,10 @@ nlohmann::ordered_json EntryToJson(const DatRecord& e) {
 }
 
 std::string EntryFromJson(std::string_view line, DatRecord& e) {
+    if (line.size() > kMaxEntryLine) return OverlongLineReason();
+    if (Nesting(line) > kMaxNesting) {
+        return "JSON이 너무 깊게 중첩되어 있습니다 (내역은 평평한 객체 하나)";
+    }
     const json object = json::parse(line, nullptr, false);
     if (object.is_discarded()) return "JSON이 올바르지 않습니다";
     if (!object.is_object()) return "JSON 객체가 아닙니다";

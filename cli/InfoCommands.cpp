@@ -125,7 +125,7 @@ int InfoCommands::Info(Runner& runner) {
                           {"entries", counts.entries},
                           {"countLine", line}};
         } else {
-            out << f.path.filename().string() << ": " << f.path.string()
+            out << ShownText(f.path.filename().string()) << ": " << ShownText(f.path.string())
                 << (present ? "" : " (없음)") << "\n  " << line << '\n';
         }
     }
@@ -134,7 +134,7 @@ int InfoCommands::Info(Runner& runner) {
         doc["registryFile"] = registry;
         out << Dump(doc) << '\n';
     } else {
-        out << "registry: " << registry << '\n';
+        out << "registry: " << ShownText(registry) << '\n';
     }
     return 0;
 }
@@ -150,7 +150,7 @@ int InfoCommands::List(Runner& runner) {
         std::u16string text;
         EntryListText(e, text);
         runner.out() << IsoDate(date) << '\t' << ToUtf8(KindLabel(e)) << '\t'
-                     << ToUtf8(GetText(e.category)) << '\t' << ToUtf8(text) << '\t'
+                     << ShownText(GetText(e.category)) << '\t' << ShownText(text) << '\t'
                      << SumText(e.amount) << '\n';
     }
     return 0;
@@ -167,8 +167,9 @@ int InfoCommands::Settings(Runner& runner) {
             doc.push_back(
                 {{"name", ToUtf8(name)}, {"type", TypeName(value.type)}, {"value", shown}});
         } else {
-            runner.out() << ToUtf8(name) << '\t' << TypeName(value.type) << '\t'
-                         << (shown.is_string() ? shown.get<std::string>() : Dump(shown)) << '\n';
+            runner.out() << ShownText(name) << '\t' << TypeName(value.type) << '\t'
+                         << ShownText(shown.is_string() ? shown.get<std::string>() : Dump(shown))
+                         << '\n';
         }
     }
     if (runner.json()) runner.out() << Dump(doc) << '\n';

@@ -228,11 +228,12 @@ int RegisterCommands::AddCard(Runner& runner) {
     }
     if (const int rc = runner.SaveAll(); rc != 0) return rc;
     const CrdRecord& c = form_;
-    PrintCards(runner, "카드를 등록했습니다: " + name_ + " (" + (c.cardType ? "체크" : "신용") +
-                           ", 결제일 " + DayText(c.payDay) + ", 일시불·할부 " + DayText(c.useFrom) +
-                           "~" + DayText(c.useTo) + ", 현금서비스 " + DayText(c.cashFrom) + "~" +
-                           DayText(c.cashTo) + ", " + ToUtf8(GetText(c.company)) + " " +
-                           ToUtf8(GetText(c.grade)) + ", 계좌 " + ToUtf8(GetText(c.account)) + ")");
+    PrintCards(runner, "카드를 등록했습니다: " + ShownText(name_) + " (" +
+                           (c.cardType ? "체크" : "신용") + ", 결제일 " + DayText(c.payDay) +
+                           ", 일시불·할부 " + DayText(c.useFrom) + "~" + DayText(c.useTo) +
+                           ", 현금서비스 " + DayText(c.cashFrom) + "~" + DayText(c.cashTo) + ", " +
+                           ToUtf8(GetText(c.company)) + " " + ToUtf8(GetText(c.grade)) + ", 계좌 " +
+                           ShownText(GetText(c.account)) + ")");
     return 0;
 }
 
@@ -244,7 +245,8 @@ int RegisterCommands::DeleteCard(Runner& runner) {
         return Refused(runner, rc, name, kCardNameMax);
     }
     if (const int rc = runner.SaveAll(); rc != 0) return rc;
-    PrintCards(runner, (present ? "카드를 삭제했습니다: " : "삭제할 카드가 없습니다: ") + name_);
+    PrintCards(runner,
+               (present ? "카드를 삭제했습니다: " : "삭제할 카드가 없습니다: ") + ShownText(name_));
     return 0;
 }
 
@@ -257,8 +259,8 @@ int RegisterCommands::AddAccount(Runner& runner) {
     }
     if (const int rc = runner.SaveAll(); rc != 0) return rc;
     const std::string inTotal = inTotal_ ? "잔액합산" : "잔액합산 안 함";
-    PrintAccounts(runner, (present ? "계좌를 바꿨습니다: " : "계좌를 등록했습니다: ") + name_ +
-                              " (" + inTotal + ")");
+    PrintAccounts(runner, (present ? "계좌를 바꿨습니다: " : "계좌를 등록했습니다: ") +
+                              ShownText(name_) + " (" + inTotal + ")");
     return 0;
 }
 
@@ -268,7 +270,7 @@ int RegisterCommands::DeleteAccount(Runner& runner) {
         return Refused(runner, rc, name, kAccountNameMax);
     }
     if (const int rc = runner.SaveAll(); rc != 0) return rc;
-    PrintAccounts(runner, "계좌를 삭제했습니다: " + name_);
+    PrintAccounts(runner, "계좌를 삭제했습니다: " + ShownText(name_));
     return 0;
 }
 
@@ -306,7 +308,7 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     if (runner.json()) {
         runner.out() << Dump({{"account", AccountJson(*account)}, {"recorded", recorded}}) << '\n';
     } else {
-        runner.out() << "계좌(" << name_ << ") 잔고: " << SumText(account->balance)
+        runner.out() << "계좌(" << ShownText(name_) << ") 잔고: " << SumText(account->balance)
                      << (recorded ? " (정산 내역을 기록했습니다)"
                                   : " (차이가 없어 기록하지 않았습니다)")
                      << '\n';
@@ -331,9 +333,10 @@ int RegisterCommands::ChangeCategories(Runner& runner) {
         const int rc =
             adding ? RegisterCategory(app, isExpense, name) : DeleteCategory(app, isExpense, name);
         if (rc != kRegisterOk) return Refused(runner, rc, name, kCategoryNameMax);
-        line = adding    ? group + "를 등록했습니다: " + name_
-               : present ? group + "를 삭제했습니다: " + name_
-                         : "삭제할 " + group + "가 없습니다: " + name_;
+        const std::string shown = ShownText(name_);
+        line = adding    ? group + "를 등록했습니다: " + shown
+               : present ? group + "를 삭제했습니다: " + shown
+                         : "삭제할 " + group + "가 없습니다: " + shown;
     }
     if (const int rc = runner.SaveAll(); rc != 0) return rc;
     PrintCategories(runner, line);

@@ -145,7 +145,7 @@ int ReportCommands::CategoryLists(Runner& runner) {
             continue;
         }
         runner.out() << '[' << ToUtf8(a.title) << "]\n";
-        for (const std::u16string& n : *a.names) runner.out() << "  " << ToUtf8(n) << '\n';
+        for (const std::u16string& n : *a.names) runner.out() << "  " << ShownText(n) << '\n';
     }
     if (runner.json()) runner.out() << Dump(doc) << '\n';
     return 0;
@@ -182,7 +182,7 @@ int ReportCommands::CategorySummary(Runner& runner) {
     }
     out << "[분류별 합계]\n";
     for (const CategorySum& node : app.categorySums) {
-        out << (node.isExpense ? "지출" : "수입") << '\t' << ToUtf8(node.name) << '\t'
+        out << (node.isExpense ? "지출" : "수입") << '\t' << ShownText(node.name) << '\t'
             << SumText(node.Sum()) << '\t' << node.entries.size() << "건\n";
     }
     const std::pair<const char*, const std::vector<CategoryShare>*> groups[] = {
@@ -190,7 +190,7 @@ int ReportCommands::CategorySummary(Runner& runner) {
     for (const auto& [title, list] : groups) {
         out << title << '\n';
         for (const CategoryShare& s : *list) {
-            out << ToUtf8(s.name) << '\t' << SumText(s.sum) << '\t' << s.percent << "%\n";
+            out << ShownText(s.name) << '\t' << SumText(s.sum) << '\t' << s.percent << "%\n";
         }
     }
     return 0;
@@ -204,7 +204,7 @@ int ReportCommands::Billing(Runner& runner) {
     ordered_json doc = ordered_json::array();
     for (const CardBilling& card : app.billing) {
         const std::string name = ToUtf8(card.name);
-        if (!runner.json()) out << name << " (결제일 " << card.payDay << ")\n";
+        if (!runner.json()) out << ShownText(card.name) << " (결제일 " << card.payDay << ")\n";
         ordered_json months = ordered_json::array();
         for (const BillingPeriod& p : card.billMonths) {
             std::int64_t total = 0;
@@ -226,7 +226,7 @@ int ReportCommands::Billing(Runner& runner) {
                                            {"instalment", InstalmentCount(e)},
                                            {"share", share}});
                 } else {
-                    out << "    " << IsoDate(EntryDate(e)) << '\t' << ToUtf8(GetText(e.memo))
+                    out << "    " << IsoDate(EntryDate(e)) << '\t' << ShownText(GetText(e.memo))
                         << '\t' << SumText(e.amount) << '\t' << InstalmentCount(e) << "개월\t"
                         << SumText(share) << '\n';
                 }

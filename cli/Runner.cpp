@@ -33,9 +33,11 @@ int Runner::Open(Access access) {
             damaged_ = true;
             messages_.Print(app_->DamageMessage());
             if (access != Access::Write) return 0;
+            refusedReadOnly_ = true;
             return Fail("장부가 읽기 전용이라 이 명령은 아무것도 바꾸지 않습니다");
         case CLedgerApp::ReadOnly::FolderOnly:
             if (access == Access::Read) return 0;
+            refusedReadOnly_ = true;
             return Fail(u"자료 폴더 " + app_->settings.dataPath +
                         u"에 쓸 수 없어 장부가 읽기 전용입니다: 이 명령은 아무것도 바꾸지 "
                         u"않습니다");
@@ -44,7 +46,7 @@ int Runner::Open(Access access) {
 }
 
 int Runner::Fail(std::string_view text) {
-    *env_.err << "kovarin-cli: " << text << '\n';
+    *env_.err << "kovarin-cli: " << ShownText(text) << '\n';
     return kExitLedger;
 }
 

@@ -34,6 +34,8 @@ public:
     int Open(Access access);
     // True when Money.Dat did not read cleanly: a reading command then ends with kExitDamaged.
     bool damaged() const { return damaged_; }
+    // True when Open refused the command because the ledger is read-only.
+    bool refusedReadOnly() const { return refusedReadOnly_; }
 
     CLedgerApp& app() { return *app_; }
     CliMessageSink& messages() { return messages_; }
@@ -58,6 +60,7 @@ private:
     CliMessageSink messages_;
     std::unique_ptr<CLedgerApp> app_;
     bool damaged_ = false;
+    bool refusedReadOnly_ = false;
 };
 
 }  // namespace kov::cli

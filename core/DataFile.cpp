@@ -407,20 +407,39 @@ std::uint64_t SalvageReport::LostBytes() const {
     return n;
 }
 
-bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger) {
-    platform::AtomicFileWriter out;
-    if (!out.Open(file)) return false;
+namespace {
+
+// The four sections as the file holds them, each record handed to write(data, size) -> bool;
+// false as soon as one write fails.
+template <typename Write>
+bool WriteSections(const LedgerCollections& ledger, Write write) {
     bool ok = true;
     for (const CategoryGroup* group : {&ledger.incomeCategories, &ledger.expenseCategories}) {
         for (const std::u16string& name : group->names) {
             const GrpRecord r = MakeGrpRecord(group->isExpense, name);
-            ok = ok && out.Write(&r, sizeof r);
+            ok = ok && write(&r, sizeof r);
         }
     }
-    for (const PbkRecord& r : ledger.accounts) ok = ok && out.Write(&r, sizeof r);
-    for (const CrdRecord& r : ledger.cards) ok = ok && out.Write(&r, sizeof r);
-    for (const DatRecord& r : ledger.entries) ok = ok && out.Write(&r, sizeof r);
-    return ok && out.Commit();
+    for (const PbkRecord& r : ledger.accounts) ok = ok && write(&r, sizeof r);
+    for (const CrdRecord& r : ledger.cards) ok = ok && write(&r, sizeof r);
+    for (const DatRecord& r : ledger.entries) ok = ok && write(&r, sizeof r);
+    return ok;
+}
+
+}  // namespace
+
+bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger) {
+    platform::AtomicFileWriter out;
+    if (!out.Open(file)) return false;
+    const auto write = [&out](const void* data, std::size_t size) { return out.Write(data, size); };
+    return WriteSections(ledger, write) && out.Commit();
+}
+
+bool WriteLedgerStream(std::FILE* stream, const LedgerCollections& ledger) {
+    const auto write = [stream](const void* data, std::size_t size) {
+        return std::fwrite(data, 1, size, stream) == size;
+    };
+    return WriteSections(ledger, write) && std::fflush(stream) == 0;
 }
 
 platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,

@@ -100,6 +100,9 @@ int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledg
 
 // Replaces the file by the four sections of the collections (safe whole-file write).
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger);
+// The same bytes written to a stream (no temporary file, no flush to disk): for checks that
+// want the file's bytes in memory.
+bool WriteLedgerStream(std::FILE* stream, const LedgerCollections& ledger);
 
 // Appends one entry to a file that must be exactly expectedSize bytes long.
 platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kovarin and runs every test: the ctest suites, then the file reader's fuzzer for a
-# bounded time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Kovarin and runs every test: the ctest suites, then the fuzzers for a bounded time in
+# all under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KOVARIN_BUILD_DIR:-$root/build}"

@@ -1,4 +1,8 @@
 // kovarin-cli add: JSON lines registered one by one through the core's entry registration.
+#include <sys/file.h>
+
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "CliFixture.h"
@@ -72,7 +76,7 @@ TEST_F(CliAddTest, EachLineIsAddedRefusedAsDuplicateOrInvalidAndTheFileIsWhatThe
         withdrawalLine, creditCardLine,    checkCardLine, lendLine};
 
     const CliRun r = Cli({"add", "--json"}, Join(input));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;  // not every line was added
     EXPECT_EQ(r.err, "");
     const std::vector<json> results = JsonLines(r.out);
     const std::vector<std::pair<int, std::string>> expected = {
@@ -133,13 +137,15 @@ TEST_F(CliAddTest, EachLineIsAddedRefusedAsDuplicateOrInvalidAndTheFileIsWhatThe
 
 TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
     WriteLedger(StartLedger());
-    const CliRun r = Cli({"add"}, Join({kLunch, kLunch, "[1]"}));
-    ASSERT_EQ(r.status, 0) << r.err;
+    // The reason quotes an unknown key as the other text output shows user text.
+    const CliRun r = Cli({"add"}, Join({kLunch, kLunch, "[1]", R"({"\u001b[2J":1})"}));
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                                 "줄 1: 등록했습니다",
                                 "줄 2: 동일한 데이터가 존재합니다",
                                 "줄 3: 잘못된 내역입니다: JSON 객체가 아닙니다",
-                                "등록 1, 중복 1, 잘못됨 1",
+                                "줄 4: 잘못된 내역입니다: 알 수 없는 키입니다: \\x1b[2J",
+                                "등록 1, 중복 1, 잘못됨 2, 저장하지 못함 0",
                             }));
     EXPECT_EQ(r.err, "");  // the duplicate's message box is the result, not a stray line
 }
@@ -194,7 +200,7 @@ TEST_F(CliAddTest, InvalidLinesNameTheirReasonAndChangeNothing) {
     std::string input;
     for (const Case& c : cases) input += c.line + "\n";
     const CliRun r = Cli({"add", "--json"}, input);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
     const std::vector<json> results = JsonLines(r.out);
     ASSERT_EQ(results.size(), std::size(cases));
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -237,6 +243,148 @@ TEST_F(CliAddTest, AFailedSaveReachesStderrAndEndsNonZero) {
     EXPECT_EQ(result["saved"], false);
     EXPECT_NE(r.err.find("저장할 수 없습니다"), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(DataFile()), before);
+
+    // The count line tells an entry not saved from one added.
+    const CliRun text = Cli({"add"}, kLunch + "\n", before.size());
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(Lines(text.out),
+              (std::vector<std::string>{"줄 1: 등록했지만 저장하지 못했습니다",
+                                        "등록 0, 중복 0, 잘못됨 0, 저장하지 못함 1"}));
+    EXPECT_EQ(ReadBytes(DataFile()), before);
+}
+
+// The lunch of kLunch on another day of March, its line padded with spaces to length bytes.
+std::string LunchOn(int day, std::size_t length = 0) {
+    std::string line = kLunch;
+    line.replace(line.find("\"day\":2"), 7, "\"day\":" + std::to_string(day));
+    if (line.size() < length) line.insert(line.size() - 1, length - line.size(), ' ');
+    return line;
+}
+
+TEST_F(CliAddTest, ExitStatusTellsAScriptWhetherEveryLineWasAdded) {
+    const std::filesystem::path plainFile = home_ / "plainfile";
+    test::WriteBytes(plainFile, {'x'});
+    const std::string underAFile = (plainFile / "data").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        int status;
+        std::string countLine;  // the last line of stdout; "" for none
+        bool locked = false;
+    } cases[] = {
+        {"all added",
+         {"add"},
+         {kLunch, LunchOn(3)},
+         0,
+         "등록 2, 중복 0, 잘못됨 0, 저장하지 못함 0"},
+        {"one duplicate",
+         {"add"},
+         {kLunch, kLunch},
+         1,
+         "등록 1, 중복 1, 잘못됨 0, 저장하지 못함 0"},
+        {"one invalid", {"add"}, {kLunch, "{oops"}, 1, "등록 1, 중복 0, 잘못됨 1, 저장하지 못함 0"},
+        {"all refused",
+         {"add"},
+         {"{oops", "[1]", R"({"colour":1})"},
+         1,
+         "등록 0, 중복 0, 잘못됨 3, 저장하지 못함 0"},
+        {"blank lines only",
+         {"add"},
+         {"", "  ", "\t"},
+         0,
+         "등록 0, 중복 0, 잘못됨 0, 저장하지 못함 0"},
+        {"bad command line", {"add", "a.jsonl", "b.jsonl"}, {kLunch}, 2, ""},
+        {"data folder under a file", {"--data", underAFile, "add"}, {kLunch}, 2, ""},
+        {"data folder in use", {"add"}, {kLunch}, 2, "", true},
+    };
+    for (const Case& c : cases) {
+        WriteLedger(StartLedger());
+        const std::vector<std::uint8_t> before = ReadBytes(DataFile());
+        int lock = -1;
+        if (c.locked) {
+            lock = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
+            ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0) << c.name;
+        }
+        const CliRun r = Cli(c.args, Join(c.lines));
+        if (lock >= 0) close(lock);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out << r.err;
+        const std::vector<std::string> out = Lines(r.out);
+        EXPECT_EQ(out.empty() ? "" : out.back(), c.countLine) << c.name;
+        // Only what stops the command says anything on stderr.
+        EXPECT_EQ(r.err.empty(), c.status != 2) << c.name << ": " << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(ReadBytes(DataFile()), before) << c.name;
+        }
+    }
+
+    const CliRun help = Cli({"add", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("종료 상태"), std::string::npos) << help.out;
+}
+
+TEST_F(CliAddTest, OverlongAndDeeplyNestedLinesAreRefusedBeforeTheyAreParsed) {
+    WriteLedger(StartLedger());
+    const std::string tooLong = "줄이 너무 깁니다 (65536바이트 이하)";
+    const std::string tooDeep = "JSON이 너무 깊게 중첩되어 있습니다";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string reason;  // "" for added
+    } cases[] = {
+        {"64 KiB exactly", LunchOn(3, 65536), ""},
+        {"64 KiB and a byte", LunchOn(4, 65537), tooLong},
+        {"64 KiB and a Windows line end", LunchOn(5, 65536) + "\r", ""},
+        {"a megabyte", LunchOn(6, 1 << 20), tooLong},
+        {"an array in a key", R"({"memo":["점심"],"year":2026,"month":3,"day":7})",
+         "문자열이 아닙니다: memo"},
+        {"brackets in a text", R"({"year":2026,"month":3,"day":8,"memo":"[[[[[{{{{{"})", ""},
+        {"five levels", R"({"memo":[[[[1]]]]})", tooDeep},
+        {"60 KiB of brackets", std::string(60 * 1024, '['), tooDeep},
+        {"a valid lunch after them", LunchOn(9), ""},
+    };
+    std::string input;
+    for (const Case& c : cases) input += c.line + "\n";
+    // A last line without its line end, too long as well.
+    input += std::string(100000, '{');
+    const CliRun r = Cli({"add", "--json"}, input);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<json> results = JsonLines(r.out);
+    ASSERT_EQ(results.size(), std::size(cases) + 1) << r.out;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(results[i]["line"], i + 1) << c.name;
+        EXPECT_EQ(results[i]["result"], c.reason.empty() ? "added" : "invalid") << c.name;
+        EXPECT_NE(results[i].value("reason", "").find(c.reason), std::string::npos)
+            << c.name << ": " << results[i].dump();
+    }
+    EXPECT_EQ(results.back(),
+              json({{"line", std::size(cases) + 1}, {"result", "invalid"}, {"reason", tooLong}}));
+    EXPECT_EQ(ReadLedger().entries.size(), 1u + 4u);
+}
+
+TEST_F(CliAddTest, AHugeLineIsSkippedInBoundedMemoryAndTheNextOneIsAdded) {
+    WriteLedger(StartLedger());
+    // 32 MB of brackets, written in pieces so that this process never holds them: the peak
+    // the child reports includes this process's memory at the fork.
+    const std::filesystem::path in = home_ / "huge.jsonl";
+    {
+        std::ofstream file(in, std::ios::binary);
+        const std::string piece(1 << 20, '[');
+        for (int i = 0; i < 32; ++i) file << piece;
+        file << '\n' << kLunch << '\n';
+    }
+    const CliRun r = CliReading({"add", "--json"}, in);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<json> results = JsonLines(r.out);
+    ASSERT_EQ(results.size(), 2u) << r.out;
+    EXPECT_EQ(results[0]["result"], "invalid");
+    EXPECT_EQ(results[0]["reason"], "줄이 너무 깁니다 (65536바이트 이하)");
+    EXPECT_EQ(results[1], json({{"line", 2}, {"result", "added"}}));
+    EXPECT_EQ(ReadLedger().entries.size(), 2u);
+    std::printf("peak memory of add over a 32 MB line: %ld KiB\n", r.peakMemoryKb);
+    EXPECT_LT(r.peakMemoryKb, 64 * 1024);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DataFile.h"
@@ -24,6 +25,7 @@ struct CliRun {
     int status = -1;
     std::string out;
     std::string err;
+    long peakMemoryKb = 0;  // the process's peak resident size
 };
 
 inline std::vector<std::string> Lines(const std::string& text) {
@@ -55,9 +57,16 @@ protected:
     // fail, as on a full disk.
     CliRun Cli(std::vector<std::string> args, const std::string& input = {},
                std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-        const std::filesystem::path in = home_ / "stdin", out = home_ / "stdout",
-                                    err = home_ / "stderr";
+        const std::filesystem::path in = home_ / "stdin";
         WriteBytes(in, std::vector<std::uint8_t>(input.begin(), input.end()));
+        return CliReading(std::move(args), in, fileSizeLimit);
+    }
+
+    // Runs the tool with the file in on its stdin. The peak memory it reports counts this
+    // process's own at the fork too, so a large input is better passed this way than held.
+    CliRun CliReading(std::vector<std::string> args, const std::filesystem::path& in,
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
         const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
         const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
         const std::string home = "HOME=" + home_.path().string();
@@ -86,8 +95,10 @@ protected:
             _exit(127);
         }
         int status = 0;
-        waitpid(pid, &status, 0);
-        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err),
+                      usage.ru_maxrss};
     }
 
     // Writes a ledger file as the program would.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliFixture.h"
+#include "platform/Text.h"
 #include "settings/Password.h"
 
 namespace kov {
@@ -98,6 +99,112 @@ TEST_F(CliTest, ListJsonHasOneObjectPerEntryWithTheFieldNames) {
     const json loan = json::parse(lines[3]);
     EXPECT_EQ(loan["counterpart"], "홍길동");
     EXPECT_EQ(loan["billYear"], 0);
+}
+
+// Text that could drive a terminal or forge a line or a column of the output.
+struct ShownCase {
+    const char* name;
+    std::u16string text;
+    std::string shown;
+};
+const ShownCase kShownCases[] = {
+    {"escape sequence", u"a\x1b[31mb", "a\\x1b[31mb"},
+    {"carriage return", u"a\rb", "a\\rb"},
+    {"line feed", u"a\nb", "a\\nb"},
+    {"tab", u"a\tb", "a\\tb"},
+    {"backslash", u"a\\x1b", "a\\\\x1b"},
+    {"delete", u"a\x7f", "a\\x7f"},
+    {"C1 control",
+     u"a\x9b"
+     u"1m",
+     "a\\u009b1m"},
+    {"line separator", u"a\u2028b", "a\\u2028b"},
+    {"Korean", u"점심 김밥", "점심 김밥"},
+};
+
+// No byte that a terminal takes as a control, but the line ends and the column tabs.
+bool OnlyPrintable(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = std::uint8_t(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) return false;
+        if (c == 0xC2 && i + 1 < text.size() && std::uint8_t(text[i + 1]) < 0xA0) return false;
+    }
+    return true;
+}
+
+TEST_F(CliTest, ListShowsControlCharactersEscapedAndJsonAsStored) {
+    LedgerCollections l;
+    l.expenseCategories.names = {u"식비"};
+    int day = 1;
+    for (const ShownCase& c : kShownCases) {
+        l.entries.push_back(test::Entry(2026, 3, day++, kCash, 1, u"식비", c.text, 1000));
+    }
+    // The category column is shown the same way.
+    l.entries.push_back(test::Entry(2026, 3, day, kCash, 1, u"식\t비", u"x", 1000));
+    WriteLedger(l);
+
+    const CliRun r = Cli({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(OnlyPrintable(r.out)) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), std::size(kShownCases) + 1) << r.out;
+    for (std::size_t i = 0; i < std::size(kShownCases); ++i) {
+        const ShownCase& c = kShownCases[i];
+        EXPECT_EQ(lines[i],
+                  "2026-03-0" + std::to_string(i + 1) + "\t현금 지출\t식비\t" + c.shown + "\t1,000")
+            << c.name;
+    }
+    EXPECT_EQ(lines.back(), "2026-03-10\t현금 지출\t식\\t비\tx\t1,000");
+
+    const CliRun doc = Cli({"list", "--json"});
+    ASSERT_EQ(doc.status, 0) << doc.err;
+    const std::vector<std::string> docs = Lines(doc.out);
+    ASSERT_EQ(docs.size(), std::size(kShownCases) + 1);
+    for (std::size_t i = 0; i < std::size(kShownCases); ++i) {
+        EXPECT_EQ(json::parse(docs[i])["memo"], platform::ToUtf8(kShownCases[i].text))
+            << kShownCases[i].name;
+    }
+}
+
+TEST_F(CliTest, EveryTextCommandShowsNamesEscaped) {
+    const auto ledger = [] {
+        LedgerCollections l;
+        l.incomeCategories.names = {u"급\x1b여"};
+        l.expenseCategories.names = {u"식\n비"};
+        l.accounts.push_back(test::MakeAccount(u"국\r민", 1000, 1));
+        l.cards.push_back(test::MakeCard(u"신\t한", 0, 25, 9, 8, 27, 26));
+        l.entries.push_back(test::Entry(2026, 6, 1, kCash, 1, u"식\n비", u"점심", 5000));
+        DatRecord taxi = test::Entry(2026, 6, 8, kCard, 0, u"식\n비", u"택\x1b시", 9000);
+        SetText(taxi.cardName, u"신\t한");
+        taxi.instalment = 1;
+        l.entries.push_back(taxi);
+        return l;
+    }();
+    const std::string oddFolder = (home_ / "da\nta").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;  // each somewhere in stdout and stderr
+    } cases[] = {
+        {{"categories"}, {"  급\\x1b여\n", "  식\\n비\n"}},
+        {{"categories", "--from", "2026-01-01"}, {"지출\t식\\n비\t14,000\t2건"}},
+        {{"balances"}, {"\n국\\r민\t1,000\t잔액합산\n"}},
+        {{"billing", "--from", "2026-06", "--to", "2026-06"},
+         {"신\\t한 (결제일 25)", "\t택\\x1b시\t9,000"}},
+        {{"account", "add", "우\x1b리"}, {"계좌를 등록했습니다: 우\\x1b리", "  국\\r민\t"}},
+        {{"category", "add", "--income", "상\r여"}, {"수입 분류를 등록했습니다: 상\\r여"}},
+        {{"card", "delete", "신\t한"}, {"카드를 삭제했습니다: 신\\t한"}},
+        {{"account", "settle", "없\x1b는", "--general", "--amount", "1"}, {"없\\x1b는"}},
+        {{"--data", oddFolder, "info"}, {"da\\nta/Money.Dat"}},
+    };
+    for (const Case& c : cases) {
+        WriteLedger(ledger);
+        const CliRun r = Cli(c.args);
+        const std::string all = r.out + r.err;
+        EXPECT_TRUE(OnlyPrintable(all)) << c.args[0] << ": " << all;
+        for (const std::string& s : c.shown) {
+            EXPECT_NE(all.find(s), std::string::npos) << c.args[0] << ": " << s << " in " << all;
+        }
+    }
 }
 
 TEST_F(CliTest, CategoriesInOrder) {

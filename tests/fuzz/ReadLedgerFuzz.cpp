@@ -6,33 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <list>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/DataFile.h"
 #include "core/Records.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 
 using kov::LedgerCollections;
 using kov::LedgerCounts;
-
-#define FUZZ_CHECK(cond)                                                                  \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (0)
-
-// Inputs up to this size also go through the write and the second read. libFuzzer's inputs
-// stay below it (run-fuzz.sh sets -max_len), so every run checks the round trip.
-constexpr std::size_t kRoundTripLimit = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -43,35 +30,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr OpenBytes(std::vector<std::uint8_t>& bytes, std::size_t size) {
     return FilePtr(fmemopen(bytes.data(), size, "rb"));
 }
-
-// A private folder for the rewrites. tmpfs by preference: the writer fsyncs every file, which
-// would otherwise cost milliseconds per input. KOVARIN_FUZZ_TMPDIR, when set, is used as is.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        if (const char* given = std::getenv("KOVARIN_FUZZ_TMPDIR"); given && *given) {
-            path_ = given;
-            return;
-        }
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string name = (base / "kovarin-fuzz-XXXXXX").string();
-        FUZZ_CHECK(mkdtemp(name.data()) != nullptr);
-        path_ = name;
-        owned_ = true;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (owned_) std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    bool owned_ = false;
-};
 
 template <typename Record>
 bool SameRecords(const std::list<Record>& a, const std::list<Record>& b) {
@@ -108,16 +66,25 @@ bool LoanListsMatch(const LedgerCollections& l) {
     return SameRecords(lent, l.lentLoans) && SameRecords(borrowed, l.borrowedLoans);
 }
 
+// The rewrite goes to memory: the file's bytes are the same, without a file and a flush to disk
+// per input.
 void CheckRoundTrip(const LedgerCollections& read) {
-    static ScratchFolder folder;
-    const std::filesystem::path file = folder.path() / "Money.Dat";
-    FUZZ_CHECK(kov::WriteLedgerFile(file, read));
+    char* written = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&written, &size);
+    FUZZ_CHECK(out != nullptr);
+    const bool ok = kov::WriteLedgerStream(out, read);
+    std::fclose(out);
+    std::vector<std::uint8_t> bytes(written, written + size);
+    std::free(written);
+    FUZZ_CHECK(ok);
+    FUZZ_CHECK(size == kov::LedgerByteSize(read));
 
-    std::error_code ec;
-    FUZZ_CHECK(std::filesystem::file_size(file, ec) == kov::LedgerByteSize(read));
-
+    bytes.push_back(0);
     LedgerCollections back;
-    FUZZ_CHECK(kov::ReadLedgerFile(file, back) == 0);
+    FilePtr in = OpenBytes(bytes, size);
+    FUZZ_CHECK(in != nullptr);
+    FUZZ_CHECK(kov::ReadLedgerStream(in.get(), back) == 0);
     FUZZ_CHECK(SameAfterRewrite(read, back));
 }
 
@@ -144,6 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(counts == kov::CountsOf(read));
 
-    if (size <= kRoundTripLimit) CheckRoundTrip(read);
+    CheckRoundTrip(read);
     return 0;
 }

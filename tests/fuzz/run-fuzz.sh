@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the data file reader's fuzzer with clang and runs it for a time budget.
+# Builds the fuzzers of the parsers of outside input with clang and runs each in turn, the time
+# budget split between them.
 #   tests/fuzz/run-fuzz.sh [seconds] [builddir]
-# seconds: default 60. builddir: default <repo>/build; the fuzzer lives in <builddir>/fuzz.
-# The corpus is a scratch copy of the generated seeds under the build folder, never committed.
-# Exits non-zero when the build fails or the fuzzer reports anything (crash, leak, timeout,
-# out of memory, a failed check).
+# seconds: the whole budget, default 60. builddir: default <repo>/build; the fuzzers live in
+# <builddir>/fuzz. The fuzzers are those CMakeLists.txt declares (kovarin_fuzzer, one line
+# each); each runs over a scratch corpus of its seeds under the build folder, never committed.
+# Exits non-zero when the build fails or any fuzzer reports anything (crash, leak, timeout,
+# out of memory, a failed check); the others still run.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -32,38 +34,52 @@ fi
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$here" -B "$fuzzdir" "${generator[@]}" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$fuzzdir" -j"$(nproc)"
+cmake --build "$fuzzdir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-corpus="$fuzzdir/corpus-run"
-artifacts="$fuzzdir/artifacts"
-rm -rf "$corpus" "$artifacts"
-mkdir -p "$corpus" "$artifacts"
-"$fuzzdir/make_seeds" "$corpus"
+# name dictionary seeds, one line per fuzzer, written by the configure step.
+mapfile -t fuzzers < "$fuzzdir/fuzzers.txt"
+share=$(( seconds / ${#fuzzers[@]} ))
+[ "$share" -ge 1 ] || share=1
 
-# The rewrites go to tmpfs when there is one: the writer fsyncs every file.
-tmpbase=/dev/shm
-[ -d "$tmpbase" ] && [ -w "$tmpbase" ] || tmpbase="${TMPDIR:-/tmp}"
-scratch="$(mktemp -d "$tmpbase/kovarin-fuzz.XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
+failed=0
+for line in "${fuzzers[@]}"; do
+    read -r name dict seeds <<<"$line"
+    corpus="$fuzzdir/corpus-$name"
+    artifacts="$fuzzdir/artifacts-$name"
+    log="$fuzzdir/$name.log"
+    rm -rf "$corpus" "$artifacts"
+    mkdir -p "$corpus" "$artifacts"
+    if [ -d "$here/$seeds" ]; then
+        cp "$here/$seeds"/* "$corpus"/
+    else
+        "$fuzzdir/$seeds" "$corpus"
+    fi
+    dictarg=()
+    [ "$dict" = "-" ] || dictarg=(-dict="$here/$dict")
 
-log="$fuzzdir/fuzz.log"
-echo "run-fuzz: $seconds s over $(ls "$corpus" | wc -l) seeds, log in $log"
-set +e
-KOVARIN_FUZZ_TMPDIR="$scratch" "$fuzzdir/read_ledger_fuzz" \
-    -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -dict="$here/ledger.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$corpus" >"$log" 2>&1
-rc=$?
-set -e
+    echo "run-fuzz: $name for $share s over $(ls "$corpus" | wc -l) seeds, log in $log"
+    set +e
+    "$fuzzdir/$name" \
+        -max_total_time="$share" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+        "${dictarg[@]}" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+        "$corpus" >"$log" 2>&1
+    rc=$?
+    set -e
 
-# The last status line (execs, coverage, corpus) and the final stats.
-grep -E '^#[0-9]+' "$log" | tail -n 1 || true
-grep -E '^stat::' "$log" || true
+    # The last status line (execs, coverage, corpus) and the final stats.
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+    grep -E '^stat::' "$log" || true
 
-findings="$(find "$artifacts" -type f | wc -l)"
-if [ "$rc" -ne 0 ] || [ "$findings" -ne 0 ]; then
-    echo "run-fuzz: FAILED (exit $rc, $findings finding(s) in $artifacts)" >&2
-    grep -E 'ERROR|check failed|SUMMARY|Test unit written' "$log" >&2 || tail -n 40 "$log" >&2
+    findings="$(find "$artifacts" -type f | wc -l)"
+    if [ "$rc" -ne 0 ] || [ "$findings" -ne 0 ]; then
+        echo "run-fuzz: $name FAILED (exit $rc, $findings finding(s) in $artifacts)" >&2
+        grep -E 'ERROR|check failed|SUMMARY|Test unit written' "$log" >&2 || tail -n 40 "$log" >&2
+        failed=1
+    fi
+done
+
+if [ "$failed" -ne 0 ]; then
+    echo "run-fuzz: FAILED" >&2
     exit 1
 fi
 echo "run-fuzz: no findings"
