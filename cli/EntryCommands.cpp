@@ -46,7 +46,7 @@ int EntryCommands::Run(Runner& runner) {
                      << counts[kInvalid] << '\n';
     }
     if (in.bad()) return runner.Fail("입력을 끝까지 읽지 못했습니다");
-    return saveFailed_ ? kExitLedger : 0;
+    return saveFailed_ ? kExitLedger : backupFailed_ ? kExitBackup : 0;
 }
 
 EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const std::string& line) {
@@ -54,6 +54,7 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
     std::string reason = EntryFromJson(line, entry);
     Result result = kInvalid;
     bool saved = true;
+    bool backedUp = true;
     if (reason.empty()) {
         // The core's messages become this line's result; only what is not the refusal of a
         // duplicate (a failed save) still goes to stderr.
@@ -62,8 +63,9 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         std::vector<std::u16string> shown = runner.messages().Release();
         if (rc == 0) {
             result = kAdded;
-            // Anything said about an added entry is a failed save (AddEntry keeps its result).
-            saved = shown.empty();
+            // AddEntry keeps its result when the save fails: the core knows what was written.
+            saved = !runner.app().RewritePending();
+            backedUp = !saved || !runner.app().BackupBehind();
         } else {
             result = kDuplicate;
             reason = "동일한 데이터가 존재합니다";
@@ -72,9 +74,13 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
                 shown.erase(shown.begin());
             }
         }
-        // What is left reports failed saves.
+        // What is left reports a failed save, or a saved entry whose backup was not written.
         for (const std::u16string& text : shown) runner.messages().Print(text);
-        saveFailed_ = saveFailed_ || !shown.empty();
+        if (!shown.empty() && runner.app().RewritePending()) {
+            saveFailed_ = true;
+        } else if (!shown.empty()) {
+            backupFailed_ = true;
+        }
     }
 
     static const char* const kNames[] = {"added", "duplicate", "invalid"};
@@ -82,11 +88,14 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
     if (runner.json()) {
         nlohmann::ordered_json doc{{"line", number}, {"result", kNames[result]}};
         if (result == kInvalid) doc["reason"] = reason;
-        if (!saved) doc["saved"] = false;
+        if (!saved || !backedUp) doc["saved"] = saved;
+        if (!backedUp) doc["backup"] = false;
         out << Dump(doc) << '\n';
     } else if (result == kAdded) {
         out << "줄 " << number
-            << (saved ? ": 등록했습니다\n" : ": 등록했지만 저장하지 못했습니다\n");
+            << (!saved      ? ": 등록했지만 저장하지 못했습니다\n"
+                : !backedUp ? ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n"
+                            : ": 등록했습니다\n");
     } else if (result == kDuplicate) {
         out << "줄 " << number << ": " << reason << '\n';
     } else {

@@ -23,6 +23,7 @@ private:
     std::string fileName_;
     std::ifstream file_;
     bool saveFailed_ = false;
+    bool backupFailed_ = false;
 };
 
 }  // namespace kov::cli
