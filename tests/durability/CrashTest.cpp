@@ -301,9 +301,10 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
         }
         mirrorExpected = mirrorExpected || reported > 0;
     }
-    std::printf("%d kills: %d before the ledger was loaded, %d with the mirror behind; %d steps "
-                "saved, %zu entries left\n",
-                kEditKills, beforeStart, mirrorBehind, steps, onDisk.size());
+    std::printf(
+        "%d kills: %d before the ledger was loaded, %d with the mirror behind; %d steps "
+        "saved, %zu entries left\n",
+        kEditKills, beforeStart, mirrorBehind, steps, onDisk.size());
     ASSERT_GT(steps, 2) << "too few saves completed to have edited anything";
 
     // A run that ends normally leaves both files at its last step and no temporary file.

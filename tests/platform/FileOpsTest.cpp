@@ -348,7 +348,7 @@ TEST(SaveThroughLinksTest, TheLinksStayAndTheFileAtTheEndOfTheChainTakesTheSave)
         bool realExists;  // false: the chain ends at a name with no file yet
     };
     const Case cases[] = {
-        {Writer::Rewrite, true}, {Writer::Append, true},  {Writer::Copy, true},
+        {Writer::Rewrite, true},  {Writer::Append, true},  {Writer::Copy, true},
         {Writer::Rewrite, false}, {Writer::Append, false},
     };
     const Bytes old = Pattern(520, 20);

@@ -568,8 +568,8 @@ private slots:
             QCOMPARE(app_->entries.back().amount, 9000);
 
             // As a crash would find them before the screen closes.
-            const std::filesystem::path whole = std::filesystem::path(app_->DataFilePath())
-                                                    .replace_filename("whole.scratch");
+            const std::filesystem::path whole =
+                std::filesystem::path(app_->DataFilePath()).replace_filename("whole.scratch");
             QVERIFY(WriteLedgerFile(whole, *app_));
             QCOMPARE(FileBytes(app_->DataFilePath()), FileBytes(whole));
             QCOMPARE(FileBytes(app_->BackupFilePath()), FileBytes(whole));
