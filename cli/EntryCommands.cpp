@@ -23,7 +23,8 @@ void EntryCommands::Define(CLI::App& cli, Options& options) {
         "종료 상태:\n"
         "  0  모든 줄을 등록하고 저장함 (등록할 줄이 없을 때도)\n"
         "  1  등록하지 못한 줄이 있음: 중복, 잘못됨, 저장하지 못함 (마지막 줄에 각각의 수)\n"
-        "  2  명령줄이 잘못되었거나 자료를 열 수 없어 아무것도 하지 않음");
+        "  2  명령줄이 잘못되었거나 자료를 열 수 없어 아무것도 하지 않음\n"
+        "  3  모든 줄을 등록하고 저장했지만 백업 파일(Money.Bak)에 쓰지 못함");
 }
 
 void EntryCommands::Check() {
@@ -83,7 +84,8 @@ int EntryCommands::Run(Runner& runner) {
         return kAddSomeRefused;
     }
     const int refused = counts[kDuplicate] + counts[kInvalid] + counts[kNotSaved];
-    return refused == 0 ? kAddAllAdded : kAddSomeRefused;
+    if (refused > 0) return kAddSomeRefused;
+    return backupFailed_ ? kAddBackupNotWritten : kAddAllAdded;
 }
 
 EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const std::string& line,
@@ -91,6 +93,7 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
     DatRecord entry;
     if (reason.empty()) reason = EntryFromJson(line, entry);
     Result result = kInvalid;
+    bool backedUp = true;
     if (reason.empty()) {
         // The core's messages become this line's result; only what is not the refusal of a
         // duplicate (a failed save) still goes to stderr.
@@ -98,8 +101,10 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         const int rc = runner.app().RegisterEntry(entry);
         std::vector<std::u16string> shown = runner.messages().Release();
         if (rc == 0) {
-            // Anything said about an added entry is a failed save (AddEntry keeps its result).
-            result = shown.empty() ? kAdded : kNotSaved;
+            // AddEntry keeps its result when the save fails: the core knows what was written.
+            result = runner.app().RewritePending() ? kNotSaved : kAdded;
+            backedUp = result != kAdded || !runner.app().BackupBehind();
+            backupFailed_ = backupFailed_ || !backedUp;
         } else {
             result = kDuplicate;
             reason = "동일한 데이터가 존재합니다";
@@ -108,7 +113,7 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
                 shown.erase(shown.begin());
             }
         }
-        // What is left reports failed saves.
+        // What is left reports a failed save, or a saved entry whose backup was not written.
         for (const std::u16string& text : shown) runner.messages().Print(text);
     }
 
@@ -118,9 +123,14 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         nlohmann::ordered_json doc{{"line", number}, {"result", kNames[result]}};
         if (result == kInvalid) doc["reason"] = reason;
         if (result == kNotSaved) doc["saved"] = false;
+        if (!backedUp) {
+            doc["saved"] = true;
+            doc["backup"] = false;
+        }
         out << Dump(doc) << '\n';
     } else if (result == kAdded) {
-        out << "줄 " << number << ": 등록했습니다\n";
+        out << "줄 " << number
+            << (backedUp ? ": 등록했습니다\n" : ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n");
     } else if (result == kNotSaved) {
         out << "줄 " << number << ": 등록했지만 저장하지 못했습니다\n";
     } else if (result == kDuplicate) {

@@ -24,6 +24,7 @@ public:
     static constexpr int kAddAllAdded = 0;  // every line added and saved (or no line given)
     static constexpr int kAddSomeRefused = kExitLedger;  // a line duplicate, invalid, not saved
     static constexpr int kAddNothingDone = kExitUsage;   // bad command line, no usable ledger
+    static constexpr int kAddBackupNotWritten = kExitBackup;  // all saved, Money.Bak not written
 
 private:
     enum Result { kAdded, kDuplicate, kInvalid, kNotSaved };
@@ -39,6 +40,7 @@ private:
     std::ifstream file_;
     std::vector<char> buffer_;
     std::string line_;
+    bool backupFailed_ = false;
 };
 
 }  // namespace kov::cli

@@ -13,6 +13,7 @@ namespace {
 CLedgerApp* theApp = nullptr;
 
 constexpr std::u16string_view kCannotSave = u"%s에 저장할 수 없습니다";
+constexpr std::u16string_view kBackupNotWritten = u"저장했지만 백업 파일 %s에 쓸 수 없습니다";
 constexpr std::u16string_view kCannotRead = u"%s을(를) 읽을 수 없습니다";
 constexpr std::u16string_view kFolderInUseText =
     u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
@@ -190,6 +191,7 @@ int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptA
 
 void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
     static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
+    dataPending_ = false;  // memory is what Money.Dat holds; the backup is left as it was
     RefreshDerived();
 }
 
@@ -233,28 +235,27 @@ bool CLedgerApp::RewriteFile(const std::filesystem::path& file) {
     return false;
 }
 
-bool CLedgerApp::MirrorBackup(int mode) {
-    const std::filesystem::path backup = BackupFilePath();
-    if (mode == 1 || entries.empty()) return RewriteFile(backup);
-
-    // Append only to a backup that holds everything but the newest entry.
-    LedgerCounts counts;
-    CountLedgerFile(backup, counts);  // a missing backup counts as empty
-    LedgerCounts expected = CountsOf(*this);
-    expected.entries -= 1;
-    if (counts != expected) return RewriteFile(backup);
-
-    switch (AppendEntryToFile(backup, entries.back(), LedgerByteSize(expected))) {
+bool CLedgerApp::WriteLedgerTo(const std::filesystem::path& file, bool whole) {
+    if (whole || entries.empty()) return WriteLedgerFile(file, *this);
+    LedgerCounts before = CountsOf(*this);
+    before.entries -= 1;
+    switch (AppendEntryToFile(file, entries.back(), LedgerByteSize(before))) {
         case platform::AppendResult::Ok:
             return true;
-        case platform::AppendResult::SizeMismatch:  // damaged records counted short
-            return RewriteFile(backup);
+        case platform::AppendResult::SizeMismatch:
+            // The file does not end with the entry before the new one: appending would
+            // misalign it, so it is written whole instead.
+            return WriteLedgerFile(file, *this);
         case platform::AppendResult::CannotOpen:
         case platform::AppendResult::WriteFailed:
             break;
     }
-    ReportCannotSave(backup);
     return false;
+}
+
+void CLedgerApp::MarkUnsaved() {
+    dataPending_ = true;
+    backupPending_ = true;
 }
 
 int CLedgerApp::SaveLedger(int mode) {
@@ -262,26 +263,37 @@ int CLedgerApp::SaveLedger(int mode) {
         messages().Notify(ReadOnlyMessage());
         return -1;
     }
-    if (mode != 2 && settings.backupOnTheFly == 1) MirrorBackup(mode);
-
+    // Money.Dat first: a kill between the two files leaves the mirror behind, never ahead with
+    // an entry that was not saved.
     const std::filesystem::path dataFile = DataFilePath();
-    if (mode != 0 || entries.empty()) return RewriteFile(dataFile) ? 0 : -1;
-
-    LedgerCounts before = CountsOf(*this);
-    before.entries -= 1;
-    switch (AppendEntryToFile(dataFile, entries.back(), LedgerByteSize(before))) {
-        case platform::AppendResult::Ok:
-            return 0;
-        case platform::AppendResult::SizeMismatch:
-            // The file does not end with the entry before the new one: appending would
-            // misalign it, so it is written whole instead.
-            return RewriteFile(dataFile) ? 0 : -1;
-        case platform::AppendResult::CannotOpen:
-        case platform::AppendResult::WriteFailed:
-            break;
+    if (!WriteLedgerTo(dataFile, mode != 0 || dataPending_)) {
+        // What reached the file is not known: the next save writes it whole.
+        MarkUnsaved();
+        ReportCannotSave(dataFile);
+        return -1;
     }
-    ReportCannotSave(dataFile);
-    return -1;
+    dataPending_ = false;
+    if (mode == 2 || settings.backupOnTheFly != 1) return 0;
+
+    const std::filesystem::path backup = BackupFilePath();
+    bool whole = mode == 1 || entries.empty() || backupPending_ || backupBehind_;
+    if (!whole) {
+        // Append only to a backup that holds everything but the newest entry.
+        LedgerCounts counts;
+        CountLedgerFile(backup, counts);  // a missing backup counts as empty
+        LedgerCounts expected = CountsOf(*this);
+        expected.entries -= 1;
+        whole = counts != expected;
+    }
+    backupBehind_ = !WriteLedgerTo(backup, whole);
+    if (backupBehind_) {
+        // The entry is saved all the same; the backup is put right by the next save.
+        messages().Notify(
+            platform::FormatMessage(kBackupNotWritten, platform::FromUtf8(backup.string())));
+    } else {
+        backupPending_ = false;
+    }
+    return 0;
 }
 
 void CLedgerApp::RebuildLoanLists() {

@@ -69,9 +69,20 @@ public:
 
     void LoadSettings();
     // 0 append the last entry, 1 rewrite and mirror into the backup, 2 rewrite only.
-    // 0 on success, -1 when Money.Dat could not be written (memory unchanged) or the ledger
-    // is read-only (said in a message).
+    // Money.Dat is written first and mirrored into Money.Bak only once it holds the ledger.
+    // 0 when Money.Dat was written, also when its mirror then failed (said in a message,
+    // BackupBehind() afterwards); -1 when Money.Dat could not be written (memory unchanged) or
+    // the ledger is read-only (said in a message).
     int SaveLedger(int mode);
+    // Notes a change of the collections made in place and saved later (an entry removed,
+    // replaced or edited where it stands): until a whole rewrite, a save appends nothing onto
+    // Money.Dat or its mirror, which still hold the entries as they were.
+    void MarkUnsaved();
+    // True while Money.Dat lacks such a change, or the last save of it failed.
+    bool RewritePending() const { return dataPending_; }
+    // True when the last mirrored save wrote Money.Dat but not Money.Bak; the next mirror
+    // rewrites the backup whole.
+    bool BackupBehind() const { return backupBehind_; }
 
     ReadOnly readOnly() const { return readOnly_; }
     // How Money.Dat read at start (or at the last reload).
@@ -117,11 +128,11 @@ public:
     static bool SettlesLoan(const DatRecord& entry, std::u16string_view identity);
     // Replaces old by entry (placed where old was); on success undoes old's effects (accounts,
     // check card, billing) and removes it. 0, or -1 when refused as a duplicate. The caller
-    // rewrites the ledger later (SaveLedger(1)).
+    // rewrites the ledger later (SaveLedger(1)); a save before that writes whole.
     int ReplaceEntry(EntryNode old, const DatRecord& entry);
     // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
     // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan
-    // lists. The caller rewrites the ledger later.
+    // lists. The caller rewrites the ledger later; a save before that writes whole.
     void RemoveEntry(EntryNode node);
     // A collect or repay entry passes its settled state to its loan (before it is added).
     // True when that changed the loan.
@@ -209,8 +220,15 @@ private:
     void NoteLoad(const ReadReport& report);
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
-    bool MirrorBackup(int mode);
+    // Writes the newest entry onto file when it holds exactly the ledger before it (whole
+    // false), else the whole ledger. No message.
+    bool WriteLedgerTo(const std::filesystem::path& file, bool whole);
     void ReportCannotSave(const std::filesystem::path& file);
+
+    // Money.Dat, Money.Bak: may not be appended to, as they lack an in-place change.
+    bool dataPending_ = false;
+    bool backupPending_ = false;
+    bool backupBehind_ = false;
 
     Services services_;
     SettingsStore settingsStore_;

@@ -76,6 +76,7 @@ bool SettleParent(CLedgerApp& app, const DatRecord& entry) {
     const EntryNode loan = app.FindLoanOf(entry);
     if (loan == app.entries.end() || loan->settled == entry.settled) return false;
     loan->settled = entry.settled;
+    app.MarkUnsaved();
     return true;
 }
 
@@ -120,6 +121,7 @@ int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
     int saveMode = -1;  // replacing saves nothing: the caller rewrites the ledger later
     if (replaced != entries.end()) {
         lastTouched = entries.insert(replaced, entry);
+        MarkUnsaved();
     } else if (entries.empty() || EntryDate(entries.back()) <= date) {
         lastTouched = entries.insert(entries.end(), entry);
         // Balances live in the account records and a collect or repay changes its loan, so
@@ -259,6 +261,7 @@ bool CLedgerApp::SettlesLoan(const DatRecord& entry, std::u16string_view identit
 
 void CLedgerApp::RemoveEntry(EntryNode node) {
     if (node == entries.end()) return;
+    MarkUnsaved();
     const bool loan = node->kind == kLoan;
     if (IsCollectOrRepay(*node)) {
         const EntryNode parent = FindLoanOf(*node);

@@ -282,6 +282,7 @@ void CNewEntryDlg::deleteRow(int row) {
     applyToTotals(*victim, true);
     if (app.lastTouched == victim) app.lastTouched = entries.end();
     if (modifyMode && modifyNode == victim) endModify();
+    app.MarkUnsaved();  // the file still holds it until the rewrite at closing
     entries.erase(victim);
     removeRow(row);
     if (rows_.size() < 3 && !entries.empty() && topEntry_ != entries.begin()) {
@@ -416,6 +417,7 @@ void CNewEntryDlg::deleteCommand(bool cardRow) {
         app.RebuildLoanLists();
         update();
     }
+    app.MarkUnsaved();
     ++changeCount;
     if (modifyMode) endModify();
 }
@@ -447,6 +449,7 @@ void CNewEntryDlg::shiftCommand(int step) {
     if (row < 0 || row >= int(rows_.size())) return;
     if (totals_.ShiftBillMonth(TheApp(), *rows_[std::size_t(row)], step) != 0) return;
     refreshRows();
+    TheApp().MarkUnsaved();
     ++changeCount;
     update();
     if (modifyMode) endModify();
@@ -458,6 +461,7 @@ void CNewEntryDlg::cancelCommand() {
     if (totals_.ToggleCancelled(TheApp(), *rows_[std::size_t(row)]) != 0) return;
     update();
     refreshRows();
+    TheApp().MarkUnsaved();
     ++changeCount;
     if (modifyMode) endModify();
 }

@@ -55,6 +55,57 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// As many links as the kernel itself follows before it gives up (ELOOP).
+constexpr int kMaxLinkHops = 40;
+
+// Where writes to path land: path itself, or the end of its chain of symbolic links, so that a
+// rename replaces the real file and leaves the links in place. Empty when the chain never ends.
+std::filesystem::path RealTarget(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) return {};
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return {};
+}
+
+// Opens an existing file (a resolved path) for writing when a save may change it: a regular
+// file that we may write and whose mode has a write bit. -1 otherwise, errno ENOENT when there
+// is no file (a save may create one).
+int OpenForChange(const std::filesystem::path& real) {
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0) return -1;
+    // Looked at before opening it: opening a fifo or a device for writing may wait or act.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    // O_NONBLOCK: not even a fifo put in its place meanwhile holds the save up.
+    const int fd = ::open(real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+// A new file gets exactly 0600 whatever the umask (a umask that took the owner's write bit
+// would make the next save refuse it), and a file written in place of an old one keeps the old
+// one's owner where the system allows: a save run as root must not take a user's ledger away.
+bool MakePrivate(int fd, const struct stat* replaced) {
+    if (::fchmod(fd, 0600) != 0) return false;
+    if (replaced != nullptr && ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
+        // Not ours to give away: the new file stays ours.
+    }
+    return true;
+}
+
 // Temporary files of target are named "." + its name + ".tmp-" + a unique suffix.
 std::string TemporaryPrefix(const std::filesystem::path& target) {
     // Built step by step: "literal" + string&& trips a false -Wrestrict in g++ 12 at -O3.
@@ -93,9 +144,12 @@ AtomicFileWriter::AtomicFileWriter() : impl_(std::make_unique<Impl>()) {}
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
-    const std::string prefix = TemporaryPrefix(target);
+    // The temporaries lie beside the real file, named after it.
+    std::filesystem::path real = RealTarget(target);
+    if (real.empty()) real = target;
+    const std::string prefix = TemporaryPrefix(real);
     std::error_code ec;
-    std::filesystem::directory_iterator it(FolderOf(target), ec);
+    std::filesystem::directory_iterator it(FolderOf(real), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (!it->path().filename().string().starts_with(prefix)) continue;
         std::error_code ignored;
@@ -106,14 +160,30 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 bool AtomicFileWriter::Open(const std::filesystem::path& target) {
     Abort();
     if (target.filename().empty()) return false;
+    const std::filesystem::path real = RealTarget(target);
+    if (real.empty()) return false;
+    // A file that an append would refuse is not replaced either.
+    struct stat old {};
+    bool replacing = false;
+    if (const int fd = OpenForChange(real); fd >= 0) {
+        replacing = ::fstat(fd, &old) == 0;
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        return false;
+    }
     // A dot name keeps the half-written file out of plain listings; O_EXCL makes the name ours.
-    const auto folder = FolderOf(target);
-    const std::string base = TemporaryPrefix(target);
+    const auto folder = FolderOf(real);
+    const std::string base = TemporaryPrefix(real);
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto temp = folder / (base + UniqueSuffix());
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 && !MakePrivate(fd, replacing ? &old : nullptr)) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
         if (fd >= 0) {
-            impl_->target = target;
+            impl_->target = real;
             impl_->temp = std::move(temp);
             impl_->fd = fd;
             impl_->failed = false;
@@ -204,18 +274,25 @@ bool CopyFileSafe(const std::filesystem::path& from, const std::filesystem::path
 
 AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
                            const void* data, std::size_t size) {
+    const std::filesystem::path real = RealTarget(target);
+    if (real.empty()) return AppendResult::CannotOpen;
     // A missing file is created only when it is expected empty, so a mismatch leaves no trace.
     bool created = false;
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = OpenForChange(real);
     if (fd < 0 && errno == ENOENT) {
         if (expectedSize != 0) return AppendResult::SizeMismatch;
-        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         created = fd >= 0;
+        if (created && !MakePrivate(fd, nullptr)) {
+            ::close(fd);
+            ::unlink(real.c_str());
+            return AppendResult::CannotOpen;
+        }
     }
     if (fd < 0) return AppendResult::CannotOpen;
 
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return AppendResult::CannotOpen;
     }
@@ -225,7 +302,7 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
     }
 
     bool ok = WriteAll(fd, data, size, off_t(expectedSize)) && SyncFd(fd);
-    if (ok && created) ok = SyncFolder(FolderOf(target));
+    if (ok && created) ok = SyncFolder(FolderOf(real));
     if (!ok) {
         // Never leave a partial record behind: the file goes back to its old length.
         while (::ftruncate(fd, off_t(expectedSize)) != 0 && errno == EINTR) {

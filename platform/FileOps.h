@@ -1,7 +1,14 @@
 #pragma once
 // File services for the ledger. Every whole-file write goes through a temporary file in the
 // same folder, a flush to disk and a rename, so a crash or a full disk never leaves half a file.
-// Files are created 0600 and folders 0700: the data is personal.
+// Files are created 0600 and folders 0700: the data is personal. A rewrite leaves the file
+// 0600 too, whatever its mode was, and keeps its owner where the system lets it.
+//
+// A target that is a symbolic link (or a chain of them) is written where the chain ends: the
+// links stay, the temporary file goes into the real file's folder and is renamed over it.
+// What a save may not change is refused alike by a rewrite and by an append: anything but a
+// regular file, a file we may not open for writing, and a file whose mode has no write bit at
+// all (read-only on purpose; refused even to root, which the system itself would let write).
 //
 // A file size limit (RLIMIT_FSIZE) or a full disk shows here as a failed write, but the kernel
 // raises SIGXFSZ at the limit, whose default action kills the process: a program using these
@@ -24,7 +31,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file beside target. False when it cannot be created.
+    // Creates the temporary file beside target (beside the real file when target is a link).
+    // False when it cannot be created or target may not be changed (see above).
     bool Open(const std::filesystem::path& target);
     // Buffered; false once any write has failed (later calls keep failing).
     bool Write(const void* data, std::size_t size);
@@ -53,13 +61,14 @@ bool CopyFileSafe(const std::filesystem::path& from, const std::filesystem::path
 
 enum class AppendResult {
     Ok,            // written and flushed to disk
-    CannotOpen,    // the file could not be opened or created for writing
+    CannotOpen,    // the file could not be opened or created for writing, or may not be changed
     SizeMismatch,  // the file is not expectedSize bytes long; nothing was written
     WriteFailed,   // short or failed write or flush; the file was cut back to expectedSize
 };
 
 // Appends data to a file that must be exactly expectedSize bytes long (a missing file counts as
-// 0 bytes and is created 0600, only when expectedSize is 0). One write followed by fsync.
+// 0 bytes and is created 0600, only when expectedSize is 0). One write followed by fsync. A
+// link is followed to its real file, as a rewrite follows it.
 AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
                            const void* data, std::size_t size);
 

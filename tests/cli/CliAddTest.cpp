@@ -9,7 +9,9 @@
 #include "core/CLedgerApp.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
+#include "settings/SettingsStore.h"
 
 namespace kov {
 namespace {
@@ -385,6 +387,53 @@ TEST_F(CliAddTest, AHugeLineIsSkippedInBoundedMemoryAndTheNextOneIsAdded) {
     EXPECT_EQ(ReadLedger().entries.size(), 2u);
     std::printf("peak memory of add over a 32 MB line: %ld KiB\n", r.peakMemoryKb);
     EXPECT_LT(r.peakMemoryKb, 64 * 1024);
+}
+
+TEST_F(CliAddTest, AnEntrySavedWhoseBackupCannotBeWrittenIsToldSoAndEndsWithStatus3) {
+    WriteLedger(StartLedger());
+    // Mirroring into a backup folder whose place a plain file has taken.
+    const std::filesystem::path backupFolder = home_ / "backup";
+    test::WriteBytes(backupFolder, {1});
+    {
+        std::filesystem::create_directories(RegistryFile().parent_path());
+        auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
+        ASSERT_TRUE(key);
+        ASSERT_EQ(key->WriteString(u"DataPath", platform::FromUtf8(DataFolder().string())), 0);
+        ASSERT_EQ(key->WriteString(u"BackupPath", platform::FromUtf8(backupFolder.string())), 0);
+        ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+    }
+    const std::string message =
+        "저장했지만 백업 파일 " + (backupFolder / "Money.Bak").string() + "에 쓸 수 없습니다";
+
+    const CliRun asJson = Cli({"add", "--json"}, kLunch + "\n");
+    EXPECT_EQ(asJson.status, 3) << asJson.err;
+    const json result = json::parse(asJson.out);
+    EXPECT_EQ(result["result"], "added");
+    EXPECT_EQ(result["saved"], true);
+    EXPECT_EQ(result["backup"], false);
+    EXPECT_NE(asJson.err.find(message), std::string::npos) << asJson.err;
+    EXPECT_EQ(ReadLedger().entries.size(), 2u);  // Money.Dat holds it: a retry is a duplicate
+
+    const std::string dinner =
+        R"({"year":2026,"month":3,"day":3,"kind":0,"subKind":1,"category":"식비","memo":"저녁","amount":8000})";
+    // A refused line (the duplicate) counts before the backup: status 1.
+    const CliRun asText = Cli({"add"}, kLunch + "\n" + dinner + "\n");
+    EXPECT_EQ(asText.status, 1) << asText.err;
+    EXPECT_EQ(Lines(asText.out), (std::vector<std::string>{
+                                     "줄 1: 동일한 데이터가 존재합니다",
+                                     "줄 2: 등록해 저장했지만 백업 파일에 쓰지 못했습니다",
+                                     "등록 1, 중복 1, 잘못됨 0, 저장하지 못함 0",
+                                 }));
+    EXPECT_EQ(ReadLedger().entries.size(), 3u);
+
+    // Once the folder is there, the next save writes the backup whole.
+    std::filesystem::remove(backupFolder);
+    std::filesystem::create_directory(backupFolder);
+    const std::string later =
+        R"({"year":2026,"month":3,"day":4,"kind":0,"subKind":1,"category":"식비","memo":"간식","amount":900})";
+    const CliRun fixed = Cli({"add"}, later + "\n");
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(ReadBytes(backupFolder / "Money.Bak"), ReadBytes(DataFile()));
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ using test::PlainEntry;
 std::u16string U16(const fs::path& path) { return platform::FromUtf8(path.string()); }
 
 std::u16string CannotSave(const fs::path& file) { return U16(file) + u"에 저장할 수 없습니다"; }
+std::u16string BackupNotWritten(const fs::path& file) {
+    return u"저장했지만 백업 파일 " + U16(file) + u"에 쓸 수 없습니다";
+}
 
 DatRecord Loan(std::uint8_t subKind, std::int32_t amount, std::u16string_view counterpart,
                std::u16string_view memo = u"") {
@@ -102,6 +105,15 @@ protected:
         const fs::path scratch = tmp / "expected.dat";
         EXPECT_TRUE(WriteLedgerFile(scratch, ledger));
         return test::ReadBytes(scratch);
+    }
+    // A started ledger on a fresh site, mirrored, with Money.Dat and Money.Bak written alike.
+    std::unique_ptr<CLedgerApp> StartMirrored(const std::string& site) {
+        UseSite(site);
+        WriteDataFile(SampleLedger());
+        auto app = Start();
+        app->settings.backupOnTheFly = 1;
+        EXPECT_EQ(app->SaveLedger(1), 0);
+        return app;
     }
     Names Messages() const {
         Names texts;
@@ -274,10 +286,11 @@ TEST_F(LedgerAppTest, SaveLedgerMirrorsIntoTheBackup) {
                 EXPECT_EQ(test::ReadBytes(backup), Concat(before, BytesOf(added)));
                 EXPECT_EQ(Messages(), Names{});
                 break;
-            case Outcome::Refused:
-                EXPECT_EQ(Messages(), Names{CannotSave(backup)});
+            case Outcome::Refused:  // saved all the same, and said so
+                EXPECT_EQ(Messages(), Names{BackupNotWritten(backup)});
                 break;
         }
+        EXPECT_EQ(app->BackupBehind(), c.outcome == Outcome::Refused);
     }
 }
 
@@ -346,12 +359,11 @@ TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
     }
 }
 
-TEST_F(LedgerAppTest, SaveIntoAnUnwritableDataFolderFails) {
+TEST_F(LedgerAppTest, SaveIntoAnUnwritableDataFolderFailsAndIsNotMirrored) {
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
-        UseSite("unwritable" + std::to_string(mode));
-        WriteDataFile(SampleLedger());
-        auto app = Start();
+        auto app = StartMirrored("unwritable" + std::to_string(mode));
+        const Bytes backup = test::ReadBytes(app->BackupFilePath());
         const fs::path folder = UnusableFolder();
         app->settings.dataPath = U16(folder);
         app->entries.push_back(PlainEntry(17, kCash, 1, 5000, u"식비"));
@@ -360,6 +372,132 @@ TEST_F(LedgerAppTest, SaveIntoAnUnwritableDataFolderFails) {
         EXPECT_EQ(Messages(), Names{CannotSave(folder / "Money.Dat")});
         EXPECT_EQ(app->entries.size(), 3u);
         EXPECT_EQ(app->incomeCategories.names.size(), 3u);
+        // The backup never gets what Money.Dat did not.
+        EXPECT_EQ(test::ReadBytes(app->BackupFilePath()), backup);
+        EXPECT_TRUE(app->RewritePending());
+        EXPECT_FALSE(app->BackupBehind());
+    }
+}
+
+// A saved change whose mirror fails is saved: the message says so, and the next save writes
+// the backup whole, also where its counts would let an append through.
+TEST_F(LedgerAppTest, AFailedMirrorLeavesTheSaveDoneAndTheNextSaveRewritesTheBackup) {
+    const struct {
+        const char* name;
+        bool renameCategory;  // a change that keeps the counts, saved with mode 1
+    } cases[] = {{"new entry appended", false}, {"category renamed", true}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = StartMirrored("behind" + std::to_string(row++));
+        const fs::path backup = app->BackupFilePath();
+        const Bytes oldBackup = test::ReadBytes(backup);
+
+        // The mirror's folder goes missing for one save.
+        const std::u16string folder = app->settings.backupPath;
+        const fs::path unusable = UnusableFolder();
+        app->settings.backupPath = U16(unusable);
+        int mode = 0;
+        if (c.renameCategory) {
+            app->incomeCategories.names.front() = u"월급여";
+            mode = 1;
+        } else {
+            app->entries.push_back(PlainEntry(17, kCash, 1, 5000, u"식비", u"", u"저녁"));
+        }
+        EXPECT_EQ(app->SaveLedger(mode), 0);
+        EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+        EXPECT_EQ(Messages(), Names{BackupNotWritten(unusable / "Money.Bak")});
+        EXPECT_TRUE(app->BackupBehind());
+        EXPECT_FALSE(app->RewritePending());
+        EXPECT_EQ(test::ReadBytes(backup), oldBackup);
+
+        app->settings.backupPath = folder;
+        sink.shown.clear();
+        ASSERT_EQ(app->AddEntry(PlainEntry(18, kCash, 1, 700, u"식비", u"", u"간식")), 0);
+        EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+        EXPECT_EQ(test::ReadBytes(backup), LedgerBytes(*app));
+        EXPECT_FALSE(app->BackupBehind());
+        EXPECT_EQ(Messages(), Names{});
+    }
+}
+
+enum class SavedFile { Data, Backup };
+
+fs::path PathOf(const CLedgerApp& app, SavedFile file) {
+    return file == SavedFile::Data ? app.DataFilePath() : app.BackupFilePath();
+}
+const char* NameOf(SavedFile file) { return file == SavedFile::Data ? "Money.Dat" : "Money.Bak"; }
+
+TEST_F(LedgerAppTest, SavesWriteThroughALinkedFileToItsTarget) {
+    int row = 0;
+    for (const SavedFile file : {SavedFile::Data, SavedFile::Backup}) {
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE(std::string(NameOf(file)) + ", mode " + std::to_string(mode));
+            auto app = StartMirrored("linked" + std::to_string(row++));
+            // The file moves elsewhere; a chain of two links leads to it.
+            const fs::path link = PathOf(*app, file);
+            const fs::path target = base() / "elsewhere" / "ledger.dat";
+            fs::create_directories(target.parent_path());
+            fs::rename(link, target);
+            fs::create_symlink(target, base() / "hop");
+            fs::create_symlink(base() / "hop", link);
+
+            app->entries.push_back(PlainEntry(17, kCash, 1, 5000, u"식비", u"", u"저녁"));
+            EXPECT_EQ(app->SaveLedger(mode), 0);
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_TRUE(fs::is_symlink(base() / "hop"));
+            EXPECT_EQ(test::ReadBytes(target), LedgerBytes(*app));
+            EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+            EXPECT_EQ(test::ReadBytes(app->BackupFilePath()), LedgerBytes(*app));
+            EXPECT_EQ(Messages(), Names{});
+        }
+    }
+}
+
+// A file the save may not change is refused by a rewrite exactly as by an append.
+TEST_F(LedgerAppTest, AReadOnlyFileOrAFolderInItsPlaceIsRefusedWhateverTheMode) {
+    int row = 0;
+    for (const bool folder : {false, true}) {
+        for (const SavedFile file : {SavedFile::Data, SavedFile::Backup}) {
+            for (const int mode : {0, 1}) {
+                SCOPED_TRACE(std::string(folder ? "folder as " : "read-only ") + NameOf(file) +
+                             ", mode " + std::to_string(mode));
+                auto app = StartMirrored("refused" + std::to_string(row++));
+                const fs::path refused = PathOf(*app, file);
+                if (folder) {
+                    fs::remove(refused);
+                    fs::create_directory(refused);
+                } else {
+                    fs::permissions(refused, fs::perms(0444));
+                }
+                // The bytes of what stays a file (a folder reads as nothing).
+                const auto bytesOf = [](const fs::path& path) {
+                    return fs::is_regular_file(path) ? test::ReadBytes(path) : Bytes{};
+                };
+                const Bytes data = bytesOf(DataFile());
+                const Bytes backup = bytesOf(app->BackupFilePath());
+
+                app->entries.push_back(PlainEntry(17, kCash, 1, 5000, u"식비", u"", u"저녁"));
+                if (file == SavedFile::Data) {
+                    EXPECT_EQ(app->SaveLedger(mode), -1);
+                    EXPECT_EQ(Messages(), Names{CannotSave(refused)});
+                    EXPECT_EQ(bytesOf(app->BackupFilePath()), backup);
+                    EXPECT_TRUE(app->RewritePending());
+                } else {
+                    EXPECT_EQ(app->SaveLedger(mode), 0);
+                    EXPECT_EQ(Messages(), Names{BackupNotWritten(refused)});
+                    EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+                    EXPECT_TRUE(app->BackupBehind());
+                }
+                if (folder) {
+                    EXPECT_TRUE(fs::is_directory(refused));
+                    EXPECT_TRUE(fs::is_empty(refused));
+                } else {
+                    EXPECT_EQ(test::ReadBytes(refused), file == SavedFile::Data ? data : backup);
+                    EXPECT_EQ(fs::status(refused).permissions(), fs::perms(0444));
+                }
+            }
+        }
     }
 }
 

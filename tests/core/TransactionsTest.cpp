@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CLedgerApp.h"
+#include "platform/Text.h"
 #include "tests/core/LedgerBuilder.h"
 
 namespace kov {
@@ -309,6 +310,61 @@ struct EffectCase {
     std::vector<std::int32_t> applied;  // 월급, 적금 after applying to 100,000 and 20,000
     std::vector<std::int32_t> undone;   // after undoing from the same start
 };
+
+// A change made in place is written when its screen closes; an entry added before that must
+// not be appended onto files that still hold the entry as it was: a crash would bring the
+// removed entry back, or the old version of a replaced one, beside the new entry.
+TEST(UnsavedChangeTest, TheNextAddedEntryRewritesBothFilesWhole) {
+    enum class Change { Replaced, Removed, RemovedThenARewriteFailed };
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"replaced", Change::Replaced},
+        {"removed", Change::Removed},
+        // The failed rewrite leaves as many entries in memory as in the file.
+        {"removed, then an earlier entry whose rewrite failed", Change::RemovedThenARewriteFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestLedger ledger;
+        ASSERT_EQ(ledger.Start(), 0);
+        CLedgerApp& app = *ledger;
+        app.settings.backupOnTheFly = 1;
+        for (int day = 1; day <= 3; ++day) {
+            ASSERT_EQ(app.AddEntry(Cash(1, 1000 * day, {2006, 5, day})), 0);
+        }
+        ASSERT_EQ(app.SaveLedger(1), 0);
+        const EntryNode second = std::next(app.entries.begin());
+
+        switch (c.change) {
+            case Change::Replaced:
+                ASSERT_EQ(app.ReplaceEntry(second, Cash(1, 2500, {2006, 5, 2})), 0);
+                break;
+            case Change::Removed:
+                app.RemoveEntry(second);
+                break;
+            case Change::RemovedThenARewriteFailed: {
+                app.RemoveEntry(second);
+                const std::u16string folder = app.settings.dataPath;
+                test::WriteBytes(ledger.tmp / "afile", {1});
+                app.settings.dataPath = platform::FromUtf8((ledger.tmp / "afile").string());
+                ASSERT_EQ(app.AddEntry(Cash(1, 800, {2006, 5, 1})), 0);  // told, not saved
+                app.settings.dataPath = folder;
+                break;
+            }
+        }
+        EXPECT_TRUE(app.RewritePending());
+        ASSERT_EQ(app.AddEntry(Cash(1, 9000)), 0);
+
+        const auto whole = ledger.tmp / "whole.dat";
+        ASSERT_TRUE(WriteLedgerFile(whole, app));
+        EXPECT_EQ(test::ReadBytes(ledger.DataFile()), test::ReadBytes(whole));
+        EXPECT_EQ(test::ReadBytes(app.BackupFilePath()), test::ReadBytes(whole));
+        EXPECT_FALSE(app.RewritePending());
+        EXPECT_FALSE(app.BackupBehind());
+    }
+}
 
 TEST(ApplyAccountEffectTest, EveryRowApplyingAndUndoing) {
     const std::vector<std::int32_t> start = {100000, 20000};

@@ -102,7 +102,7 @@ Report RunInChild(const std::function<void(Report&)>& body) {
 // How the disk refuses to take more bytes.
 enum class Refusal {
     FileSizeLimit,      // RLIMIT_FSIZE a few bytes above the size of the ledger files
-    LimitUntilMessage,  // the same, lifted at the first message: only the mirror meets it
+    LimitUntilMessage,  // the same, lifted at the first message: a mirror after it has room
     FullTmpfs,          // the folder is on a small tmpfs filled up to the last page
 };
 
@@ -256,6 +256,7 @@ void RunCase(const DiskCase& c, const Layout& l, Report& out) {
     }
     out.Add("result", std::to_string(app.SaveLedger(c.mode)));
     SetFileSizeLimit(RLIM_INFINITY);
+    out.Add("backup.behind", app.BackupBehind() ? "1" : "0");
 
     for (const std::u16string& text : sink.shown) out.Add("message", platform::ToUtf8(text));
     out.Add("memory.entries", std::to_string(app.entries.size()));
@@ -279,6 +280,9 @@ void CheckFile(const Report& r, const std::string& name, Expect expect) {
 }
 
 std::string CannotSave(const fs::path& file) { return file.string() + "에 저장할 수 없습니다"; }
+std::string BackupNotWritten(const fs::path& file) {
+    return "저장했지만 백업 파일 " + file.string() + "에 쓸 수 없습니다";
+}
 
 class FullDiskTest : public ::testing::TestWithParam<DiskCase> {};
 
@@ -290,12 +294,17 @@ TEST_P(FullDiskTest, RefusedFileIsReportedAndLeftAsItWas) {
     if (r.Has("skip")) GTEST_SKIP() << r.First("skip");
     ASSERT_FALSE(r.Has("error")) << r.First("error");
 
+    // Money.Dat is written first and mirrored only once it holds the entry, so at most one of
+    // the two is refused.
+    ASSERT_FALSE(c.data == Expect::Refused && c.backup == Expect::Refused);
     std::vector<std::string> messages;
-    if (c.backup == Expect::Refused)
-        messages.push_back(CannotSave(layout.backup / kBackupFileName));
     if (c.data == Expect::Refused) messages.push_back(CannotSave(layout.data / kDataFileName));
+    if (c.backup == Expect::Refused) {
+        messages.push_back(BackupNotWritten(layout.backup / kBackupFileName));
+    }
     EXPECT_EQ(r.All("message"), messages);
     EXPECT_EQ(r.Number("result"), c.data == Expect::Grows ? 0 : -1);
+    EXPECT_EQ(r.Number("backup.behind"), c.backup == Expect::Refused ? 1 : 0);
     EXPECT_EQ(r.Number("memory.entries"), r.Number("entries.before") + 1)
         << "the new entry stays in memory";
     CheckFile(r, "data", c.data);
@@ -313,23 +322,25 @@ const DiskCase kSizeLimitCases[] = {
     {"AppendWithNoRoom", 0, 0, FileSizeLimit, Refused, Untouched, {.roomBytes = 0}},
     {"AppendWithRoomForOneByte", 0, 0, FileSizeLimit, Refused, Untouched, {.roomBytes = 1}},
     {"AppendOneByteShort", 0, 0, FileSizeLimit, Refused, Untouched, {.roomBytes = 259}},
-    {"AppendWithMirror", 0, 1, FileSizeLimit, Refused, Refused, {.roomBytes = 100}},
-    {"AppendToFilesBehind", 0, 1, FileSizeLimit, Refused, Refused,
+    {"AppendWithMirror", 0, 1, FileSizeLimit, Refused, Untouched, {.roomBytes = 100}},
+    {"AppendToFilesBehind", 0, 1, FileSizeLimit, Refused, Untouched,
      {.roomBytes = 259, .filesBehind = true}},
     {"RewriteOneByteShort", 1, 0, FileSizeLimit, Refused, Untouched, {.roomBytes = 259}},
-    {"RewriteWithMirror", 1, 1, FileSizeLimit, Refused, Refused, {.roomBytes = 100}},
+    {"RewriteWithMirror", 1, 1, FileSizeLimit, Refused, Untouched, {.roomBytes = 100}},
     {"RewriteWithoutMirror", 2, 1, FileSizeLimit, Refused, Untouched, {.roomBytes = 0}},
-    {"MirrorAppendOnly", 0, 1, LimitUntilMessage, Grows, Refused, {.roomBytes = 100}},
-    {"MirrorRewriteOnly", 1, 1, LimitUntilMessage, Grows, Refused, {.roomBytes = 100}},
+    {"NoMirrorAfterAFailedAppend", 0, 1, LimitUntilMessage, Refused, Untouched,
+     {.roomBytes = 100}},
+    {"NoMirrorAfterAFailedRewrite", 1, 1, LimitUntilMessage, Refused, Untouched,
+     {.roomBytes = 100}},
 };
 
 const DiskCase kTmpfsCases[] = {
     {"Append", 0, 0, FullTmpfs, Refused, Untouched, {.dataOnFullDisk = true}},
-    {"AppendWithMirror", 0, 1, FullTmpfs, Refused, Refused,
+    {"AppendWithMirror", 0, 1, FullTmpfs, Refused, Untouched,
      {.dataOnFullDisk = true, .backupOnFullDisk = true}},
-    {"AppendToFilesBehind", 0, 1, FullTmpfs, Refused, Refused,
+    {"AppendToFilesBehind", 0, 1, FullTmpfs, Refused, Untouched,
      {.filesBehind = true, .dataOnFullDisk = true, .backupOnFullDisk = true}},
-    {"Rewrite", 1, 1, FullTmpfs, Refused, Refused,
+    {"Rewrite", 1, 1, FullTmpfs, Refused, Untouched,
      {.dataOnFullDisk = true, .backupOnFullDisk = true}},
     {"RewriteWithoutMirror", 2, 1, FullTmpfs, Refused, Untouched,
      {.dataOnFullDisk = true, .backupOnFullDisk = true}},

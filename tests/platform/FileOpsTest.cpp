@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,11 @@ std::set<std::string> Names(const fs::path& folder) {
 
 unsigned Mode(const fs::path& path) { return unsigned(fs::status(path).permissions()); }
 
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST(AtomicFileWriterTest, StreamsPiecesAcrossBufferBoundariesInto0600File) {
     TempDir dir;
     const auto target = dir / "Money.Dat";
@@ -122,12 +128,13 @@ TEST(AtomicFileWriterTest, FolderThatCannotHoldFilesFailsOpen) {
 
 TEST(AtomicFileWriterTest, FailedRenameKeepsTargetAndRemovesTemporary) {
     TempDir dir;
-    const auto target = dir / "Money.Dat";  // a non-empty folder cannot be renamed over
-    fs::create_directory(target);
-    WriteBytes(target / "inside", {9});
+    const auto target = dir / "Money.Dat";
     AtomicFileWriter writer;
     ASSERT_TRUE(writer.Open(target));
     ASSERT_TRUE(writer.Write("data", 4));
+    // A non-empty folder that takes the name meanwhile cannot be renamed over.
+    fs::create_directory(target);
+    WriteBytes(target / "inside", {9});
     EXPECT_FALSE(writer.Commit());
     EXPECT_EQ(ReadBytes(target / "inside"), Bytes{9});
     EXPECT_EQ(Names(dir.path()), std::set<std::string>{"Money.Dat"});
@@ -302,6 +309,194 @@ TEST(AppendCheckedTest, FailedWriteCutsFileBackToOldLength) {
     // The file is usable afterwards.
     EXPECT_EQ(AppendChecked(target, old.size(), records.data(), records.size()), AppendResult::Ok);
     EXPECT_EQ(fs::file_size(target), old.size() + records.size());
+}
+
+// The three ways a file is written over: replaced whole, appended to, copied onto.
+enum class Writer { Rewrite, Append, Copy };
+
+const char* NameOf(Writer writer) {
+    switch (writer) {
+        case Writer::Rewrite:
+            return "rewrite";
+        case Writer::Append:
+            return "append";
+        case Writer::Copy:
+            return "copy";
+    }
+    return "?";
+}
+
+// Writes data into target, which holds `held` bytes now, the way writer does; a copy reads
+// from source. True when the writer reports success.
+bool WriteThrough(Writer writer, const fs::path& target, std::uint64_t held, const Bytes& data,
+                  const fs::path& source) {
+    switch (writer) {
+        case Writer::Rewrite:
+            return WriteFileAtomic(target, data.data(), data.size());
+        case Writer::Append:
+            return AppendChecked(target, held, data.data(), data.size()) == AppendResult::Ok;
+        case Writer::Copy:
+            WriteBytes(source, data);
+            return CopyFileSafe(source, target);
+    }
+    return false;
+}
+
+TEST(SaveThroughLinksTest, TheLinksStayAndTheFileAtTheEndOfTheChainTakesTheSave) {
+    struct Case {
+        Writer writer;
+        bool realExists;  // false: the chain ends at a name with no file yet
+    };
+    const Case cases[] = {
+        {Writer::Rewrite, true},  {Writer::Append, true},  {Writer::Copy, true},
+        {Writer::Rewrite, false}, {Writer::Append, false},
+    };
+    const Bytes old = Pattern(520, 20);
+    const Bytes data = Pattern(260, 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.writer)) + (c.realExists ? "" : ", no file yet"));
+        TempDir dir;
+        fs::create_directory(dir / "data");
+        fs::create_directory(dir / "real");
+        const fs::path real = dir / "real" / "ledger.dat";
+        if (c.realExists) WriteBytes(real, old);
+        // Money.Dat -> hop (relative, same folder) -> the real file (absolute, another folder).
+        const fs::path link = dir / "data" / "Money.Dat";
+        const fs::path hop = dir / "data" / "hop";
+        fs::create_symlink("hop", link);
+        fs::create_symlink(real, hop);
+
+        const std::uint64_t held = c.realExists ? old.size() : 0;
+        ASSERT_TRUE(WriteThrough(c.writer, link, held, data, dir / "source"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), fs::path("hop"));
+        EXPECT_TRUE(fs::is_symlink(hop));
+        EXPECT_EQ(fs::read_symlink(hop), real);
+        const bool appended = c.writer == Writer::Append && c.realExists;
+        EXPECT_EQ(ReadBytes(real), appended ? Concat(old, data) : data);
+        if (!appended) {
+            EXPECT_EQ(Mode(real), 0600u);
+        }
+        EXPECT_EQ(Names(dir / "data"), (std::set<std::string>{"Money.Dat", "hop"}));
+        EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"ledger.dat"});
+    }
+}
+
+TEST(SaveThroughLinksTest, StaleTemporariesAreFoundBesideTheRealFile) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    const fs::path real = dir / "real" / "ledger.dat";
+    WriteBytes(real, {1, 2, 3});
+    WriteBytes(dir / "real" / ".ledger.dat.tmp-1-2-3", {4});
+    fs::create_symlink(real, dir / "Money.Dat");
+
+    RemoveStaleTemporaries(dir / "Money.Dat");
+    EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"ledger.dat"});
+    EXPECT_TRUE(fs::is_symlink(dir / "Money.Dat"));
+}
+
+// Gives up on a test that would otherwise wait for ever (a fifo opened for writing without a
+// reader): the test program is killed instead, which fails it.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) { ::alarm(seconds); }
+    ~Deadline() { ::alarm(0); }
+};
+
+TEST(SaveRefusalTest, WhatAnAppendRefusesARewriteAndACopyRefuseToo) {
+    enum class Kind { ReadOnly, LinkToReadOnly, Folder, Fifo, LinkLoop };
+    const struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {
+        {"read-only file (0444)", Kind::ReadOnly},
+        {"link to a read-only file", Kind::LinkToReadOnly},
+        {"folder", Kind::Folder},
+        {"fifo", Kind::Fifo},
+        {"links in a loop", Kind::LinkLoop},
+    };
+    const Bytes old = Pattern(520, 22);
+    const Bytes data = Pattern(260, 23);
+    for (const auto& k : kinds) {
+        for (const Writer writer : {Writer::Rewrite, Writer::Append, Writer::Copy}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + NameOf(writer));
+            TempDir dir;
+            fs::create_directory(dir / "data");
+            const fs::path target = dir / "data" / "Money.Dat";
+            fs::path file = target;  // what must stay as it was
+            switch (k.kind) {
+                case Kind::ReadOnly:
+                    WriteBytes(target, old);
+                    fs::permissions(target, fs::perms(0444));
+                    break;
+                case Kind::LinkToReadOnly:
+                    file = dir / "real.dat";
+                    WriteBytes(file, old);
+                    fs::permissions(file, fs::perms(0444));
+                    fs::create_symlink(file, target);
+                    break;
+                case Kind::Folder:
+                    fs::create_directory(target);
+                    break;
+                case Kind::Fifo:
+                    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+                    break;
+                case Kind::LinkLoop:
+                    fs::create_symlink("other", target);
+                    fs::create_symlink("Money.Dat", dir / "data" / "other");
+                    break;
+            }
+            const fs::file_type type = fs::symlink_status(target).type();
+            const bool regular = k.kind == Kind::ReadOnly || k.kind == Kind::LinkToReadOnly;
+            {
+                const Deadline deadline(10);
+                EXPECT_FALSE(WriteThrough(writer, target, old.size(), data, dir / "source"));
+            }
+            EXPECT_EQ(fs::symlink_status(target).type(), type);
+            if (regular) {
+                EXPECT_EQ(ReadBytes(file), old);
+                EXPECT_EQ(Mode(file), 0444u);
+            }
+            if (k.kind == Kind::Folder) {
+                EXPECT_TRUE(fs::is_empty(target));
+            }
+            const std::set<std::string> left = Names(dir / "data");
+            EXPECT_EQ(left.size(), k.kind == Kind::LinkLoop ? 2u : 1u)
+                << "a temporary file was left: " << ::testing::PrintToString(left);
+        }
+    }
+}
+
+TEST(AtomicFileWriterTest, FilesAre0600WhateverTheUmask) {
+    TempDir dir;
+    // A umask that takes the owner's write bit would otherwise make the next save refuse the
+    // file it has just written.
+    const mode_t saved = ::umask(0277);
+    const Bytes data = Pattern(260, 24);
+    EXPECT_TRUE(WriteFileAtomic(dir / "Money.Dat", data.data(), data.size()));
+    EXPECT_TRUE(WriteFileAtomic(dir / "Money.Dat", data.data(), data.size()));
+    EXPECT_EQ(AppendChecked(dir / "Money.Bak", 0, data.data(), data.size()), AppendResult::Ok);
+    EXPECT_EQ(AppendChecked(dir / "Money.Bak", data.size(), data.data(), data.size()),
+              AppendResult::Ok);
+    ::umask(saved);
+    EXPECT_EQ(Mode(dir / "Money.Dat"), 0600u);
+    EXPECT_EQ(Mode(dir / "Money.Bak"), 0600u);
+}
+
+TEST(AtomicFileWriterTest, ARewriteByRootLeavesTheFileItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can write a file that another user owns";
+    TempDir dir;
+    const fs::path target = dir / "Money.Dat";
+    WriteBytes(target, {1, 2, 3});
+    constexpr uid_t kOwner = 65534;
+    constexpr gid_t kGroup = 65534;
+    ASSERT_EQ(::chown(target.c_str(), kOwner, kGroup), 0);
+    ASSERT_TRUE(WriteFileAtomic(target, "new", 3));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(Mode(target), 0600u);
 }
 
 TEST(EnsureFolderTest, CreatesMissingParentsPrivateAndLeavesExistingOnes) {

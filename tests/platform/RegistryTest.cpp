@@ -401,6 +401,25 @@ TEST(RegistryTest, FailedSaveLeavesValueUnchanged) {
     EXPECT_EQ(ReadValue(*key, u"Gone").rc, 0);
 }
 
+TEST(RegistryTest, ALinkedFileIsWrittenThroughAndAReadOnlyOneIsLeftAlone) {
+    TempDir dir;
+    fs::create_directory(dir / "dotfiles");
+    const auto real = dir / "dotfiles" / "registry.reg";
+    const auto link = dir / "registry.reg";
+    fs::create_symlink(real, link);
+    auto key = RegistryKey::OpenOrCreate(link, kKey);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->WriteNumber(u"ViewIcon", 1), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadText(real).find("ViewIcon"), std::string::npos);
+
+    fs::permissions(real, fs::perms(0444));
+    const std::string before = ReadText(real);
+    EXPECT_EQ(key->WriteNumber(u"ViewIcon", 2), -1);
+    EXPECT_EQ(ReadText(real), before);
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(RegistryTest, OpenFailsWhereNoFileCanBe) {
     TempDir dir;
     WriteText(dir / "afile", "x");

@@ -533,6 +533,50 @@ private slots:
         QCOMPARE(FileBytes(app_->DataFilePath()).size(), before.size() + sizeof(DatRecord));
     }
 
+    // A row change waits for the rewrite at closing; an entry registered before that must not
+    // be appended onto the file as it was, or a crash would show the entry there as before.
+    void anEntryRegisteredAfterARowChangeRewritesTheFiles_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("command");
+        QTest::newRow("cash entry deleted") << 0 << int(CNewEntryDlg::kDelete);
+        QTest::newRow("cash entry modified") << 0 << int(CNewEntryDlg::kModify);
+        QTest::newRow("purchase billed a month later") << 1 << int(CNewEntryDlg::kBillLater);
+        QTest::newRow("purchase cancelled") << 1 << int(CNewEntryDlg::kCancelPayment);
+    }
+    void anEntryRegisteredAfterARowChangeRewritesTheFiles() {
+        QFETCH(int, row);
+        QFETCH(int, command);
+        AddAccountsAndCards();
+        app_->settings.backupOnTheFly = 1;
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 1, u"식비", u"점심", 7000)), 0);
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"현대", 30'000, 1)), 0);
+        QCOMPARE(app_->SaveLedger(1), 0);
+        script_.answers = {true};
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] {
+            RowCommand(screen, row, command);
+            CEntryPage* cash = Page(screen, 0);
+            if (command == CNewEntryDlg::kModify) {
+                TypeOver(cash, 1033, QStringLiteral("7500"));
+                Register(cash);
+                QVERIFY(!screen.modifyMode);
+            }
+            QCOMPARE(screen.changeCount, 1);
+            TypeOver(cash, 1010, QStringLiteral("저녁"));
+            TypeOver(cash, 1033, QStringLiteral("9000"));
+            Register(cash);
+            QCOMPARE(app_->entries.back().amount, 9000);
+
+            // As a crash would find them before the screen closes.
+            const std::filesystem::path whole =
+                std::filesystem::path(app_->DataFilePath()).replace_filename("whole.scratch");
+            QVERIFY(WriteLedgerFile(whole, *app_));
+            QCOMPARE(FileBytes(app_->DataFilePath()), FileBytes(whole));
+            QCOMPARE(FileBytes(app_->BackupFilePath()), FileBytes(whole));
+            std::filesystem::remove(whole);
+        });
+    }
+
     void chooseStartDateMovesTheWindow() {
         AddExpenses(8);  // May 1 .. 15
         CNewEntryDlg screen;
