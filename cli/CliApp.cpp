@@ -82,6 +82,8 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         const int rc = chosen->Run(runner);
         // What a reading command printed stands on a damaged file: a script must know.
         if (rc == 0 && runner.damaged() && chosen->access() == Access::Read) return kExitDamaged;
+        // Saved, but the mirror could not be written (said on stderr).
+        if (rc == 0 && runner.app().BackupBehind()) return kExitBackup;
         return rc;
     } catch (const CliError& e) {
         // Errors quote what was given (names, paths), shown as the text output shows them.

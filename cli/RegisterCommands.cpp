@@ -297,9 +297,10 @@ int RegisterCommands::SettleAccount(Runner& runner) {
         for (std::size_t i = 1; i < shown.size(); ++i) runner.messages().Print(shown[i]);
         return runner.Fail(shown.front());
     }
-    // What is left is a failed save of the settlement entry, which AddEntry wrote at once.
+    // What is left is a failed save of the settlement entry, which AddEntry wrote at once, or
+    // a backup that could not be written after it (the run then ends with kExitBackup).
     for (const std::u16string& text : shown) runner.messages().Print(text);
-    if (!shown.empty()) return kExitLedger;
+    if (!shown.empty() && app.RewritePending()) return kExitLedger;
     if (general_ && !recorded && difference != 0) {
         return runner.Fail("차액이 한 내역에 담기에 너무 큽니다: " + SumText(difference));
     }

@@ -391,17 +391,7 @@ TEST_F(CliAddTest, AHugeLineIsSkippedInBoundedMemoryAndTheNextOneIsAdded) {
 
 TEST_F(CliAddTest, AnEntrySavedWhoseBackupCannotBeWrittenIsToldSoAndEndsWithStatus3) {
     WriteLedger(StartLedger());
-    // Mirroring into a backup folder whose place a plain file has taken.
-    const std::filesystem::path backupFolder = home_ / "backup";
-    test::WriteBytes(backupFolder, {1});
-    {
-        std::filesystem::create_directories(RegistryFile().parent_path());
-        auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
-        ASSERT_TRUE(key);
-        ASSERT_EQ(key->WriteString(u"DataPath", platform::FromUtf8(DataFolder().string())), 0);
-        ASSERT_EQ(key->WriteString(u"BackupPath", platform::FromUtf8(backupFolder.string())), 0);
-        ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
-    }
+    const std::filesystem::path backupFolder = MirrorIntoABlockedFolder();
     const std::string message =
         "저장했지만 백업 파일 " + (backupFolder / "Money.Bak").string() + "에 쓸 수 없습니다";
 

@@ -16,6 +16,9 @@
 
 #include "core/DataFile.h"
 #include "core/Records.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "settings/SettingsStore.h"
 #include "support/TestSupport.h"
 #include "tests/core/LedgerBuilder.h"
 
@@ -126,6 +129,21 @@ protected:
         SetText(loan.counterpart, u"홍길동");
         l.entries.push_back(loan);
         WriteLedger(l);
+    }
+
+    // Backup on the fly into a folder whose place a plain file has taken, so that every mirror
+    // fails (a chmod'd folder does not stop root). Returns that place.
+    std::filesystem::path MirrorIntoABlockedFolder() {
+        const std::filesystem::path backupFolder = home_ / "backup";
+        WriteBytes(backupFolder, {1});
+        std::filesystem::create_directories(RegistryFile().parent_path());
+        auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
+        EXPECT_TRUE(key);
+        if (!key) return backupFolder;
+        EXPECT_EQ(key->WriteString(u"DataPath", platform::FromUtf8(DataFolder().string())), 0);
+        EXPECT_EQ(key->WriteString(u"BackupPath", platform::FromUtf8(backupFolder.string())), 0);
+        EXPECT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+        return backupFolder;
     }
 
     LedgerCollections ReadLedger() const {

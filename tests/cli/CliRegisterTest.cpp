@@ -156,6 +156,20 @@ TEST_F(CliRegisterTest, CategoriesKeepTheBuiltInsLast) {
 }
 
 // Every refusal: one line on stderr naming it, nothing on stdout, the ledger unchanged.
+TEST_F(CliRegisterTest, AChangeSavedWhoseBackupCannotBeWrittenEndsWithStatus3) {
+    MirrorIntoABlockedFolder();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"account", "add", "하나"},
+          {"account", "settle", "국민", "--general", "--amount", "5000"}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 3) << args[1] << ": " << run.err;
+        EXPECT_NE(run.err.find("백업 파일"), std::string::npos) << run.err;
+    }
+    const LedgerCollections saved = ReadLedger();
+    EXPECT_EQ(saved.accounts.size(), 3u);
+    EXPECT_EQ(saved.accounts.front().balance, 5000);
+}
+
 TEST_F(CliRegisterTest, RefusalsPrintOneLineAndChangeNothing) {
     const std::vector<std::uint8_t> before = ReadBytes(DataFile());
     struct Case {
