@@ -11,6 +11,7 @@
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/Runner.h"
+#include "cli/SettingsReset.h"
 
 namespace kov::cli {
 namespace {
@@ -48,7 +49,9 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     ReportCommands reports;
     RegisterCommands registers;
     BackupCommands backups;
-    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups};
+    SettingsReset reset;
+    // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
+    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups, &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {
@@ -75,7 +78,9 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         // The command line is checked whole before the ledger is opened.
         chosen->Check();
         Runner runner(env, options);
-        if (const int rc = runner.Open(); rc != 0) return rc;
+        if (chosen->OpensLedger()) {
+            if (const int rc = runner.Open(); rc != 0) return rc;
+        }
         return chosen->Run(runner);
     } catch (const CliError& e) {
         *env.err << "kovarin-cli: " << e.message << '\n';

@@ -16,6 +16,9 @@ public:
     virtual bool Chosen() const = 0;
     // Throws CliError for what the command line gets wrong; nothing has been opened yet.
     virtual void Check() {}
+    // False for a command that works without the ledger (nor its password): Run gets a runner
+    // that was not opened.
+    virtual bool OpensLedger() const { return true; }
     // Runs the chosen command on the opened ledger: the exit status.
     virtual int Run(Runner& runner) = 0;
 };
