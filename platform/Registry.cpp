@@ -67,7 +67,8 @@ RegFile ParseFile(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // Also "\r\r\n", from a file converted twice: a kept line then reads the same again.
+        while (line.ends_with('\r')) line.remove_suffix(1);
 
         const auto trimmed = Trim(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the data file reader's fuzzer with clang and runs it for a time budget.
+# Builds the data file reader's and the registry parser's fuzzers with clang and runs each for
+# a time budget.
 #   tests/fuzz/run-fuzz.sh [seconds] [builddir]
 # seconds: default 60. builddir: default <repo>/build; the fuzzer lives in <builddir>/fuzz.
 # The corpus is a scratch copy of the generated seeds under the build folder, never committed.
@@ -54,6 +55,10 @@ KOVARIN_FUZZ_TMPDIR="$scratch" "$fuzzdir/read_ledger_fuzz" \
     -dict="$here/ledger.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     "$corpus" >"$log" 2>&1
 rc=$?
+# The registry parser over its committed seeds, for the same time.
+rm -rf "$fuzzdir/registry-corpus-run" && cp -r "$here/registry-seeds" "$fuzzdir/registry-corpus-run"
+"$fuzzdir/registry_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$here/registry.dict" \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "$fuzzdir/registry-corpus-run" >>"$log" 2>&1 || rc=$?
 set -e
 
 # The last status line (execs, coverage, corpus) and the final stats.

@@ -501,7 +501,8 @@ TEST(RegistryTest, DeletingTheKeyCanKeepTheFileFirst) {
 // values with nothing left unreadable.
 TEST(RegistryTest, ARewriteReadsBackWithoutDamage) {
     const std::string text =
-        "; top\n[Software\\Other]\n\"A\"=\"x\"\nbad\n[Software\\Kovarin]\n\"N\"=dword:2a\n"
+        "; top\n; converted "
+        "twice\r\r\n[Software\\Other]\n\"A\"=\"x\"\nbad\n[Software\\Kovarin]\n\"N\"=dword:2a\n"
         "\"S\"=\"t\\\"q\"\n\"Lost\"=dword:\n\"B\"=hex:01,02\n";
     const RegistryText parsed = ParseRegistryText(text, kKey);
     EXPECT_TRUE(parsed.keyFound);
