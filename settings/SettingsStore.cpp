@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -114,6 +115,15 @@ FolderDamage RefusedFolder(const RegistryKey::Value& value) {
     return {FolderProblem::Unreadable, {}};
 }
 
+// A settings file that exists but cannot be read (as opposed to one that cannot be created, or
+// only not written).
+bool ThereButUnreadable(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found)
+        return false;
+    return !std::filesystem::is_regular_file(file, ec) || !std::ifstream(file).is_open();
+}
+
 }  // namespace
 
 bool MatchesPassword(const Settings& settings, std::u16string_view text) {
@@ -157,9 +167,7 @@ void SettingsStore::LoadSettings(Settings& settings) {
         damage_.keptCopy = key->damage().keptCopy;
         inDoubt = key->damage().unattributed;
     } else {
-        std::error_code ec;
-        damage_.fileUnreadable = std::filesystem::symlink_status(registryFile_, ec).type() !=
-                                 std::filesystem::file_type::not_found;
+        damage_.fileUnreadable = ThereButUnreadable(registryFile_);
         inDoubt = damage_.fileUnreadable;
     }
 

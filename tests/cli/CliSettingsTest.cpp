@@ -119,6 +119,7 @@ TEST_F(CliSettingsTest, ADamagedPasswordKeepsTheLockOn) {
                                  password + "\n" + password + "\n" + password + "\n");
             EXPECT_EQ(r.status, 1) << r.err;
             EXPECT_EQ(r.out, "");
+            ASSERT_FALSE(Lines(r.err).empty());
             EXPECT_TRUE(Has(Lines(r.err).back(), "kovarin-cli settings reset")) << r.err;
             EXPECT_FALSE(fs::exists(DataFolder()));
         }
