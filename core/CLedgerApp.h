@@ -43,7 +43,7 @@ public:
     static constexpr int kFolderUnusable = -3;  // the data folder cannot be created
     static constexpr int kLocked = -4;          // the gate refused: the data folder is untouched
     // A stored folder cannot be used (settingsStore().damage() says which and why) and no
-    // folderOverride was given: no folder was looked at, no message shown.
+    // folderOverride was given: no folder was looked at, and the caller tells of the folders.
     static constexpr int kSettingsDamaged = -5;
 
     explicit CLedgerApp(Services services);
