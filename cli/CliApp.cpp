@@ -11,6 +11,7 @@
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/Runner.h"
+#include "cli/SettingsReset.h"
 
 namespace kov::cli {
 namespace {
@@ -48,7 +49,9 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     ReportCommands reports;
     RegisterCommands registers;
     BackupCommands backups;
-    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups};
+    SettingsReset reset;
+    // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
+    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups, &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {
@@ -75,16 +78,19 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
         // The command line is checked whole before the ledger is opened.
         chosen->Check();
         Runner runner(env, options);
-        if (const int rc = runner.Open(chosen->access()); rc != 0) {
-            // A read-only ledger refuses a writing command as a rule refuses a change.
-            return runner.refusedReadOnly() ? rc : chosen->OpenFailedStatus();
+        if (chosen->OpensLedger()) {
+            if (const int rc = runner.Open(chosen->access()); rc != 0) {
+                // A read-only ledger refuses a writing command as a rule refuses a change.
+                return runner.refusedReadOnly() ? rc : chosen->OpenFailedStatus();
+            }
         }
         const int rc = chosen->Run(runner);
+        if (rc != 0 || !chosen->OpensLedger()) return rc;
         // What a reading command printed stands on a damaged file: a script must know.
-        if (rc == 0 && runner.damaged() && chosen->access() == Access::Read) return kExitDamaged;
+        if (runner.damaged() && chosen->access() == Access::Read) return kExitDamaged;
         // Saved, but the mirror could not be written (said on stderr).
-        if (rc == 0 && runner.app().BackupBehind()) return kExitBackup;
-        return rc;
+        if (runner.app().BackupBehind()) return kExitBackup;
+        return 0;
     } catch (const CliError& e) {
         // Errors quote what was given (names, paths), shown as the text output shows them.
         *env.err << "kovarin-cli: " << ShownText(e.message) << '\n';

@@ -20,6 +20,9 @@ public:
     // What the chosen command does to the ledger's files; a writing one is refused on a ledger
     // opened read-only.
     virtual Access access() const { return Access::Write; }
+    // False for a command that works without the ledger (nor its password): Run gets a runner
+    // that was not opened.
+    virtual bool OpensLedger() const { return true; }
     // Runs the chosen command on the opened ledger: the exit status.
     virtual int Run(Runner& runner) = 0;
     // The exit status when the ledger could not be opened (the reason is already on stderr).

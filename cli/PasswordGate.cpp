@@ -1,6 +1,5 @@
 #include "cli/PasswordGate.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,8 +7,8 @@
 #include <istream>
 #include <string_view>
 
+#include "cli/Terminal.h"
 #include "platform/Text.h"
-#include "settings/Password.h"
 
 namespace kov::cli {
 namespace {
@@ -49,18 +48,8 @@ public:
     EchoOff& operator=(const EchoOff&) = delete;
 };
 
-void Write(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n <= 0) return;
-        text.remove_prefix(std::size_t(n));
-    }
-}
-
 bool Matches(const std::string& text, const Settings& settings) {
-    const std::u16string password = platform::FromUtf8(text);
-    return CheckPassword(password, settings.hashCode1) == 0 ||
-           (settings.hasPassword2 == 1 && CheckPassword(password, settings.hashCode2) == 0);
+    return MatchesPassword(settings, platform::FromUtf8(text));
 }
 
 }  // namespace
@@ -73,36 +62,33 @@ std::optional<std::string> PasswordGate::ReadStdin() {
 }
 
 std::optional<std::string> PasswordGate::ReadTerminal(int tty, bool afterMismatch) {
-    if (afterMismatch) Write(tty, kMismatch);
+    if (afterMismatch) WriteTerminal(tty, kMismatch);
     for (;;) {
-        std::string line;
+        std::optional<std::string> line;
         {
             // Echo goes off before the prompt shows, so that nothing typed after it is echoed
             // or flushed away.
             EchoOff quiet(tty);
-            Write(tty, kPrompt);
-            char c;
-            for (;;) {
-                const ssize_t n = read(tty, &c, 1);
-                if (n <= 0) {
-                    Write(tty, "\n");
-                    return std::nullopt;
-                }
-                if (c == '\n') break;
-                line.push_back(c);
-            }
+            WriteTerminal(tty, kPrompt);
+            line = ReadTerminalLine(tty);
         }
-        Write(tty, "\n");
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        WriteTerminal(tty, "\n");
         // An empty answer is no try, as in the password dialog.
-        if (!line.empty()) return line;
+        if (!line || !line->empty()) return line;
     }
 }
 
 bool PasswordGate::Ask(const Settings& settings) {
+    if (settings.password1Damaged && !settings.hasPassword2) {
+        // Nothing typed could match: asking would only cost three tries.
+        failure_ =
+            "패스워드 1이 손상되어 어떤 패스워드로도 열 수 없습니다. 설정을 지우려면 "
+            "kovarin-cli settings reset을 실행하십시오 (자료 파일은 그대로 남습니다)";
+        return false;
+    }
     int tty = -1;
     if (!fromStdin_) {
-        tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+        tty = OpenTerminal();
         if (tty < 0) {
             failure_ =
                 "패스워드를 물을 터미널이 없습니다 (--password-stdin이면 표준 입력에서 읽습니다)";

@@ -3,12 +3,31 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "cli/CliSupport.h"
 #include "cli/PasswordGate.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
+namespace {
+
+// The stored folders that cannot be used, named with their values, and the way round them.
+std::u16string DamagedFoldersText(const SettingsDamage& damage) {
+    std::u16string text = u"설정의 폴더를 쓸 수 없습니다: ";
+    const std::pair<std::u16string_view, const FolderDamage*> folders[] = {
+        {u"DataPath", &damage.dataPath}, {u"BackupPath", &damage.backupPath}};
+    bool first = true;
+    for (const auto& [name, folder] : folders) {
+        if (folder->problem == FolderProblem::None) continue;
+        if (!first) text += u", ";
+        text += DescribeFolderDamage(name, *folder);
+        first = false;
+    }
+    return text + u". 이번 실행에 쓸 자료 폴더를 --data DIR로 주십시오";
+}
+
+}  // namespace
 
 int Runner::Open(Access access) {
     std::u16string folder;
@@ -23,6 +42,9 @@ int Runner::Open(Access access) {
     const auto gate = [&] { return !app_->settings.askPassword || password.Ask(app_->settings); };
     const int started = app_->StartUp(folder, gate);
     if (started == CLedgerApp::kLocked) return Fail(password.failure());
+    if (started == CLedgerApp::kSettingsDamaged) {
+        return Fail(DamagedFoldersText(app_->settingsStore().damage()));
+    }
     if (started != 0) return kExitLedger;  // the core has said why
     if (app_->settings.askPassword) app_->unlocked = 1;
 

@@ -41,6 +41,7 @@ public:
     CliMessageSink& messages() { return messages_; }
     std::istream& in() { return *env_.in; }
     std::ostream& out() { return *env_.out; }
+    const std::filesystem::path& registryFile() const { return env_.registryFile; }
     bool json() const { return options_.json; }
 
     // One error line on stderr; returns kExitLedger.

@@ -28,6 +28,19 @@ constexpr std::u16string_view kDamagedNotSaved =
 constexpr std::u16string_view kFolderOnlyNotSaved =
     u"%s 폴더에 쓸 수 없어 읽기 전용으로 열었으므로 저장하지 않았습니다";
 constexpr char kDamagedFileName[] = "Money.Damaged";
+constexpr std::u16string_view kSettingsKeptText =
+    u"설정 파일에 읽을 수 없는 줄이 있어 그 줄을 뺐습니다. 원래 파일은 %s에 보관했습니다";
+constexpr std::u16string_view kSettingsNotKeptText =
+    u"설정 파일 %s에 읽을 수 없는 줄이 있지만 보관본을 만들 수 없어 이번 실행에서는 설정을 "
+    u"저장하지 않습니다";
+constexpr std::u16string_view kSettingsUnreadableText =
+    u"설정 파일 %s을(를) 읽을 수 없어 이번 실행에서는 설정을 저장하지 않습니다";
+constexpr std::u16string_view kStartUpModeText =
+    u"시작 설정(StartUpMode)을 읽을 수 없어 시작할 때 패스워드를 묻도록 했습니다";
+constexpr std::u16string_view kPassword1Text =
+    u"저장된 패스워드 1(HashCode1)이 손상되어 어떤 패스워드도 패스워드 1로 맞지 않습니다. "
+    u"패스워드를 새로 설정해야 합니다. 잠금을 풀 수 없으면 터미널에서 kovarin-cli settings "
+    u"reset으로 설정을 지우십시오 (자료 파일은 그대로 남고 설정은 처음 상태로 돌아갑니다)";
 
 constexpr std::size_t kHistoryStartLimit = 30;
 
@@ -52,11 +65,30 @@ CLedgerApp::CLedgerApp(Services services)
 
 CLedgerApp::~CLedgerApp() { ShutDown(); }
 
-void CLedgerApp::LoadSettings() { settingsStore_.LoadSettings(settings); }
+void CLedgerApp::LoadSettings() {
+    settingsStore_.LoadSettings(settings);
+    const SettingsDamage& damage = settingsStore_.damage();
+    const std::u16string registry = platform::FromUtf8(settingsStore_.registryFile().string());
+    // Said once: the file, once kept, is rewritten without the lines.
+    if (damage.unreadableLines > 0 && !damage.keptCopy.empty()) {
+        messages().Notify(platform::FormatMessage(kSettingsKeptText,
+                                                  platform::FromUtf8(damage.keptCopy.string())));
+    } else if (damage.unreadableLines > 0) {
+        messages().Notify(platform::FormatMessage(kSettingsNotKeptText, registry));
+    }
+    if (damage.fileUnreadable) {
+        messages().Notify(platform::FormatMessage(kSettingsUnreadableText, registry));
+    }
+    if (damage.startUpMode) messages().Notify(std::u16string(kStartUpModeText));
+}
 
 int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::function<bool()>& gate) {
     LoadSettings();
     if (gate && !gate()) return kLocked;
+    // A stored folder that cannot be used is not swapped for the default one, where the user
+    // would find an empty ledger: the caller asks for it, or the run names its own.
+    if (folderOverride.empty() && settingsStore_.damage().Folders()) return kSettingsDamaged;
+    if (settings.password1Damaged) messages().Notify(std::u16string(kPassword1Text));
     if (!folderOverride.empty()) {
         // For this run only: the stored values stay as they are.
         settings.dataPath = folderOverride;

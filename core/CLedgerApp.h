@@ -42,6 +42,9 @@ public:
     static constexpr int kDataUnreadable = -2;  // Money.Dat exists but cannot be read
     static constexpr int kFolderUnusable = -3;  // the data folder cannot be created
     static constexpr int kLocked = -4;          // the gate refused: the data folder is untouched
+    // A stored folder cannot be used (settingsStore().damage() says which and why) and no
+    // folderOverride was given: no folder was looked at, and the caller tells of the folders.
+    static constexpr int kSettingsDamaged = -5;
 
     // Why this run may not write Money.Dat.
     enum class ReadOnly {
@@ -67,6 +70,7 @@ public:
     // Releases the data folder and closes the settings.
     void ShutDown();
 
+    // Reads the settings and tells what of them could not be read.
     void LoadSettings();
     // 0 append the last entry, 1 rewrite and mirror into the backup, 2 rewrite only.
     // Money.Dat is written first and mirrored into Money.Bak only once it holds the ledger.

@@ -313,6 +313,17 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
     return ok ? AppendResult::Ok : AppendResult::WriteFailed;
 }
 
+NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data,
+                           std::size_t size) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
+    bool ok = WriteAll(fd, data, size) && SyncFd(fd);
+    ::close(fd);
+    ok = ok && SyncFolder(FolderOf(target));
+    if (!ok) ::unlink(target.c_str());
+    return ok ? NewFileResult::Written : NewFileResult::Failed;
+}
+
 bool EnsureFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return false;
     std::filesystem::path partial;

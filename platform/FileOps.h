@@ -72,6 +72,12 @@ enum class AppendResult {
 AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
                            const void* data, std::size_t size);
 
+enum class NewFileResult { Written, NameTaken, Failed };
+
+// Writes data as a new file (0600) that must not exist yet, flushed to disk with its folder;
+// never over an existing file. Nothing is left behind when it fails.
+NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data, std::size_t size);
+
 // Creates the folder and its missing parents (new ones 0700). True when it exists afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);
 

@@ -16,7 +16,7 @@ namespace kov::platform {
 
 namespace {
 
-using ValueList = std::vector<std::pair<std::u16string, RegistryKey::Value>>;
+using ValueList = RegistryValues;
 
 // The file as read: lines before the first key and every key's lines, kept verbatim so that
 // keys this program does not own survive a rewrite.
@@ -67,7 +67,8 @@ RegFile ParseFile(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // Also "\r\r\n", from a file converted twice: a kept line then reads the same again.
+        while (line.ends_with('\r')) line.remove_suffix(1);
 
         const auto trimmed = Trim(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
@@ -225,6 +226,73 @@ std::optional<std::pair<std::u16string, RegistryKey::Value>> ParseValueLine(std:
     return std::make_pair(FromUtf8(name), std::move(value));
 }
 
+// The quoted name a line starts with, when it can be read.
+std::optional<std::string> QuotedName(std::string_view line) {
+    line = Trim(line);
+    std::size_t pos = 0;
+    std::string name;
+    if (!ParseQuoted(line, pos, name)) return std::nullopt;
+    return name;
+}
+
+bool IsBlank(std::string_view line) { return Trim(line).empty(); }
+
+// Lines kept outside the key: before the first key only blank lines and comments, in other keys
+// also their values.
+bool KeptBeforeKeys(std::string_view line) { return IsBlank(line) || Trim(line).starts_with(';'); }
+
+bool KeptInOtherKey(std::string_view line) {
+    return KeptBeforeKeys(line) || ParseValueLine(line).has_value();
+}
+
+// Value names compare exactly, as stored.
+template <class List>
+auto FindValue(List& values, std::u16string_view name) {
+    return std::find_if(values.begin(), values.end(),
+                        [&](const auto& entry) { return entry.first == name; });
+}
+
+RegistryText ParseText(std::string_view text, const std::string& keyName) {
+    const RegFile file = ParseFile(text);
+    RegistryText out;
+    const auto unreadable = [&](bool attributed) {
+        ++out.damage.unreadableLines;
+        out.damage.unattributed = out.damage.unattributed || !attributed;
+    };
+    for (const auto& line : file.preamble) {
+        if (!KeptBeforeKeys(line)) unreadable(false);
+    }
+    for (const auto& section : file.sections) {
+        if (section.name != keyName) {
+            for (const auto& line : section.lines) {
+                if (!KeptInOtherKey(line)) unreadable(false);
+            }
+            continue;
+        }
+        out.keyFound = true;
+        for (const auto& line : section.lines) {
+            if (IsBlank(line)) continue;
+            auto parsed = ParseValueLine(line);
+            if (!parsed) {
+                const auto name = QuotedName(line);
+                unreadable(name.has_value());
+                if (!name) continue;
+                const auto kept = Trim(line);
+                parsed.emplace(FromUtf8(*name),
+                               RegistryKey::Value{kUnreadableType, {kept.begin(), kept.end()}});
+            }
+            // A name given twice: the later line wins, in the place of the first.
+            auto it = FindValue(out.values, parsed->first);
+            if (it != out.values.end()) {
+                it->second = std::move(parsed->second);
+            } else {
+                out.values.push_back(std::move(*parsed));
+            }
+        }
+    }
+    return out;
+}
+
 // The text a string value's bytes stand for, when the quoted form keeps them exactly:
 // whole UTF-16 text, one 0 unit at the end, no lone surrogate, no carriage return.
 std::optional<std::u16string> StringText(const std::vector<std::uint8_t>& bytes) {
@@ -293,16 +361,13 @@ bool WriteRegFile(const std::filesystem::path& path, const std::string& text) {
            WriteFileAtomic(path, text.data(), text.size());
 }
 
-// Rewrites the file with keyName holding exactly values (or dropped when values is null),
-// taking every other key from the file as it is now.
-bool SaveKey(const std::filesystem::path& path, const std::string& keyName,
-             const ValueList* values) {
-    std::string text;
-    if (ReadWholeFile(path, text) == ReadStatus::Failed) return false;
+std::string RewriteText(std::string_view text, const std::string& keyName,
+                        const ValueList* values) {
     const RegFile file = ParseFile(text);
-
     std::string out;
-    for (const auto& line : file.preamble) AppendLine(out, line);
+    for (const auto& line : file.preamble) {
+        if (KeptBeforeKeys(line)) AppendLine(out, line);
+    }
     bool written = false;
     for (const auto& section : file.sections) {
         if (section.name == keyName) {
@@ -311,20 +376,57 @@ bool SaveKey(const std::filesystem::path& path, const std::string& keyName,
             continue;
         }
         AppendLine(out, section.headerLine);
-        for (const auto& line : section.lines) AppendLine(out, line);
+        for (const auto& line : section.lines) {
+            if (KeptInOtherKey(line)) AppendLine(out, line);
+        }
     }
     if (values && !written) {
         if (!out.empty() && !out.ends_with("\n\n")) AppendLine(out, "");
         AppendSection(out, keyName, *values);
     }
-    return WriteRegFile(path, out);
+    return out;
 }
 
-// Value names compare exactly, as stored.
-template <class List>
-auto FindValue(List& values, std::u16string_view name) {
-    return std::find_if(values.begin(), values.end(),
-                        [&](const auto& entry) { return entry.first == name; });
+// Bounds the search for a free name; far more than damage ever leaves behind.
+constexpr int kMaxKeptCopies = 1000;
+
+// Writes text beside file as file.bad, or file.bad.1, .bad.2, ...: the first name not taken.
+std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file,
+                                              std::string_view text) {
+    for (int n = 0; n < kMaxKeptCopies; ++n) {
+        std::filesystem::path copy = file;
+        copy += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        switch (WriteNewFile(copy, text.data(), text.size())) {
+            case NewFileResult::Written:
+                return copy;
+            case NewFileResult::NameTaken:
+                continue;
+            case NewFileResult::Failed:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Rewrites the file, whose text is what it holds now, with keyName holding exactly values (or
+// dropped when values is null), every other key as it is. The file is kept first when keepAlways
+// or when the rewrite drops lines that cannot be read; kept receives where.
+bool Rewrite(const std::filesystem::path& path, std::string_view text, const std::string& keyName,
+             const ValueList* values, bool keepAlways, std::filesystem::path* kept) {
+    if (keepAlways || ParseText(text, keyName).damage.unreadableLines > 0) {
+        const auto copy = KeepCopy(path, text);
+        if (!copy) return false;
+        if (kept) *kept = *copy;
+    }
+    return WriteRegFile(path, RewriteText(text, keyName, values));
+}
+
+// Rewrites the file as it is now (keys written through other handles included).
+bool SaveKey(const std::filesystem::path& path, const std::string& keyName,
+             const ValueList* values) {
+    std::string text;
+    if (ReadWholeFile(path, text) == ReadStatus::Failed) return false;
+    return Rewrite(path, text, keyName, values, false, nullptr);
 }
 
 bool ValidKeyName(const std::string& name) {
@@ -337,6 +439,9 @@ struct RegistryKey::Impl {
     std::filesystem::path file;
     std::string keyName;
     ValueList values;
+    RegistryDamage damage;
+    // Damage was found but the file could not be kept: it must not be rewritten.
+    bool frozen = false;
     bool closed = false;
 };
 
@@ -348,25 +453,18 @@ std::unique_ptr<RegistryKey> RegistryKey::OpenOrCreate(const std::filesystem::pa
     if (!ValidKeyName(impl->keyName)) return nullptr;
 
     std::string text;
-    const ReadStatus status = ReadWholeFile(file, text);
-    if (status == ReadStatus::Failed) return nullptr;
-    bool found = false;
-    for (const auto& section : ParseFile(text).sections) {
-        if (section.name != impl->keyName) continue;
-        found = true;
-        for (const auto& line : section.lines) {
-            auto parsed = ParseValueLine(line);
-            if (!parsed) continue;
-            // A name given twice: the later line wins, in the place of the first.
-            auto it = FindValue(impl->values, parsed->first);
-            if (it != impl->values.end()) {
-                it->second = std::move(parsed->second);
-            } else {
-                impl->values.push_back(std::move(*parsed));
-            }
-        }
+    if (ReadWholeFile(file, text) == ReadStatus::Failed) return nullptr;
+    RegistryText parsed = ParseText(text, impl->keyName);
+    impl->values = std::move(parsed.values);
+    impl->damage = parsed.damage;
+    if (!parsed.keyFound || impl->damage.unreadableLines > 0) {
+        // Dropping the lines that cannot be read now, with the file kept first, tells of them
+        // once; left in place they would be found again at every start.
+        const bool saved =
+            Rewrite(file, text, impl->keyName, &impl->values, false, &impl->damage.keptCopy);
+        if (impl->damage.unreadableLines == 0 && !saved) return nullptr;
+        impl->frozen = impl->damage.unreadableLines > 0 && impl->damage.keptCopy.empty();
     }
-    if (!found && !SaveKey(file, impl->keyName, &impl->values)) return nullptr;
 
     std::unique_ptr<RegistryKey> key(new RegistryKey());
     key->impl_ = std::move(impl);
@@ -390,6 +488,7 @@ int RegistryKey::Read(std::u16string_view name, RegType& type, void* buffer, std
 
 int RegistryKey::Write(std::u16string_view name, RegType type, const void* data, std::size_t size) {
     if (impl_->closed) return -3;
+    if (impl_->frozen) return -1;
     if (size > 0 && !data) return -1;
     const auto* p = static_cast<const std::uint8_t*>(data);
     Value value{type, std::vector<std::uint8_t>(p, p + size)};
@@ -407,6 +506,7 @@ int RegistryKey::Write(std::u16string_view name, RegType type, const void* data,
 
 int RegistryKey::DeleteValue(std::u16string_view name) {
     if (impl_->closed) return -3;
+    if (impl_->frozen) return -1;
     ValueList values = impl_->values;
     auto it = FindValue(values, name);
     if (it == values.end()) return -1;
@@ -443,6 +543,17 @@ std::vector<std::pair<std::u16string, RegistryKey::Value>> RegistryKey::Values()
     return impl_->values;
 }
 
+const RegistryDamage& RegistryKey::damage() const { return impl_->damage; }
+
+RegistryText ParseRegistryText(std::string_view text, std::u16string_view keyName) {
+    return ParseText(text, ToUtf8(keyName));
+}
+
+std::string RewriteRegistryText(std::string_view text, std::u16string_view keyName,
+                                const RegistryValues* values) {
+    return RewriteText(text, ToUtf8(keyName), values);
+}
+
 std::u16string StringValueText(const std::uint8_t* bytes, std::size_t size) {
     std::u16string text;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
@@ -453,16 +564,17 @@ std::u16string StringValueText(const std::uint8_t* bytes, std::size_t size) {
     return text;
 }
 
-int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view keyName) {
+int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view keyName,
+                      std::filesystem::path* keptCopy) {
+    if (keptCopy) keptCopy->clear();
     const std::string name = ToUtf8(keyName);
     std::string text;
     const ReadStatus status = ReadWholeFile(file, text);
     if (status == ReadStatus::Missing) return 0;
     if (status == ReadStatus::Failed) return -1;
-    bool present = false;
-    for (const auto& section : ParseFile(text).sections) present = present || section.name == name;
-    if (!present) return 0;
-    return SaveKey(file, name, nullptr) ? 0 : -1;
+    const RegistryText parsed = ParseText(text, name);
+    if (!keptCopy && !parsed.keyFound && parsed.damage.unreadableLines == 0) return 0;
+    return Rewrite(file, text, name, nullptr, keptCopy != nullptr, keptCopy) ? 0 : -1;
 }
 
 }  // namespace kov::platform

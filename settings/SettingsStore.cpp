@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -22,6 +23,10 @@ constexpr std::u16string_view kHashCode2 = u"HashCode2";
 // A folder is read into 512 bytes: at most 255 characters and the terminator.
 constexpr std::size_t kPathBufferBytes = 512;
 constexpr std::size_t kMaxPathChars = kPathBufferBytes / 2 - 1;
+
+// askPassword and securityHigh: what an unreadable StartUpMode becomes, since whether the
+// ledger was locked cannot be told.
+constexpr std::int32_t kLockedStartUpMode = 1 << 8 | 1 << 16;
 
 struct NumberSetting {
     std::u16string_view name;
@@ -86,16 +91,63 @@ bool ReadDigest(const RegistryKey* key, std::u16string_view name, Digest& digest
     return true;
 }
 
-// The stored type whatever the value's length (Read reports none for an over-long value).
-std::optional<RegType> TypeOf(const RegistryKey* key, std::u16string_view name) {
+// The stored value whatever its length (Read reports none for an over-long value).
+std::optional<RegistryKey::Value> Stored(const RegistryKey* key, std::u16string_view name) {
     if (!key) return std::nullopt;
     for (const auto& [valueName, value] : key->Values()) {
-        if (valueName == name) return value.type;
+        if (valueName == name) return value;
     }
     return std::nullopt;
 }
 
+std::optional<RegType> TypeOf(const RegistryKey* key, std::u16string_view name) {
+    const auto value = Stored(key, name);
+    if (!value) return std::nullopt;
+    return value->type;
+}
+
+// Why a stored folder value that ReadFolder refused cannot be used.
+FolderDamage RefusedFolder(const RegistryKey::Value& value) {
+    if (value.type == RegType::String && value.bytes.size() % 2 == 0) {
+        return {FolderProblem::TooLong,
+                platform::StringValueText(value.bytes.data(), value.bytes.size())};
+    }
+    return {FolderProblem::Unreadable, {}};
+}
+
+// A settings file that exists but cannot be read (as opposed to one that cannot be created, or
+// only not written).
+bool ThereButUnreadable(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found)
+        return false;
+    return !std::filesystem::is_regular_file(file, ec) || !std::ifstream(file).is_open();
+}
+
 }  // namespace
+
+bool MatchesPassword(const Settings& settings, std::u16string_view text) {
+    return (settings.password1Damaged == 0 && CheckPassword(text, settings.hashCode1) == 0) ||
+           (settings.hasPassword2 == 1 && CheckPassword(text, settings.hashCode2) == 0);
+}
+
+std::u16string DescribeFolderDamage(std::u16string_view name, const FolderDamage& damage) {
+    std::u16string text(name);
+    switch (damage.problem) {
+        case FolderProblem::None:
+            break;
+        case FolderProblem::Unreadable:
+            text += u" (읽을 수 없는 값)";
+            break;
+        case FolderProblem::TooLong:
+            text += u" (255자보다 긴 경로)";
+            break;
+        case FolderProblem::Relative:
+            text += u" \"" + damage.text + u"\" (상대 경로)";
+            break;
+    }
+    return text;
+}
 
 SettingsStore::SettingsStore(std::filesystem::path registryFile, std::u16string programFolder)
     : registryFile_(std::move(registryFile)), programFolder_(std::move(programFolder)) {}
@@ -104,18 +156,23 @@ SettingsStore::~SettingsStore() { Close(); }
 
 void SettingsStore::LoadSettings(Settings& settings) {
     Close();
+    damage_ = {};
     key_ = platform::RegistryKey::OpenOrCreate(registryFile_, kSettingsKey);
     RegistryKey* key = key_.get();
 
-    if (!ReadFolder(key, kDataPath, settings.dataPath) ||
-        !ReadFolder(key, kBackupPath, settings.backupPath)) {
-        settings.dataPath = programFolder_;
-        settings.backupPath = programFolder_;
-        if (key) {
-            key->WriteString(kDataPath, settings.dataPath);
-            key->WriteString(kBackupPath, settings.backupPath);
-        }
+    // A value missing now may have been in what could not be read.
+    bool inDoubt = false;
+    if (key) {
+        damage_.unreadableLines = key->damage().unreadableLines;
+        damage_.keptCopy = key->damage().keptCopy;
+        inDoubt = key->damage().unattributed;
+    } else {
+        damage_.fileUnreadable = ThereButUnreadable(registryFile_);
+        inDoubt = damage_.fileUnreadable;
     }
+
+    LoadFolder(kDataPath, inDoubt, settings.dataPath, damage_.dataPath);
+    LoadFolder(kBackupPath, inDoubt, settings.backupPath, damage_.backupPath);
 
     for (const NumberSetting& number : kNumbers) {
         std::int32_t& member = settings.*number.member;
@@ -125,13 +182,29 @@ void SettingsStore::LoadSettings(Settings& settings) {
         }
     }
     std::int32_t mode = 0;
-    if (!ReadNumber(key, kStartUpMode, mode) && key) key->WriteNumber(kStartUpMode, mode);
+    if (!ReadNumber(key, kStartUpMode, mode)) {
+        damage_.startUpMode = inDoubt || TypeOf(key, kStartUpMode).has_value();
+        if (damage_.startUpMode) mode = kLockedStartUpMode;
+        if (key) key->WriteNumber(kStartUpMode, mode);
+    }
     settings.SetStartUpMode(mode);
 
-    // Missing, or left as a string by an older build: the default password's digest, binary.
+    // Missing is the first start, unless lines were lost: password 1 may have been in them, and
+    // the default password must not open the lock in its place.
+    settings.password1Damaged = 0;
     if (!ReadDigest(key, kHashCode1, settings.hashCode1)) {
-        PasswordDigest(DefaultPassword(), settings.hashCode1);
-        if (key) key->WriteBinary(kHashCode1, settings.hashCode1.data(), settings.hashCode1.size());
+        const bool present = TypeOf(key, kHashCode1).has_value();
+        if (present || inDoubt) {
+            settings.hashCode1 = {};
+            settings.password1Damaged = 1;
+            damage_.password1 = true;
+            if (!present) MarkUnreadable(kHashCode1);
+        } else {
+            PasswordDigest(DefaultPassword(), settings.hashCode1);
+            if (key) {
+                key->WriteBinary(kHashCode1, settings.hashCode1.data(), settings.hashCode1.size());
+            }
+        }
     }
 
     settings.hasPassword2 = ReadDigest(key, kHashCode2, settings.hashCode2) ? 1 : 0;
@@ -139,6 +212,30 @@ void SettingsStore::LoadSettings(Settings& settings) {
         settings.hashCode2 = {};
         if (TypeOf(key, kHashCode2) == RegType::String) key->DeleteValue(kHashCode2);
     }
+}
+
+void SettingsStore::LoadFolder(std::u16string_view name, bool inDoubt, std::u16string& folder,
+                               FolderDamage& damage) {
+    RegistryKey* key = key_.get();
+    const auto stored = Stored(key, name);
+    if (!stored && !inDoubt) {
+        folder = programFolder_;
+        if (key) key->WriteString(name, folder);
+        return;
+    }
+    folder.clear();
+    if (!stored) {
+        damage = {FolderProblem::Unreadable, {}};
+        MarkUnreadable(name);
+    } else if (!ReadFolder(key, name, folder)) {
+        damage = RefusedFolder(*stored);
+    } else if (!folder.empty() && folder.front() != u'/') {
+        damage = {FolderProblem::Relative, folder};
+    }
+}
+
+void SettingsStore::MarkUnreadable(std::u16string_view name) {
+    if (key_) key_->Write(name, platform::kUnreadableType, nullptr, 0);
 }
 
 void SettingsStore::WriteNumber(std::u16string_view name, std::int32_t value,
@@ -169,6 +266,12 @@ void SettingsStore::WriteStartUpMode(std::int32_t value, Settings& settings) {
 
 void SettingsStore::DeleteValue(std::u16string_view name) {
     if (key_) key_->DeleteValue(name);
+}
+
+int SettingsStore::StoreFolder(std::u16string_view name, std::u16string_view folder,
+                               std::u16string& member) {
+    member = folder;
+    return key_ && key_->WriteString(name, folder) == 0 ? 0 : -1;
 }
 
 int SettingsStore::RemoveSettings(platform::MessageSink& messages) {

@@ -36,6 +36,8 @@ struct Settings {
     Digest hashCode1{};
     Digest hashCode2{};
     int hasPassword2 = 0;
+    // 1 when HashCode1 could not be read: no text is password 1 until one is set.
+    int password1Damaged = 0;
 
     std::int32_t StartUpMode() const {
         return std::int32_t(startNewEntry) | std::int32_t(askPassword) << 8 |
@@ -49,6 +51,43 @@ struct Settings {
     }
 };
 
+// True when text opens the lock: password 1, or password 2 when one is set. A damaged password 1
+// matches nothing.
+bool MatchesPassword(const Settings& settings, std::u16string_view text);
+
+// Why a stored folder cannot be used.
+enum class FolderProblem {
+    None,
+    Unreadable,  // not a string, or lost in lines that could not be read
+    TooLong,     // more than 255 characters
+    Relative,    // would be taken from whatever the current folder is
+};
+
+struct FolderDamage {
+    FolderProblem problem = FolderProblem::None;
+    std::u16string text;  // the stored text, for TooLong and Relative
+};
+
+// The value's name and what is wrong with it, for a message: DataPath "data" (상대 경로).
+std::u16string DescribeFolderDamage(std::u16string_view name, const FolderDamage& damage);
+
+// What LoadSettings found that could not be read. None of it was replaced by a default the user
+// did not choose: a damaged folder stays unset, a damaged password 1 opens nothing, and a
+// damaged StartUpMode asks for the password at start.
+struct SettingsDamage {
+    std::size_t unreadableLines = 0;  // of the registry file, dropped from it once kept
+    std::filesystem::path keptCopy;   // where the file was kept (empty: it could not be)
+    bool fileUnreadable = false;      // the file is there but cannot be read
+    FolderDamage dataPath;
+    FolderDamage backupPath;
+    bool startUpMode = false;
+    bool password1 = false;
+
+    bool Folders() const {
+        return dataPath.problem != FolderProblem::None || backupPath.problem != FolderProblem::None;
+    }
+};
+
 class SettingsStore {
 public:
     // registryFile: the .reg file; programFolder: the default of DataPath and BackupPath.
@@ -56,8 +95,12 @@ public:
     ~SettingsStore();
 
     // Opens (or creates) the key, keeps it open, fills settings and writes every missing
-    // default. A value that cannot be read is replaced by its default.
+    // default. A view number that cannot be read is replaced by its default; the folders, the
+    // start-up mode and password 1 are not (see SettingsDamage). A value missing where the
+    // file lost lines (or cannot be read) counts as damaged.
     void LoadSettings(Settings& settings);
+    // What the last LoadSettings found damaged.
+    const SettingsDamage& damage() const { return damage_; }
 
     // Write-on-change: when value differs from member, writes it and updates member.
     // Write failures are ignored, as is writing after the key was closed or removed.
@@ -67,6 +110,9 @@ public:
     // Sets the three start-up flags from a composed StartUpMode value, writing it when it changed.
     void WriteStartUpMode(std::int32_t value, Settings& settings);
     void DeleteValue(std::u16string_view name);
+    // Stores a folder the user chose for a damaged DataPath or BackupPath: written even when the
+    // member holds it already. 0, or -1 when it could not be written.
+    int StoreFolder(std::u16string_view name, std::u16string_view folder, std::u16string& member);
 
     // Asks "레지스트리를 제거하시겠습니까?"; on Yes closes the key and deletes it, then tells
     // "성공적으로 제거했습니다" or "실패하였습니다". Returns 0 removed, -1 failed, 1 declined.
@@ -78,9 +124,16 @@ public:
     platform::RegistryKey* key() { return key_.get(); }
 
 private:
+    // Reads DataPath or BackupPath; missing, it gets the program's folder unless inDoubt.
+    void LoadFolder(std::u16string_view name, bool inDoubt, std::u16string& folder,
+                    FolderDamage& damage);
+    // Stores name as an unreadable value, so that later starts find it damaged, not missing.
+    void MarkUnreadable(std::u16string_view name);
+
     std::filesystem::path registryFile_;
     std::u16string programFolder_;
     std::unique_ptr<platform::RegistryKey> key_;
+    SettingsDamage damage_;
 };
 
 }  // namespace kov

@@ -16,6 +16,7 @@
 #include "shell/CMainMenuDlg.h"
 #include "shell/CVncDisplay.h"
 #include "shell/RepairOffer.h"
+#include "shell/FolderQuestion.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
 #include "ui/Resources.h"
@@ -100,8 +101,10 @@ int CProgram::Run(int argc, char** argv) {
     CLedgerApp ledger({&clock, &messages, platform::DefaultRegistryFile(),
                        platform::FromUtf8(platform::DefaultProgramFolder().string())});
     // A refusal was already shown in a message box (a second instance on the same folder, a
-    // data file that cannot be read).
-    if (ledger.StartUp() != 0) return 1;
+    // data file that cannot be read, a damaged folder setting the user did not replace).
+    int started = ledger.StartUp();
+    if (started == CLedgerApp::kSettingsDamaged) started = AskForStoredFolders(ledger);
+    if (started != 0) return 1;
     OfferRepairAtStart(ledger, frame);
     SetTheApp(&ledger);
     {

@@ -124,9 +124,7 @@ void CPasswordDlg::checkPassword(const std::u16string& text) {
         focusField();
         return;
     }
-    const Settings& settings = app_.settings;
-    if (CheckPassword(text, settings.hashCode1) == 0 ||
-        (settings.hasPassword2 == 1 && CheckPassword(text, settings.hashCode2) == 0)) {
+    if (MatchesPassword(app_.settings, text)) {
         result = 0;
         EndDialog(IDOK);
         return;
@@ -166,8 +164,11 @@ void CPasswordDlg::setPassword(const std::u16string& text) {
     SettingsStore& store = app_.settingsStore();
     PasswordDigest(text, newDigest);
     if (mode == kSetPassword1) {
-        if (newDigest != settings.hashCode1) {
+        if (settings.password1Damaged || newDigest != settings.hashCode1) {
+            // A damaged digest is replaced whatever it held.
+            if (settings.password1Damaged) settings.hashCode1 = {};
             store.WriteDigest(kHashCode1, newDigest, settings.hashCode1);
+            settings.password1Damaged = 0;
             ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
         }
     } else if (!text.empty()) {

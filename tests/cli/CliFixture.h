@@ -1,12 +1,14 @@
 #pragma once
 // kovarin-cli as its users run it: a separate process with its own XDG folders.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/SettingsStore.h"
+#include "settings/Password.h"
 #include "support/TestSupport.h"
 #include "tests/core/LedgerBuilder.h"
 
@@ -31,11 +34,32 @@ struct CliRun {
     long peakMemoryKb = 0;  // the process's peak resident size
 };
 
+// A run on a terminal of its own: what the terminal showed (the tool's stderr goes there too).
+struct TerminalRun {
+    int status = -1;
+    std::string screen;
+    std::string out;
+    std::size_t answered = 0;  // prompts answered
+};
+
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The digest of an ASCII password as a registry file writes it: "4a,7d,...".
+inline std::string DigestHex(const std::string& password) {
+    Digest d;
+    PasswordDigest(std::u16string(password.begin(), password.end()), d);
+    std::string hex;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02x", d[i]);
+        hex += (i ? "," : "") + std::string(byte);
+    }
+    return hex;
 }
 
 // An entry with the fields most tests set; a card entry keeps instalment 0.
@@ -84,6 +108,8 @@ protected:
             dup2(e, 2);
             // No controlling terminal: the password can only come from stdin.
             setsid();
+            // A relative path must not reach outside the test's own folder.
+            if (chdir(home_.path().c_str()) != 0) _exit(126);
             if (fileSizeLimit) {
                 const rlimit limit{*fileSizeLimit, *fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
@@ -102,6 +128,62 @@ protected:
         wait4(pid, &status, 0, &usage);
         return CliRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err),
                       usage.ru_maxrss};
+    }
+
+    // Runs the tool on a pseudo-terminal that becomes its controlling terminal and its stderr,
+    // with stdin empty; each time prompt shows, the next of answers is typed.
+    TerminalRun CliOnTerminal(std::vector<std::string> args, const std::string& prompt,
+                              const std::vector<std::string>& answers) {
+        TerminalRun run;
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+        const std::string slave = ptsname(master);
+        const std::filesystem::path out = home_ / "stdout";
+        const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
+        const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
+        args.insert(args.begin(), KOVARIN_CLI_PATH);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int tty = open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int in = open("/dev/null", O_RDONLY);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(tty, 2);
+            if (chdir(home_.path().c_str()) != 0) _exit(126);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            char* envp[] = {const_cast<char*>(config.c_str()), const_cast<char*>(data.c_str()),
+                            nullptr};
+            execve(argv[0], argv.data(), envp);
+            _exit(127);
+        }
+        // Answers each prompt as it shows; a read fails once the program has ended.
+        std::size_t seen = 0;
+        char buffer[256];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+            run.screen.append(buffer, std::size_t(n));
+            for (std::size_t at; run.answered < answers.size() &&
+                                 (at = run.screen.find(prompt, seen)) != std::string::npos;) {
+                seen = at + prompt.size();
+                const std::string& a = answers[run.answered++];
+                if (write(master, a.data(), a.size()) != ssize_t(a.size())) break;
+            }
+        }
+        close(master);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadText(out);
+        return run;
+    }
+
+    // Settings as they stand in the registry file before a run.
+    void WriteRegistry(const std::string& text) {
+        std::filesystem::create_directories(RegistryFile().parent_path());
+        WriteBytes(RegistryFile(), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
 
     // Writes a ledger file as the program would.

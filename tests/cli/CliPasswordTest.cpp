@@ -1,14 +1,7 @@
 // kovarin-cli under a password: asked before the data folder is even looked at.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "CliFixture.h"
-#include "settings/Password.h"
 
 namespace kov {
 namespace {
@@ -25,18 +18,9 @@ protected:
     void AskPassword(bool withPassword2) {
         std::string reg = "[Software\\Kovarin]\n\"StartUpMode\"=dword:00000100\n";
         if (withPassword2) {
-            Digest d;
-            PasswordDigest(std::u16string(kPassword2.begin(), kPassword2.end()), d);
-            reg += "\"HashCode2\"=hex:";
-            for (std::size_t i = 0; i < d.size(); ++i) {
-                char byte[4];
-                std::snprintf(byte, sizeof byte, "%02x", d[i]);
-                reg += (i ? "," : "") + std::string(byte);
-            }
-            reg += "\n";
+            reg += "\"HashCode2\"=hex:" + test::DigestHex(kPassword2) + "\n";
         }
-        std::filesystem::create_directories(RegistryFile().parent_path());
-        test::WriteBytes(RegistryFile(), std::vector<std::uint8_t>(reg.begin(), reg.end()));
+        WriteRegistry(reg);
     }
 };
 
@@ -103,54 +87,14 @@ TEST_F(CliPasswordTest, AddReadsItsEntriesAfterThePasswordLine) {
 // On a terminal the password is read with echo off; a wrong one is said on the terminal.
 TEST_F(CliPasswordTest, OnATerminalThePasswordIsNotEchoed) {
     AskPassword(false);
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave = ptsname(master);
-    const std::filesystem::path out = home_ / "stdout";
-    const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
-    const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        const int tty = open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(tty, 2);
-        char* argv[] = {const_cast<char*>(KOVARIN_CLI_PATH), const_cast<char*>("info"), nullptr};
-        char* envp[] = {const_cast<char*>(config.c_str()), const_cast<char*>(data.c_str()),
-                        nullptr};
-        execve(argv[0], argv, envp);
-        _exit(127);
-    }
-    // Answers each prompt as it shows; a read fails once the program has ended.
-    std::string screen;
-    const std::string prompt = "패스워드를 입력해 주십시오: ";
-    const std::string answers[] = {"1111\n", kPassword1 + "\n"};
-    std::size_t answered = 0, seen = 0;
-    char buffer[256];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
-        screen.append(buffer, std::size_t(n));
-        for (std::size_t at; answered < std::size(answers) &&
-                             (at = screen.find(prompt, seen)) != std::string::npos;) {
-            seen = at + prompt.size();
-            const std::string& a = answers[answered++];
-            ASSERT_EQ(write(master, a.data(), a.size()), ssize_t(a.size()));
-        }
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
-    EXPECT_EQ(answered, 2u) << screen;
-    EXPECT_NE(screen.find("패스워드가 일치하지 않습니다"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("1111"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find(kPassword1), std::string::npos) << screen;
-    EXPECT_EQ(Lines(test::ReadText(out)).size(), 5u);
+    const test::TerminalRun r =
+        CliOnTerminal({"info"}, "패스워드를 입력해 주십시오: ", {"1111\n", kPassword1 + "\n"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_EQ(r.answered, 2u) << r.screen;
+    EXPECT_NE(r.screen.find("패스워드가 일치하지 않습니다"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("1111"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(kPassword1), std::string::npos) << r.screen;
+    EXPECT_EQ(Lines(r.out).size(), 5u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <list>
@@ -18,6 +19,7 @@
 #include "core/LedgerBuilder.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "settings/Password.h"
 #include "support/TestSupport.h"
 
 namespace kov {
@@ -677,6 +679,76 @@ TEST_F(LedgerAppTest, RebuildLoanListsCopiesLendAndBorrowEntriesInOrder) {
     EXPECT_EQ(app->lentLoans.front().settled, 0);
     app->RebuildLoanLists();
     EXPECT_EQ(app->lentLoans.front().settled, 1);
+}
+
+// Damaged settings at start: what is told, and where start-up stops. A folder that cannot be
+// used stops it before any folder is looked at, unless the run names its own.
+TEST_F(LedgerAppTest, DamagedSettingsAreToldAndAFolderThatCannotBeUsedStopsTheStart) {
+    Digest defaultDigest;
+    PasswordDigest(DefaultPassword(), defaultDigest);
+    const auto folder = [&](const char* name, const std::string& value) {
+        return "\"" + std::string(name) + "\"=" + value + "\n";
+    };
+    const std::string good = "\"" + Folder().string() + "\"";
+    std::string digest;
+    for (std::uint8_t b : defaultDigest) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        digest += (digest.empty() ? "" : ",") + std::string(byte);
+    }
+    const std::string whole = "[Software\\Kovarin]\n" + folder("DataPath", good) +
+                              folder("BackupPath", good) + "\"StartUpMode\"=dword:00000000\n";
+    struct Case {
+        const char* name;
+        std::string registry;
+        std::u16string override;
+        int result;
+        std::vector<std::string> told;  // a part of each message, in order
+    };
+    const Case cases[] = {
+        {"lines that cannot be read",
+         whole + "\"HashCode1\"=hex:" + digest + "\njunk\n",
+         u"",
+         0,
+         {"registry.reg.bad"}},
+        {"a relative data folder",
+         "[Software\\Kovarin]\n" + folder("DataPath", "\"rel\""),
+         u"",
+         CLedgerApp::kSettingsDamaged,
+         {}},
+        {"the same, with a folder for the run",
+         "[Software\\Kovarin]\n" + folder("DataPath", "\"rel\""),
+         U16(Folder()),
+         0,
+         {}},
+        {"StartUpMode that cannot be read",
+         "[Software\\Kovarin]\n" + folder("DataPath", good) + "\"StartUpMode\"=\"0\"\n",
+         u"",
+         0,
+         {"StartUpMode"}},
+        {"password 1 that cannot be read",
+         whole + "\"HashCode1\"=hex:01\n",
+         u"",
+         0,
+         {"kovarin-cli settings reset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder());
+        fs::remove(RegistryFile());
+        fs::remove(RegistryFile().string() + ".bad");
+        test::WriteBytes(RegistryFile(), Bytes(c.registry.begin(), c.registry.end()));
+        sink.shown.clear();
+        auto app = NewApp();
+        EXPECT_EQ(app->StartUp(c.override), c.result);
+        const Names told = Messages();
+        ASSERT_EQ(told.size(), c.told.size());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_NE(platform::ToUtf8(told[i]).find(c.told[i]), std::string::npos)
+                << platform::ToUtf8(told[i]);
+        }
+        EXPECT_EQ(fs::exists(DataFile()), c.result == 0);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace kov::platform {
@@ -20,32 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using kov::test::FileSizeLimit;
 using kov::test::ReadBytes;
 using kov::test::TempDir;
 using kov::test::WriteBytes;
-
-// Lowers the file size limit for the scope, with SIGXFSZ ignored as the program does, so that
-// writes past the limit fail with EFBIG instead of killing the test.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
 
 Bytes Pattern(std::size_t size, unsigned seed = 1) {
     Bytes bytes(size);
@@ -497,6 +476,26 @@ TEST(AtomicFileWriterTest, ARewriteByRootLeavesTheFileItsOwner) {
     EXPECT_EQ(st.st_uid, kOwner);
     EXPECT_EQ(st.st_gid, kGroup);
     EXPECT_EQ(Mode(target), 0600u);
+}
+
+TEST(WriteNewFileTest, NeverReplacesAFileAndLeavesNothingWhenItFails) {
+    TempDir dir;
+    const auto target = dir / "registry.reg.bad";
+    const Bytes first = Pattern(300, 1), second = Pattern(300, 2);
+    ASSERT_EQ(WriteNewFile(target, first.data(), first.size()), NewFileResult::Written);
+    EXPECT_EQ(ReadBytes(target), first);
+    EXPECT_EQ(Mode(target), 0600u);
+    EXPECT_EQ(WriteNewFile(target, second.data(), second.size()), NewFileResult::NameTaken);
+    EXPECT_EQ(ReadBytes(target), first);
+
+    const auto other = dir / "other.bad";
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(WriteNewFile(other, second.data(), second.size()), NewFileResult::Failed);
+    }
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_EQ(WriteNewFile(dir / "none" / "x.bad", first.data(), 1), NewFileResult::Failed);
 }
 
 TEST(EnsureFolderTest, CreatesMissingParentsPrivateAndLeavesExistingOnes) {

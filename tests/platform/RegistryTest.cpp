@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace kov::platform {
@@ -309,41 +311,218 @@ TEST(RegistryTest, DeleteKeyThatIsNotThere) {
 TEST(RegistryTest, HandWrittenFileIsReadTolerantly) {
     TempDir dir;
     const auto file = dir / "registry.reg";
-    WriteText(file,
-              "\xEF\xBB\xBF"
-              "[Software\\Kovarin]\r\n"
-              "  \"Spaced\" = dword:2A  \r\n"
-              "\"Upper\"=hex:4A,7d, 0F\r\n"
-              "\"Typed\"=hex(4):01,00,00,00\r\n"
-              "\"Text\"=hex(1):41,00,00,00\r\n"
-              "\"Good\"=\"ok\"\n"
-              "\"Unclosed\"=\"abc\n"
-              "\"BadEscape\"=\"a\\qb\"\n"
-              "\"Junk after\"=\"a\" b\n"
-              "\"BadDword\"=dword:xyz\n"
-              "\"LongDword\"=dword:123456789\n"
-              "\"BadHex\"=hex:1,2\n"
-              "\"TrailingComma\"=hex:01,\n"
-              "\"BadType\"=hex(q):01\n"
-              "\"NoEquals\" \"x\"\n"
-              "\"Unknown\"=qword:1\n"
-              "@=\"default\"\n"
-              "NoQuotes=1\n"
-              "\"Bad\xFF\xFEUtf8\"=\"\xC0\xAF\"\n"
-              "[\n"  // not a key: the values after it are still ours
-              "\"AfterBracket\"=dword:1\n");
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "[Software\\Kovarin]\r\n"
+        "  \"Spaced\" = dword:2A  \r\n"
+        "\"Upper\"=hex:4A,7d, 0F\r\n"
+        "\"Typed\"=hex(4):01,00,00,00\r\n"
+        "\"Text\"=hex(1):41,00,00,00\r\n"
+        "\"Good\"=\"ok\"\n"
+        "\"Unclosed\"=\"abc\n"
+        "\"BadEscape\"=\"a\\qb\"\n"
+        "\"Junk after\"=\"a\" b\n"
+        "\"BadDword\"=dword:xyz\n"
+        "\"LongDword\"=dword:123456789\n"
+        "\"BadHex\"=hex:1,2\n"
+        "\"TrailingComma\"=hex:01,\n"
+        "\"BadType\"=hex(q):01\n"
+        "\"NoEquals\" \"x\"\n"
+        "\"Unknown\"=qword:1\n"
+        "@=\"default\"\n"
+        "NoQuotes=1\n"
+        "\"Bad\xFF\xFEUtf8\"=\"\xC0\xAF\"\n"
+        "[\n"  // not a key: the values after it are still ours
+        "\"AfterBracket\"=dword:1\n";
+    WriteText(file, text);
     auto key = RegistryKey::OpenOrCreate(file, kKey);
     ASSERT_TRUE(key);
     std::vector<std::u16string> names;
     for (const auto& [name, value] : key->Values()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Spaced", u"Upper", u"Typed", u"Text", u"Good",
-                                                  u"Bad\uFFFD\uFFFDUtf8", u"AfterBracket"}));
+    // A line that names a value but cannot be read keeps the value, as unreadable.
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{
+                  u"Spaced", u"Upper", u"Typed", u"Text", u"Good", u"Unclosed", u"BadEscape",
+                  u"Junk after", u"BadDword", u"LongDword", u"BadHex", u"TrailingComma", u"BadType",
+                  u"NoEquals", u"Unknown", u"Bad\uFFFD\uFFFDUtf8", u"AfterBracket"}));
+    const std::string unclosed = "\"Unclosed\"=\"abc";
+    EXPECT_EQ(ReadValue(*key, u"Unclosed").type, kUnreadableType);
+    EXPECT_EQ(ReadValue(*key, u"Unclosed").bytes, Bytes(unclosed.begin(), unclosed.end()));
+    // Those ten, and "@", "NoQuotes" and "[", which name none.
+    EXPECT_EQ(key->damage().unreadableLines, 13u);
+    EXPECT_TRUE(key->damage().unattributed);
+    EXPECT_EQ(key->damage().keptCopy, dir / "registry.reg.bad");
+    EXPECT_EQ(ReadText(dir / "registry.reg.bad"), text);
     EXPECT_EQ(ReadValue(*key, u"Spaced").bytes, (Bytes{0x2a, 0, 0, 0}));
     EXPECT_EQ(ReadValue(*key, u"Upper").bytes, (Bytes{0x4a, 0x7d, 0x0f}));
     EXPECT_EQ(ReadValue(*key, u"Typed").type, RegType::Number);
     EXPECT_EQ(ReadValue(*key, u"Text").bytes, StringBytes(u"A"));
     EXPECT_EQ(ReadValue(*key, u"Bad\uFFFD\uFFFDUtf8").bytes, StringBytes(u"\uFFFD\uFFFD"));
     EXPECT_EQ(key->WriteNumber(u"New", 1), 0);  // and the file can be written again
+}
+
+// Lines that cannot be read: the file is kept as it was, then rewritten without them, so that a
+// second open finds nothing more to tell.
+TEST(RegistryTest, UnreadableLinesAreKeptInACopyOnceAndLeaveTheFile) {
+    const std::string key = "[Software\\Kovarin]\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t lines;
+        bool unattributed;
+        std::vector<std::u16string> values;  // the key's after opening
+        std::string after;                   // the file after opening
+    };
+    const Case cases[] = {
+        {"junk in the key",
+         key + "\"ViewIcon\"=dword:00000001\njunk\n",
+         1,
+         true,
+         {u"ViewIcon"},
+         key + "\"ViewIcon\"=dword:00000001\n\n"},
+        {"a value that cannot be read",
+         key + "\"DataPath\"=\"/home/x\n",
+         1,
+         false,
+         {u"DataPath"},
+         key + "\"DataPath\"=hex(0):22,44,61,74,61,50,61,74,68,22,3d,22,2f,68,6f,6d,"
+               "65,2f,78\n\n"},
+        {"a comment in the key",
+         key + "; mine\n\"ViewIcon\"=dword:00000001\n",
+         1,
+         true,
+         {u"ViewIcon"},
+         key + "\"ViewIcon\"=dword:00000001\n\n"},
+        {"a damaged key line",
+         "[Software\\Kovarin\n\"DataPath\"=\"/d\"\n",
+         2,
+         true,
+         {},
+         key + "\n"},
+        {"zeroed file", std::string(64, '\0'), 1, true, {}, key + "\n"},
+        {"junk in another key",
+         "[Software\\Other]\n\"A\"=dword:00000001\n; kept\njunk\n" + key,
+         1,
+         true,
+         {},
+         "[Software\\Other]\n\"A\"=dword:00000001\n; kept\n" + key + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "registry.reg";
+        WriteText(file, c.text);
+        {
+            auto opened = RegistryKey::OpenOrCreate(file, kKey);
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(opened->damage().unreadableLines, c.lines);
+            EXPECT_EQ(opened->damage().unattributed, c.unattributed);
+            EXPECT_EQ(opened->damage().keptCopy, dir / "registry.reg.bad");
+            std::vector<std::u16string> names;
+            for (const auto& [name, value] : opened->Values()) names.push_back(name);
+            EXPECT_EQ(names, c.values);
+        }
+        EXPECT_EQ(ReadText(dir / "registry.reg.bad"), c.text);
+        EXPECT_EQ(ReadText(file), c.after);
+
+        auto again = RegistryKey::OpenOrCreate(file, kKey);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->damage().unreadableLines, 0u);
+        EXPECT_TRUE(again->damage().keptCopy.empty());
+        EXPECT_EQ(again->Values().size(), c.values.size());
+        EXPECT_FALSE(fs::exists(dir / "registry.reg.bad.1"));
+    }
+}
+
+TEST(RegistryTest, KeptCopiesAreNumberedNeverOverwritten) {
+    TempDir dir;
+    const auto file = dir / "registry.reg";
+    WriteText(dir / "registry.reg.bad", "older");
+    for (const std::string n : {"1", "2"}) {
+        WriteText(file, "[Software\\Kovarin]\ndamage " + n + "\n");
+        auto key = RegistryKey::OpenOrCreate(file, kKey);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->damage().keptCopy, dir / ("registry.reg.bad." + n));
+        EXPECT_EQ(ReadText(dir / ("registry.reg.bad." + n)),
+                  "[Software\\Kovarin]\ndamage " + n + "\n");
+        EXPECT_EQ(Mode(dir / ("registry.reg.bad." + n)), 0600u);
+    }
+    EXPECT_EQ(ReadText(dir / "registry.reg.bad"), "older");
+}
+
+// Where no copy can be made the damaged file stays as it is: nothing may drop its lines.
+TEST(RegistryTest, AFileThatCannotBeKeptIsNotRewritten) {
+    TempDir dir;
+    const auto file = dir / "registry.reg";
+    const std::string text = "[Software\\Kovarin]\n\"ViewIcon\"=dword:00000001\njunk line\n";
+    WriteText(file, text);
+    std::unique_ptr<RegistryKey> key;
+    {
+        test::FileSizeLimit limit(16);  // no copy of the file fits
+        ASSERT_TRUE(limit.ok());
+        key = RegistryKey::OpenOrCreate(file, kKey);
+    }
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->damage().unreadableLines, 1u);
+    EXPECT_TRUE(key->damage().keptCopy.empty());
+    EXPECT_EQ(ReadValue(*key, u"ViewIcon").bytes, (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(key->WriteNumber(u"ViewIcon", 2), -1);
+    EXPECT_EQ(key->DeleteValue(u"ViewIcon"), -1);
+    EXPECT_EQ(ReadText(file), text);
+    EXPECT_FALSE(fs::exists(dir / "registry.reg.bad"));
+}
+
+TEST(RegistryTest, DeletingTheKeyCanKeepTheFileFirst) {
+    TempDir dir;
+    const auto file = dir / "registry.reg";
+    const std::string other = "[Software\\Other]\n\"A\"=dword:00000001\n";
+    const std::string text = other + "[Software\\Kovarin]\n\"ViewIcon\"=dword:00000001\n";
+    WriteText(file, text);
+    fs::path kept = "unset";
+    EXPECT_EQ(DeleteRegistryKey(file, kKey, &kept), 0);
+    EXPECT_EQ(kept, dir / "registry.reg.bad");
+    EXPECT_EQ(ReadText(kept), text);
+    EXPECT_EQ(ReadText(file), other);
+
+    // Kept even when there was no key, and a key the rewrite would drop lines of is kept anyway.
+    EXPECT_EQ(DeleteRegistryKey(file, kKey, &kept), 0);
+    EXPECT_EQ(kept, dir / "registry.reg.bad.1");
+    WriteText(file, "junk\n" + text);
+    EXPECT_EQ(DeleteRegistryKey(file, kKey), 0);
+    EXPECT_EQ(ReadText(dir / "registry.reg.bad.2"), "junk\n" + text);
+    EXPECT_EQ(ReadText(file), other);
+
+    EXPECT_EQ(DeleteRegistryKey(dir / "none.reg", kKey, &kept), 0);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(fs::exists(dir / "none.reg"));
+}
+
+// The parser from memory, as the fuzzer drives it: what a rewrite stores reads back to the same
+// values with nothing left unreadable.
+TEST(RegistryTest, ARewriteReadsBackWithoutDamage) {
+    const std::string text =
+        "; top\n; converted "
+        "twice\r\r\n[Software\\Other]\n\"A\"=\"x\"\nbad\n[Software\\Kovarin]\n\"N\"=dword:2a\n"
+        "\"S\"=\"t\\\"q\"\n\"Lost\"=dword:\n\"B\"=hex:01,02\n";
+    const RegistryText parsed = ParseRegistryText(text, kKey);
+    EXPECT_TRUE(parsed.keyFound);
+    EXPECT_EQ(parsed.damage.unreadableLines, 2u);
+    ASSERT_EQ(parsed.values.size(), 4u);
+    EXPECT_EQ(parsed.values[2].first, u"Lost");
+    EXPECT_EQ(parsed.values[2].second.type, kUnreadableType);
+
+    const std::string rewritten = RewriteRegistryText(text, kKey, &parsed.values);
+    const RegistryText back = ParseRegistryText(rewritten, kKey);
+    EXPECT_EQ(back.damage.unreadableLines, 0u);
+    ASSERT_EQ(back.values.size(), parsed.values.size());
+    for (std::size_t i = 0; i < back.values.size(); ++i) {
+        EXPECT_EQ(back.values[i].first, parsed.values[i].first);
+        EXPECT_EQ(back.values[i].second.type, parsed.values[i].second.type);
+        EXPECT_EQ(back.values[i].second.bytes, parsed.values[i].second.bytes);
+    }
+    EXPECT_EQ(RewriteRegistryText(rewritten, kKey, &back.values), rewritten);
+    EXPECT_EQ(rewritten.find("bad\n"), std::string::npos);
+    EXPECT_NE(rewritten.find("; top\n"), std::string::npos);
 }
 
 TEST(RegistryTest, GarbageFilesNeverCrash) {

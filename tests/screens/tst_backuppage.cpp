@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "FolderChooser.h"
 #include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
@@ -33,7 +34,10 @@ using kov::LedgerCounts;
 using kov::ui::CDialog;
 using kov::ui::test::ClickAt;
 using kov::ui::test::ClickId;
+using kov::ui::test::OpenChild;
+using kov::ui::test::OpenPath;
 using kov::ui::test::ScreenFixture;
+using kov::ui::test::WhenFolderDialogOpens;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -134,34 +138,10 @@ private:
     static void Type(CGnlCfgPage& page, int id, const QString& text) {
         page.Control<QLineEdit>(id)->setText(text);
     }
-    // Answers the folder chooser with script when it opens.
-    void WhenFolderDialogOpens(const std::function<void(CFolderDlg&)>& script) {
-        CDialog::SetStartHook([script](CDialog* dialog) {
-            if (dialog->dialogId() != 410) return;
-            script(*static_cast<CFolderDlg*>(dialog));
-            if (dialog->running()) dialog->EndDialog(CDialog::IDCANCEL);  // a script that failed
-        });
-    }
     void AddEntryToday() {
         QCOMPARE(app_->AddEntry(
                      kov::test::EntryMaker(kov::kCash, 1, 777, {2006, 5, 17}).Category(u"식비")),
                  0);
-    }
-    // The child of item named name, after opening item as the user would.
-    static QTreeWidgetItem* OpenChild(QTreeWidgetItem* item, const QString& name) {
-        item->setExpanded(true);
-        for (int i = 0; i < item->childCount(); ++i)
-            if (item->child(i)->text(0) == name) return item->child(i);
-        return nullptr;
-    }
-    // Opens the tree down to folder (an absolute path) and returns its item.
-    static QTreeWidgetItem* OpenPath(QTreeWidget* tree, const fs::path& folder) {
-        QTreeWidgetItem* item = tree->topLevelItem(0);
-        for (const QString& name : Q(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-            if (!item) return nullptr;
-            item = OpenChild(item, name);
-        }
-        return item;
     }
     static void Screenshot(const QString& name) {
         if (!kov::ui::test::ScreenshotsWanted()) return;

@@ -225,6 +225,24 @@ private slots:
         QVERIFY(!Unlocks(kDefaultPassword));
     }
 
+    // A damaged password 1 opens nothing, the default password least of all, until it is set
+    // anew; then the new one is stored and opens.
+    void damagedPassword1OpensNothingUntilSetAnew() {
+        const std::uint8_t cut[] = {0x4a, 0x7d};
+        QCOMPARE(app_->settingsStore().key()->WriteBinary(u"HashCode1", cut, sizeof cut), 0);
+        app_->LoadSettings();
+        QCOMPARE(app_->settings.password1Damaged, 1);
+        for (const QString& password :
+             {kDefaultPassword, QStringLiteral("0"), QStringLiteral("31")})
+            QVERIFY(!Unlocks(password));
+        SetPassword(CPasswordDlg::kSetPassword1, QStringLiteral("31"), QStringLiteral("31"));
+        QVERIFY(Unlocks(QStringLiteral("31")));
+        QCOMPARE(app_->settings.password1Damaged, 0);
+        const Settings stored = StoredSettings();
+        QCOMPARE(stored.password1Damaged, 0);
+        QVERIFY(stored.hashCode1 == DigestOf(QStringLiteral("31")));
+    }
+
     // A password with direction letters is set and checked through the field's keys.
     void directionLettersInAPassword() {
         const auto typeIt = [](CDialog* dialog) {

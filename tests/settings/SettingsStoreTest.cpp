@@ -179,23 +179,49 @@ TEST_F(SettingsStoreTest, StartUpModeIsSplitIntoItsThreeBytes) {
     }
 }
 
-// Either folder failing to read puts both at the program's folder and writes both.
-TEST_F(SettingsStoreTest, FolderThatCannotBeReadResetsBoth) {
+// A folder that is stored but cannot be used is neither replaced nor written: the ledger is
+// elsewhere, not in the program's folder. Only a missing one gets the program's folder.
+TEST_F(SettingsStoreTest, StoredFolderThatCannotBeUsedIsKeptAndReported) {
     const std::u16string folder255 = u"/" + std::u16string(254, u'd');
     const std::u16string folder256 = u"/" + std::u16string(255, u'd');
     const std::u16string program(kProgramFolder);
+    using P = FolderProblem;
     struct Case {
         const char* name;
         std::optional<Value> dataPath, backupPath;
-        std::u16string wantData, wantBackup;
+        std::u16string wantData, wantBackup;  // the members, when usable
+        FolderDamage dataDamage = {}, backupDamage = {};
     };
     const Case cases[] = {
         {"255 characters fit", String(folder255), String(u"/b"), folder255, u"/b"},
-        {"256 characters count as missing", String(folder256), String(u"/b"), program, program},
-        {"missing BackupPath resets DataPath", String(u"/data"), std::nullopt, program, program},
-        {"missing DataPath resets BackupPath", std::nullopt, String(u"/b"), program, program},
-        {"DataPath stored as a number", Number(5), String(u"/b"), program, program},
-        {"BackupPath stored as binary", String(u"/data"), Binary(Digest{}), program, program},
+        {"the root is the empty text", String(u""), String(u"/b"), u"", u"/b"},
+        {"256 characters", String(folder256), String(u"/b"), {}, u"/b", {P::TooLong, folder256}},
+        {"DataPath stored as a number", Number(5), String(u"/b"), {}, u"/b", {P::Unreadable, {}}},
+        {"BackupPath stored as binary",
+         String(u"/data"),
+         Binary(Digest{}),
+         u"/data",
+         {},
+         {},
+         {P::Unreadable, {}}},
+        {"DataPath without its terminator", Value{RegType::String, {'/', 0, 'd', 0}}, String(u"/b"),
+         u"/d", u"/b"},
+        {"relative DataPath",
+         String(u"data/Kovarin"),
+         String(u"/b"),
+         {},
+         u"/b",
+         {P::Relative, u"data/Kovarin"}},
+        {"relative BackupPath",
+         String(u"/data"),
+         String(u"~/backup"),
+         u"/data",
+         {},
+         {},
+         {P::Relative, u"~/backup"}},
+        {"both damaged", String(u"."), Number(1), {}, {}, {P::Relative, u"."}, {P::Unreadable, {}}},
+        {"missing BackupPath keeps DataPath", String(u"/data"), std::nullopt, u"/data", program},
+        {"missing DataPath keeps BackupPath", std::nullopt, String(u"/b"), program, u"/b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,12 +232,49 @@ TEST_F(SettingsStoreTest, FolderThatCannotBeReadResetsBoth) {
         Prepare(values);
 
         const Settings settings = Load();
-        EXPECT_EQ(settings.dataPath, c.wantData);
-        EXPECT_EQ(settings.backupPath, c.wantBackup);
+        const SettingsDamage damage = store_.damage();
+        EXPECT_EQ(damage.dataPath.problem, c.dataDamage.problem);
+        EXPECT_EQ(damage.dataPath.text, c.dataDamage.text);
+        EXPECT_EQ(damage.backupPath.problem, c.backupDamage.problem);
+        EXPECT_EQ(damage.backupPath.text, c.backupDamage.text);
+        EXPECT_EQ(damage.Folders(),
+                  c.dataDamage.problem != P::None || c.backupDamage.problem != P::None);
+        if (c.dataDamage.problem == P::None) {
+            EXPECT_EQ(settings.dataPath, c.wantData);
+        }
+        if (c.backupDamage.problem == P::None) {
+            EXPECT_EQ(settings.backupPath, c.wantBackup);
+        }
         store_.Close();
-        EXPECT_EQ(StoredValue(u"DataPath"), String(c.wantData));
-        EXPECT_EQ(StoredValue(u"BackupPath"), String(c.wantBackup));
+        // What was stored stays; only a missing folder was written.
+        EXPECT_EQ(StoredValue(u"DataPath"), c.dataPath ? *c.dataPath : String(program));
+        EXPECT_EQ(StoredValue(u"BackupPath"), c.backupPath ? *c.backupPath : String(program));
     }
+}
+
+TEST_F(SettingsStoreTest, DamagedFoldersAreNamedWithTheirValues) {
+    EXPECT_EQ(DescribeFolderDamage(u"DataPath", {FolderProblem::Relative, u"data"}),
+              u"DataPath \"data\" (상대 경로)");
+    EXPECT_EQ(DescribeFolderDamage(u"BackupPath", {FolderProblem::Unreadable, {}}),
+              u"BackupPath (읽을 수 없는 값)");
+    EXPECT_EQ(DescribeFolderDamage(u"DataPath", {FolderProblem::TooLong, u"/x"}),
+              u"DataPath (255자보다 긴 경로)");
+}
+
+TEST_F(SettingsStoreTest, AChosenFolderIsStoredEvenWhenTheMemberHoldsIt) {
+    Prepare({{u"DataPath", Number(5)}, {u"BackupPath", String(u"/b")}});
+    Settings settings = Load();
+    ASSERT_EQ(store_.damage().dataPath.problem, FolderProblem::Unreadable);
+    ASSERT_EQ(settings.dataPath, u"");
+    EXPECT_EQ(store_.StoreFolder(u"DataPath", u"", settings.dataPath), 0);  // the root
+    EXPECT_EQ(StoredValue(u"DataPath"), String(u""));
+    EXPECT_EQ(store_.StoreFolder(u"DataPath", u"/chosen", settings.dataPath), 0);
+    EXPECT_EQ(settings.dataPath, u"/chosen");
+    const Settings next = Load();
+    EXPECT_FALSE(store_.damage().Folders());
+    EXPECT_EQ(next.dataPath, u"/chosen");
+    store_.Close();
+    EXPECT_EQ(store_.StoreFolder(u"DataPath", u"/late", settings.dataPath), -1);
 }
 
 TEST_F(SettingsStoreTest, NumberOfTheWrongTypeOrSizeIsReplacedByItsDefault) {
@@ -220,22 +283,40 @@ TEST_F(SettingsStoreTest, NumberOfTheWrongTypeOrSizeIsReplacedByItsDefault) {
         {u"ViewYearLevel", {RegType::Binary, {7, 0}}},
         {u"ViewNewLine2", {RegType::Number, {4, 0, 0}}},
         {u"ViewUnpaid2", {RegType::Number, {2, 0, 0, 0, 0}}},
-        {u"StartUpMode", String(u"65793")},
     });
     const Settings settings = Load();
     EXPECT_EQ(settings.viewIcon, 1);
     EXPECT_EQ(settings.viewYearLevel, 3);
     EXPECT_EQ(settings.viewNewLine2, 2);
     EXPECT_EQ(settings.viewUnpaid2, 1);
-    EXPECT_EQ(settings.StartUpMode(), 0);
     EXPECT_EQ(StoredValue(u"ViewIcon"), Number(1));
     EXPECT_EQ(StoredValue(u"ViewYearLevel"), Number(3));
     EXPECT_EQ(StoredValue(u"ViewNewLine2"), Number(2));
     EXPECT_EQ(StoredValue(u"ViewUnpaid2"), Number(1));
-    EXPECT_EQ(StoredValue(u"StartUpMode"), Number(0));
+    EXPECT_FALSE(store_.damage().startUpMode);
 }
 
-TEST_F(SettingsStoreTest, HashCode1ThatIsNotA16ByteBinaryBecomesTheDefaultDigest) {
+// Whether the ledger was locked cannot be told from a StartUpMode that cannot be read: it is,
+// with the password asked at start.
+TEST_F(SettingsStoreTest, StartUpModeThatCannotBeReadLocksTheLedger) {
+    const Value cases[] = {String(u"65793"), {RegType::Number, {1, 1}}, Binary(Digest{})};
+    for (const Value& stored : cases) {
+        Prepare({{u"StartUpMode", stored}});
+        const Settings settings = Load();
+        EXPECT_TRUE(store_.damage().startUpMode);
+        EXPECT_EQ(settings.askPassword, 1);
+        EXPECT_EQ(settings.securityHigh, 1);
+        EXPECT_EQ(settings.startNewEntry, 0);
+        store_.Close();
+        EXPECT_EQ(StoredValue(u"StartUpMode"), Number(65792));
+        EXPECT_FALSE((Load(), store_.damage().startUpMode));  // told once: the value is whole now
+        store_.Close();
+    }
+}
+
+// A damaged digest never becomes the default password's: no text matches password 1, and the
+// value stays as it is until a password is set.
+TEST_F(SettingsStoreTest, HashCode1ThatCannotBeReadMatchesNoPassword) {
     struct Case {
         const char* name;
         Value stored;
@@ -244,15 +325,90 @@ TEST_F(SettingsStoreTest, HashCode1ThatIsNotA16ByteBinaryBecomesTheDefaultDigest
         {"a string", String(u"4a7d00112233445566778899aabbccdd")},
         {"a string of exactly 16 bytes", String(u"1234567")},
         {"8 binary bytes", {RegType::Binary, {1, 2, 3, 4, 5, 6, 7, 8}}},
+        {"17 binary bytes", {RegType::Binary, std::vector<std::uint8_t>(17, 0x4a)}},
+        {"a line that could not be read", {platform::kUnreadableType, {'"', 'H', '"'}}},
+    };
+    const std::u16string tries[] = {u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS, u"", u"1234", u"UDLR"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare({{u"HashCode1", c.stored}, {u"StartUpMode", Number(65792)}});
+        Settings settings = Load();
+        EXPECT_TRUE(store_.damage().password1);
+        EXPECT_EQ(settings.password1Damaged, 1);
+        EXPECT_EQ(settings.askPassword, 1);  // the lock stays on
+        for (const std::u16string& text : tries) EXPECT_FALSE(MatchesPassword(settings, text));
+        // Password 2, whole, still opens.
+        settings.hashCode2 = DigestOf(u"UDLR");
+        settings.hasPassword2 = 1;
+        EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
+        store_.Close();
+        EXPECT_EQ(StoredValue(u"HashCode1"), c.stored);
+    }
+}
+
+TEST_F(SettingsStoreTest, MatchesPasswordTakesEitherPassword) {
+    Settings settings;
+    settings.hashCode1 = DigestOf(u"1234");
+    EXPECT_TRUE(MatchesPassword(settings, u"1234"));
+    EXPECT_FALSE(MatchesPassword(settings, u"UDLR"));
+    settings.hashCode2 = DigestOf(u"UDLR");
+    EXPECT_FALSE(MatchesPassword(settings, u"UDLR"));  // not set
+    settings.hasPassword2 = 1;
+    EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
+    EXPECT_TRUE(MatchesPassword(settings, u"1234"));
+    settings.password1Damaged = 1;
+    EXPECT_FALSE(MatchesPassword(settings, u"1234"));
+    EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
+}
+
+// Lines of the file that could not be read may have held any value: the folders, the lock and
+// password 1 are then in doubt, and stay so at the next start, when the lines are gone.
+TEST_F(SettingsStoreTest, SettingsLostWithUnreadableLinesStayInDoubt) {
+    const std::string valid = "[Software\\Kovarin]\n\"ViewIcon\"=dword:00000000\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"zeroed file", std::string(200, '\0')},
+        {"junk where the values were", valid + "\x01\x02junk\n"},
+        {"damaged key line", "[Software\\Kov\n\"DataPath\"=\"/data\"\n\"StartUpMode\"=dword:0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prepare({{u"HashCode1", c.stored}});
-        const Settings settings = Load();
-        EXPECT_EQ(settings.hashCode1, DefaultDigest());
-        store_.Close();
-        EXPECT_EQ(StoredValue(u"HashCode1"), Binary(DefaultDigest()));
+        std::filesystem::remove(file_);
+        std::filesystem::create_directories(file_.parent_path());
+        test::WriteBytes(file_, std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "first start" : "next start");
+            const Settings settings = Load();
+            const SettingsDamage& damage = store_.damage();
+            EXPECT_EQ(damage.unreadableLines > 0, start == 0);
+            EXPECT_EQ(damage.dataPath.problem, FolderProblem::Unreadable);
+            EXPECT_EQ(damage.backupPath.problem, FolderProblem::Unreadable);
+            EXPECT_TRUE(damage.password1);
+            EXPECT_EQ(settings.askPassword, 1);
+            EXPECT_FALSE(MatchesPassword(settings, u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS));
+            EXPECT_EQ(settings.viewMonthLevel, 2);  // a view number just gets its default
+            store_.Close();
+        }
+        std::filesystem::remove(file_.string() + ".bad");
     }
+}
+
+// Settings that are there but cannot be read are not taken for a first start.
+TEST(SettingsStoreUnreadable, ASettingsFileThatCannotBeReadLeavesEverythingInDoubt) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "registry.reg");  // there, but no file to read
+    SettingsStore store(dir / "registry.reg", u"/opt/kovarin");
+    Settings settings;
+    store.LoadSettings(settings);
+    EXPECT_FALSE(store.key());
+    EXPECT_TRUE(store.damage().fileUnreadable);
+    EXPECT_TRUE(store.damage().Folders());
+    EXPECT_TRUE(store.damage().password1);
+    EXPECT_EQ(settings.askPassword, 1);
+    EXPECT_FALSE(MatchesPassword(settings, u"" KOVARIN_DEFAULT_PASSWORD_FOR_TESTS));
 }
 
 TEST_F(SettingsStoreTest, HashCode2GivesHasPassword2) {
