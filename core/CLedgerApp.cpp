@@ -29,10 +29,6 @@ constexpr std::u16string_view kFolderOnlyNotSaved =
     u"%s 폴더에 쓸 수 없어 읽기 전용으로 열었으므로 저장하지 않았습니다";
 constexpr char kDamagedFileName[] = "Money.Damaged";
 
-constexpr std::size_t kHistoryStartLimit = 30;
-
-bool IsCashOrCard(const DatRecord& e) { return e.kind == kCash || e.kind == kCard; }
-
 }  // namespace
 
 CLedgerApp& TheApp() {
@@ -200,7 +196,14 @@ void CLedgerApp::RefreshDerived() {
     billing.clear();
     categorySums.clear();
     RebuildCategoryLists();
-    BuildHistories();
+    if (services_.keepHistories) {
+        BuildHistories();
+    } else {
+        placeHistory.clear();
+        counterpartHistory.clear();
+        memoHistory.clear();
+        historiesKept_ = false;
+    }
 }
 
 void CLedgerApp::ShutDown() {
@@ -303,51 +306,6 @@ void CLedgerApp::RebuildLoanLists() {
         if (e.kind != kLoan) continue;
         if (e.subKind == 0) lentLoans.push_back(e);
         if (e.subKind == 1) borrowedLoans.push_back(e);
-    }
-}
-
-int CLedgerApp::AddToHistory(std::list<std::u16string>& list, const std::u16string& text) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it == text) return -1;
-        if (*it < text) {
-            list.insert(it, text);
-            return 0;
-        }
-    }
-    list.push_back(text);
-    return 0;
-}
-
-void CLedgerApp::BuildHistories() {
-    placeHistory.clear();
-    counterpartHistory.clear();
-    memoHistory.clear();
-    for (const CategoryGroup* group : {&expenseCategories, &incomeCategories}) {
-        for (const std::u16string& name : group->names) memoHistory.push_back({name, {}});
-    }
-
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        FeedHistories(*it, kHistoryStartLimit);
-    }
-}
-
-void CLedgerApp::FeedHistories(const DatRecord& e, std::size_t limit) {
-    if (IsCashOrCard(e) && e.place[0] != 0 && placeHistory.size() < limit) {
-        AddToHistory(placeHistory, GetText(e.place));
-    }
-    if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
-        const std::u16string category = GetText(e.category);
-        const std::u16string memo = GetText(e.memo);
-        bool found = false;
-        for (MemoHistory& h : memoHistory) {
-            if (h.name != category) continue;
-            AddToHistory(h.memos, memo);
-            found = true;
-        }
-        if (!found) memoHistory.push_back({category, {memo}});
-    }
-    if (IsLendOrBorrow(e) && counterpartHistory.size() < limit) {
-        AddToHistory(counterpartHistory, GetText(e.counterpart));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/Billing.h"
 #include "core/DataFile.h"
 #include "core/Format.h"
+#include "core/HistoryIndex.h"
 #include "core/Summaries.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
@@ -25,7 +26,7 @@ using EntryNode = std::list<DatRecord>::iterator;
 
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)
-    std::list<std::u16string> memos;
+    HistoryList memos;
 };
 
 class CLedgerApp : public LedgerCollections {
@@ -35,6 +36,9 @@ public:
         platform::MessageSink* messages = nullptr;
         std::filesystem::path registryFile;
         std::u16string programFolder;  // default data and backup folder
+        // Whether the history lists are built and fed: only the entry pages show them, so the
+        // command-line tool goes without.
+        bool keepHistories = true;
     };
 
     // Results of StartUp besides 0.
@@ -99,9 +103,12 @@ public:
     void BuildDefaultCategories();
     void RebuildCategoryLists();
     void RebuildLoanLists();
+    // Fills the histories from the entries, as if each were fed from the newest with a limit of
+    // 30 places and 30 counterparts, in O(n log n).
     void BuildHistories();
     // Puts an entry's place, counterpart and memo into the history lists; the place and
-    // counterpart lists grow only while shorter than limit (30 at start, no limit later).
+    // counterpart lists grow only while shorter than limit (no limit after start-up). Nothing
+    // when the histories are not kept.
     void FeedHistories(const DatRecord& entry, std::size_t limit = SIZE_MAX);
     // Inserts text keeping the list in descending code-unit order: 0, or -1 when present.
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
@@ -192,8 +199,8 @@ public:
     std::vector<std::u16string> depositCategories;
     std::vector<std::u16string> transferCategories;
 
-    std::list<std::u16string> placeHistory;
-    std::list<std::u16string> counterpartHistory;
+    HistoryList placeHistory;
+    HistoryList counterpartHistory;
     std::vector<MemoHistory> memoHistory;
 
     std::list<CategorySum> categorySums;
@@ -235,6 +242,12 @@ private:
     platform::InstanceLock folderLock_;
     ReadOnly readOnly_ = ReadOnly::No;
     ReadReport loadReport_;
+
+    // Where a later entry's texts go in the histories (memoIndexes_ by memoHistory position).
+    HistoryIndex placeIndex_;
+    HistoryIndex counterpartIndex_;
+    std::vector<HistoryIndex> memoIndexes_;
+    bool historiesKept_ = services_.keepHistories;
 };
 
 // The one application object of the running program.
