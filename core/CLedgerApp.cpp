@@ -196,13 +196,13 @@ void CLedgerApp::RefreshDerived() {
     billing.clear();
     categorySums.clear();
     RebuildCategoryLists();
-    if (services_.keepHistories) {
+    if (services_.histories == Services::Histories::AtStart) {
         BuildHistories();
     } else {
         placeHistory.clear();
         counterpartHistory.clear();
         memoHistory.clear();
-        historiesKept_ = false;
+        historiesBuilt_ = false;
     }
 }
 

@@ -36,9 +36,14 @@ public:
         platform::MessageSink* messages = nullptr;
         std::filesystem::path registryFile;
         std::u16string programFolder;  // default data and backup folder
-        // Whether the history lists are built and fed: only the entry pages show them, so the
-        // command-line tool goes without.
-        bool keepHistories = true;
+        // When the history lists are built: only the entry pages show them, so the window
+        // builds them when those first need them and the command-line tool not at all.
+        enum class Histories {
+            AtStart,     // by StartUp
+            OnFirstUse,  // by EnsureHistories, or before the first entry is added or removed
+            Never,       // only when BuildHistories is called
+        };
+        Histories histories = Histories::AtStart;
     };
 
     // Results of StartUp besides 0.
@@ -106,9 +111,13 @@ public:
     // Fills the histories from the entries, as if each were fed from the newest with a limit of
     // 30 places and 30 counterparts, in O(n log n).
     void BuildHistories();
+    // Builds the histories when they are built on first use and not built yet: what StartUp
+    // would have built, since nothing changed the entries before (adding, replacing and
+    // removing an entry call it first). Pages that show a history call it before reading.
+    void EnsureHistories();
     // Puts an entry's place, counterpart and memo into the history lists; the place and
     // counterpart lists grow only while shorter than limit (no limit after start-up). Nothing
-    // when the histories are not kept.
+    // while the histories are not built.
     void FeedHistories(const DatRecord& entry, std::size_t limit = SIZE_MAX);
     // Inserts text keeping the list in descending code-unit order: 0, or -1 when present.
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
@@ -247,7 +256,9 @@ private:
     HistoryIndex placeIndex_;
     HistoryIndex counterpartIndex_;
     std::vector<HistoryIndex> memoIndexes_;
-    bool historiesKept_ = services_.keepHistories;
+    // The histories hold what the entries gave them (an object never started feeds them, as
+    // it always did).
+    bool historiesBuilt_ = true;
 };
 
 // The one application object of the running program.

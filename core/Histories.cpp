@@ -2,7 +2,6 @@
 // category, in descending code-unit order without repeats.
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,9 +31,54 @@ void MeetName(std::vector<std::u16string_view>& names, std::u16string_view name)
     }
 }
 
+// The code unit at depth, or -1 past the end: a text sorts after the longer ones it begins.
+int UnitAt(std::u16string_view text, std::size_t depth) {
+    return depth < text.size() ? int(text[depth]) : -1;
+}
+
+int MedianOf(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+// Sorts texts that share their first depth units into descending code-unit order: a three-way
+// radix quicksort, which reads each unit of a shared prefix once rather than in every
+// comparison (the memos of one category often begin alike, or repeat).
+void SortDescending(std::u16string_view* texts, std::size_t n, std::size_t depth) {
+    while (n > 1) {
+        if (n < 16) {
+            std::sort(texts, texts + n, [depth](std::u16string_view a, std::u16string_view b) {
+                return a.substr(depth) > b.substr(depth);
+            });
+            return;
+        }
+        const int pivot = MedianOf(UnitAt(texts[0], depth), UnitAt(texts[n / 2], depth),
+                                   UnitAt(texts[n - 1], depth));
+        // [0, greater) above the pivot, [greater, less) at it, [less, n) below it.
+        std::size_t greater = 0, i = 0, less = n;
+        while (i < less) {
+            const int unit = UnitAt(texts[i], depth);
+            if (unit > pivot) {
+                std::swap(texts[greater++], texts[i++]);
+            } else if (unit < pivot) {
+                std::swap(texts[i], texts[--less]);
+            } else {
+                ++i;
+            }
+        }
+        if (pivot >= 0) SortDescending(texts + greater, less - greater, depth + 1);
+        // The smaller side by recursion, the larger one by the loop.
+        if (greater < n - less) {
+            SortDescending(texts, greater, depth);
+            texts += less;
+            n -= less;
+        } else {
+            SortDescending(texts + less, n - less, depth);
+            n = greater;
+        }
+    }
+}
+
 // The texts in the order the walk keeps: descending, each once.
 HistoryList SortedHistory(std::vector<std::u16string_view>& texts) {
-    std::sort(texts.begin(), texts.end(), std::greater<>());
+    SortDescending(texts.data(), texts.size(), 0);
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     return HistoryList(texts.begin(), texts.end());
 }
@@ -105,7 +149,7 @@ void CLedgerApp::BuildHistories() {
     placeIndex_.Reset();
     counterpartIndex_.Reset();
     memoIndexes_.clear();
-    historiesKept_ = true;
+    historiesBuilt_ = true;
 
     // The memos of each distinct category name; every element of that name gets them all.
     std::vector<std::vector<std::u16string_view>> memosOf;
@@ -157,8 +201,14 @@ void CLedgerApp::BuildHistories() {
     }
 }
 
+void CLedgerApp::EnsureHistories() {
+    if (!historiesBuilt_ && services_.histories == Services::Histories::OnFirstUse) {
+        BuildHistories();
+    }
+}
+
 void CLedgerApp::FeedHistories(const DatRecord& e, std::size_t limit) {
-    if (!historiesKept_) return;
+    if (!historiesBuilt_) return;
     if (IsCashOrCard(e) && e.place[0] != 0 && placeHistory.size() < limit) {
         placeIndex_.Add(placeHistory, GetText(e.place));
     }

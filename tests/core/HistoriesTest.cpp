@@ -273,19 +273,83 @@ TEST(HistoryIndexTest, AddsAsTheWalkDoes) {
     }
 }
 
-TEST(HistoriesTest, AnObjectThatKeepsNoHistoriesNeitherBuildsNorFeedsThem) {
-    test::TestLedger ledger;
+// An object on the ledger of the file, with the histories built when given.
+void StartOn(test::TestLedger& ledger, const LedgerCollections& file,
+             CLedgerApp::Services::Histories histories) {
     ledger.app = std::make_unique<CLedgerApp>(
         CLedgerApp::Services{&ledger.clock, &ledger.messages, ledger.tmp / "registry.reg",
-                             platform::FromUtf8(ledger.Folder().string()),
-                             /*keepHistories=*/false});
+                             platform::FromUtf8(ledger.Folder().string()), histories});
+    std::filesystem::create_directories(ledger.Folder());
+    ASSERT_TRUE(WriteLedgerFile(ledger.DataFile(), file));
+    ASSERT_EQ(ledger.Start(), 0);
+}
+
+// Built on first use, the histories are those built at start, whatever comes first: a page,
+// an added entry (placed among older ones, beyond the 30 places), a replaced or removed one.
+TEST(HistoriesTest, BuiltOnFirstUseTheyAreThoseBuiltAtStart) {
+    LedgerCollections file;
+    file.expenseCategories.names = {u"식비", u"같은이름"};
+    file.incomeCategories.names = {u"같은이름"};
+    EntrySource source(3);
+    for (int i = 0; i < 600; ++i) {
+        DatRecord& e = file.entries.emplace_back(source.Next());
+        e.month = 1 + i / 56;  // in date order
+        e.day = 1 + i % 56 / 2;
+    }
+    const DatRecord added = test::EntryMaker(kCash, 1, 77, {2006, 2, 3})
+                                .Category(u"식비")
+                                .Place(u"가장 큰 장소 힣")
+                                .Memo(u"새 메모");
+    using Use = CLedgerApp::Services::Histories;
+    using Step = void (*)(CLedgerApp&, const DatRecord&);
+    const struct {
+        const char* name;
+        Step step;
+    } cases[] = {
+        {"a page asks", [](CLedgerApp& app, const DatRecord&) { app.EnsureHistories(); }},
+        {"an entry is added",
+         [](CLedgerApp& app, const DatRecord& e) { ASSERT_EQ(app.AddEntry(e), 0); }},
+        {"an entry is replaced",
+         [](CLedgerApp& app, const DatRecord& e) {
+             ASSERT_EQ(app.ReplaceEntry(std::next(app.entries.begin(), 550), e), 0);
+         }},
+        {"an entry is removed",
+         [](CLedgerApp& app, const DatRecord&) {
+             app.RemoveEntry(std::prev(app.entries.end(), 3));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestLedger atStart, onFirstUse;
+        StartOn(atStart, file, Use::AtStart);
+        StartOn(onFirstUse, file, Use::OnFirstUse);
+        ASSERT_EQ(atStart->placeHistory.size(), 30u);
+        EXPECT_TRUE(onFirstUse->placeHistory.empty());
+        EXPECT_TRUE(onFirstUse->memoHistory.empty());
+        c.step(*atStart, added);
+        c.step(*onFirstUse, added);
+        Histories built;
+        built.places = atStart->placeHistory;
+        built.counterparts = atStart->counterpartHistory;
+        for (const MemoHistory& m : atStart->memoHistory) built.memos.push_back({m.name, m.memos});
+        ExpectSame(*onFirstUse, built);
+        // And fed alike from then on.
+        const DatRecord later = test::EntryMaker(kLoan, 1, 5).Counterpart(u"힣힣").Memo(u"나중");
+        ASSERT_EQ(atStart->AddEntry(later), 0);
+        ASSERT_EQ(onFirstUse->AddEntry(later), 0);
+        EXPECT_EQ(onFirstUse->counterpartHistory, atStart->counterpartHistory);
+        EXPECT_EQ(onFirstUse->memoHistory.back().memos, atStart->memoHistory.back().memos);
+    }
+}
+
+TEST(HistoriesTest, AnObjectThatKeepsNoHistoriesNeitherBuildsNorFeedsThem) {
+    test::TestLedger ledger;
     LedgerCollections file;
     file.expenseCategories.names = {u"식비"};
     file.entries = {test::EntryMaker(kCash, 1, 100).Category(u"식비").Place(u"시장").Memo(u"점심"),
                     test::EntryMaker(kLoan, 0, 100).Counterpart(u"철수").Memo(u"빌려줌")};
-    std::filesystem::create_directories(ledger.Folder());
-    ASSERT_TRUE(WriteLedgerFile(ledger.DataFile(), file));
-    ASSERT_EQ(ledger.Start(), 0);
+    StartOn(ledger, file, CLedgerApp::Services::Histories::Never);
+    ledger->EnsureHistories();  // only on first use
     EXPECT_TRUE(ledger->placeHistory.empty());
     EXPECT_TRUE(ledger->counterpartHistory.empty());
     EXPECT_TRUE(ledger->memoHistory.empty());
