@@ -106,9 +106,12 @@ public:
         test::EntryMaker e(kKinds[Roll(4)], int(Roll(4)), int(Roll(100000)));
         e.Category(kCategories[Roll(std::size(kCategories))]);
         e.Place(Roll(5) == 0 ? u"" : Numbered(u"장소", Roll(45)));
-        switch (Roll(6)) {
+        switch (Roll(7)) {
             case 0:
                 e.Memo(u"");
+                break;
+            case 3:  // alike in their first 13 units
+                e.Memo(Numbered(u"앞부분이 같은 긴 메모 ", Roll(300000)));
                 break;
             case 1:
                 e.Memo(Numbered(u"메모", Roll(20)));
