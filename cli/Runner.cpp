@@ -34,9 +34,10 @@ int Runner::Open(Access access) {
     if (!options_.dataFolder.empty()) {
         folder = platform::FromUtf8(DataFolder(options_.dataFolder, access));
     }
-    app_ = std::make_unique<CLedgerApp>(
-        CLedgerApp::Services{env_.clock, &messages_, env_.registryFile,
-                             platform::FromUtf8(env_.programFolder.string())});
+    // No command shows the entry pages' histories.
+    app_ = std::make_unique<CLedgerApp>(CLedgerApp::Services{
+        env_.clock, &messages_, env_.registryFile, platform::FromUtf8(env_.programFolder.string()),
+        CLedgerApp::Services::Histories::Never});
     PasswordGate password(*env_.in, options_.passwordStdin);
     // The password is checked before the data folder is even looked at.
     const auto gate = [&] { return !app_->settings.askPassword || password.Ask(app_->settings); };

@@ -165,33 +165,20 @@ void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask)
     for (CategorySum& node : categorySums) nodes.push_back(&node);
     const NameIndex byName(nodes);
 
-    // Two passes: the first finds where each entry goes, the second copies it into vectors of
-    // the exact size, so that no copy is moved again while a vector grows (the summary may hold
-    // a copy of every entry of the ledger).
-    struct Pick {
-        const DatRecord* entry;
-        int node;      // -1: no node of its category
-        bool bankFee;  // a copy with its fee as amount goes to the bank fees
+    // The nodes refer to the entries rather than copy them: a summary over the whole ledger
+    // would otherwise hold a second ledger.
+    auto place = [](CategorySum& node, const DatRecord& e, std::int32_t amount) {
+        node.entries.push_back({&e, amount});
+        node.total += amount;
     };
-    std::vector<Pick> picks;
-    std::vector<std::size_t> counts(nodes.size(), 0);
-    std::size_t fees = 0;
     for (const DatRecord& e : entries) {
         if (IsCancelledCard(e) || IsInitialWalletSettlement(e)) continue;
         const Date date = EntryDate(e);
         if (date < start || date > end || !KindSelected(e, kindMask)) continue;
-        const int node = byName.Find(FieldText(e.category));
-        const bool bankFee = MovesByAccount(e) && e.fee != 0;
-        if (node < 0 && !bankFee) continue;
-        picks.push_back({&e, node, bankFee});
-        if (node >= 0) ++counts[std::size_t(node)];
-        if (bankFee) ++fees;
-    }
-    counts.back() += fees;  // the bank fee node is the last one
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->entries.reserve(counts[i]);
-    for (const Pick& pick : picks) {
-        if (pick.node >= 0) nodes[std::size_t(pick.node)]->entries.push_back(*pick.entry);
-        if (pick.bankFee) bankFees.entries.emplace_back(*pick.entry).amount = pick.entry->fee;
+        if (const int node = byName.Find(FieldText(e.category)); node >= 0) {
+            place(*nodes[std::size_t(node)], e, e.amount);
+        }
+        if (MovesByAccount(e) && e.fee != 0) place(bankFees, e, e.fee);
     }
     categorySums.remove_if([](const CategorySum& node) { return node.entries.empty(); });
 }

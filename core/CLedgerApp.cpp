@@ -42,10 +42,6 @@ constexpr std::u16string_view kPassword1Text =
     u"패스워드를 새로 설정해야 합니다. 잠금을 풀 수 없으면 터미널에서 kovarin-cli settings "
     u"reset으로 설정을 지우십시오 (자료 파일은 그대로 남고 설정은 처음 상태로 돌아갑니다)";
 
-constexpr std::size_t kHistoryStartLimit = 30;
-
-bool IsCashOrCard(const DatRecord& e) { return e.kind == kCash || e.kind == kCard; }
-
 }  // namespace
 
 CLedgerApp& TheApp() {
@@ -232,7 +228,14 @@ void CLedgerApp::RefreshDerived() {
     billing.clear();
     categorySums.clear();
     RebuildCategoryLists();
-    BuildHistories();
+    if (services_.histories == Services::Histories::AtStart) {
+        BuildHistories();
+    } else {
+        placeHistory.clear();
+        counterpartHistory.clear();
+        memoHistory.clear();
+        historiesBuilt_ = false;
+    }
 }
 
 void CLedgerApp::ShutDown() {
@@ -335,51 +338,6 @@ void CLedgerApp::RebuildLoanLists() {
         if (e.kind != kLoan) continue;
         if (e.subKind == 0) lentLoans.push_back(e);
         if (e.subKind == 1) borrowedLoans.push_back(e);
-    }
-}
-
-int CLedgerApp::AddToHistory(std::list<std::u16string>& list, const std::u16string& text) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it == text) return -1;
-        if (*it < text) {
-            list.insert(it, text);
-            return 0;
-        }
-    }
-    list.push_back(text);
-    return 0;
-}
-
-void CLedgerApp::BuildHistories() {
-    placeHistory.clear();
-    counterpartHistory.clear();
-    memoHistory.clear();
-    for (const CategoryGroup* group : {&expenseCategories, &incomeCategories}) {
-        for (const std::u16string& name : group->names) memoHistory.push_back({name, {}});
-    }
-
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        FeedHistories(*it, kHistoryStartLimit);
-    }
-}
-
-void CLedgerApp::FeedHistories(const DatRecord& e, std::size_t limit) {
-    if (IsCashOrCard(e) && e.place[0] != 0 && placeHistory.size() < limit) {
-        AddToHistory(placeHistory, GetText(e.place));
-    }
-    if ((e.kind <= kAccount || IsLendOrBorrow(e)) && e.memo[0] != 0) {
-        const std::u16string category = GetText(e.category);
-        const std::u16string memo = GetText(e.memo);
-        bool found = false;
-        for (MemoHistory& h : memoHistory) {
-            if (h.name != category) continue;
-            AddToHistory(h.memos, memo);
-            found = true;
-        }
-        if (!found) memoHistory.push_back({category, {memo}});
-    }
-    if (IsLendOrBorrow(e) && counterpartHistory.size() < limit) {
-        AddToHistory(counterpartHistory, GetText(e.counterpart));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/Billing.h"
 #include "core/DataFile.h"
 #include "core/Format.h"
+#include "core/HistoryIndex.h"
 #include "core/Summaries.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
@@ -25,7 +26,7 @@ using EntryNode = std::list<DatRecord>::iterator;
 
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)
-    std::list<std::u16string> memos;
+    HistoryList memos;
 };
 
 class CLedgerApp : public LedgerCollections {
@@ -35,6 +36,14 @@ public:
         platform::MessageSink* messages = nullptr;
         std::filesystem::path registryFile;
         std::u16string programFolder;  // default data and backup folder
+        // When the history lists are built: only the entry pages show them, so the window
+        // builds them when those first need them and the command-line tool not at all.
+        enum class Histories {
+            AtStart,     // by StartUp
+            OnFirstUse,  // by EnsureHistories, or before the first entry is added or removed
+            Never,       // only when BuildHistories is called
+        };
+        Histories histories = Histories::AtStart;
     };
 
     // Results of StartUp besides 0.
@@ -103,9 +112,16 @@ public:
     void BuildDefaultCategories();
     void RebuildCategoryLists();
     void RebuildLoanLists();
+    // Fills the histories from the entries, as if each were fed from the newest with a limit of
+    // 30 places and 30 counterparts, in O(n log n).
     void BuildHistories();
+    // Builds the histories when they are built on first use and not built yet: what StartUp
+    // would have built, since nothing changed the entries before (adding, replacing and
+    // removing an entry call it first). Pages that show a history call it before reading.
+    void EnsureHistories();
     // Puts an entry's place, counterpart and memo into the history lists; the place and
-    // counterpart lists grow only while shorter than limit (30 at start, no limit later).
+    // counterpart lists grow only while shorter than limit (no limit after start-up). Nothing
+    // while the histories are not built.
     void FeedHistories(const DatRecord& entry, std::size_t limit = SIZE_MAX);
     // Inserts text keeping the list in descending code-unit order: 0, or -1 when present.
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
@@ -196,8 +212,8 @@ public:
     std::vector<std::u16string> depositCategories;
     std::vector<std::u16string> transferCategories;
 
-    std::list<std::u16string> placeHistory;
-    std::list<std::u16string> counterpartHistory;
+    HistoryList placeHistory;
+    HistoryList counterpartHistory;
     std::vector<MemoHistory> memoHistory;
 
     std::list<CategorySum> categorySums;
@@ -239,6 +255,14 @@ private:
     platform::InstanceLock folderLock_;
     ReadOnly readOnly_ = ReadOnly::No;
     ReadReport loadReport_;
+
+    // Where a later entry's texts go in the histories (memoIndexes_ by memoHistory position).
+    HistoryIndex placeIndex_;
+    HistoryIndex counterpartIndex_;
+    std::vector<HistoryIndex> memoIndexes_;
+    // The histories hold what the entries gave them (an object never started feeds them, as
+    // it always did).
+    bool historiesBuilt_ = true;
 };
 
 // The one application object of the running program.

@@ -8,15 +8,25 @@
 
 namespace kov {
 
+// One entry under a category node: the entry itself, in entries (valid until the entries
+// change), and what the node counts for it.
+struct CategoryItem {
+    const DatRecord* entry = nullptr;
+    std::int32_t amount = 0;  // the entry's amount; under the bank fees, its fee
+    // The entry as the node counts it: a copy with amount in place of the entry's own.
+    DatRecord Counted() const {
+        DatRecord copy = *entry;
+        copy.amount = amount;
+        return copy;
+    }
+};
+
 struct CategorySum {
     std::int32_t isExpense = 0;
     std::u16string name;
-    std::vector<DatRecord> entries;  // copies, in ledger order
-    std::int64_t Sum() const {
-        std::int64_t sum = 0;
-        for (const DatRecord& e : entries) sum += e.amount;
-        return sum;
-    }
+    std::vector<CategoryItem> entries;  // in ledger order
+    std::int64_t total = 0;             // the sum of the items' amounts
+    std::int64_t Sum() const { return total; }
 };
 
 struct CategoryShare {

@@ -94,6 +94,7 @@ EntryNode UndoAndErase(CLedgerApp& app, EntryNode node) {
 }  // namespace
 
 int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
+    EnsureHistories();  // from the entries as they were before this one
     // Nothing is taken that could not be saved.
     if (readOnly_ != ReadOnly::No) {
         messages().Notify(ReadOnlyMessage());
@@ -261,6 +262,7 @@ bool CLedgerApp::SettlesLoan(const DatRecord& entry, std::u16string_view identit
 
 void CLedgerApp::RemoveEntry(EntryNode node) {
     if (node == entries.end()) return;
+    EnsureHistories();  // they keep what the entry gave them
     MarkUnsaved();
     const bool loan = node->kind == kLoan;
     if (IsCollectOrRepay(*node)) {

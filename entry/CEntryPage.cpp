@@ -136,6 +136,7 @@ void CEntryPage::KeepTypedTexts() {
 
 void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
     static const std::list<std::u16string> kNone;
+    TheApp().EnsureHistories();
     const auto& histories = TheApp().memoHistory;
     const auto found = std::find_if(histories.begin(), histories.end(),
                                     [&](const MemoHistory& h) { return h.name == category; });

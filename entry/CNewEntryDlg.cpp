@@ -78,6 +78,7 @@ CEntryTabCtrl* CNewEntryDlg::tabs() const { return form.id1017; }
 
 void CNewEntryDlg::OnInitDialog() {
     CLedgerApp& app = TheApp();
+    app.EnsureHistories();  // before this screen removes an entry itself
     passwordOpen_ = false;
     listShown_ = false;
     modifyMode = false;

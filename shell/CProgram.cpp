@@ -98,8 +98,10 @@ int CProgram::Run(int argc, char** argv) {
 
     ui::CMessageBox messages;
     platform::SystemClock clock;
+    // The histories wait for the first entry page, so that a large ledger opens sooner.
     CLedgerApp ledger({&clock, &messages, platform::DefaultRegistryFile(),
-                       platform::FromUtf8(platform::DefaultProgramFolder().string())});
+                       platform::FromUtf8(platform::DefaultProgramFolder().string()),
+                       CLedgerApp::Services::Histories::OnFirstUse});
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read, a damaged folder setting the user did not replace).
     int started = ledger.StartUp();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <list>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,7 +157,7 @@ std::vector<Node> NodesOf(const std::list<CategorySum>& sums) {
     std::vector<Node> nodes;
     for (const CategorySum& s : sums) {
         Node& n = nodes.emplace_back(Node{s.name, s.isExpense, {}});
-        for (const DatRecord& e : s.entries) n.amounts.push_back(e.amount);
+        for (const CategoryItem& e : s.entries) n.amounts.push_back(e.amount);
     }
     return nodes;
 }
@@ -259,7 +262,7 @@ TEST_F(CategorySumsTest, BankFeeCopyIsTheEntryWithItsFeeAsAmount) {
     ASSERT_EQ(ledger->categorySums.size(), 2u);
     DatRecord expected = withdrawal;
     expected.amount = 800;
-    const DatRecord& copy = ledger->categorySums.back().entries.at(0);
+    const DatRecord copy = ledger->categorySums.back().entries.at(0).Counted();
     EXPECT_EQ(std::memcmp(&copy, &expected, sizeof copy), 0);
     EXPECT_EQ(copy.kind, kAccount);
     EXPECT_EQ(ledger->categorySums.back().Sum(), 800);
@@ -289,6 +292,112 @@ TEST_F(CategorySumsTest, EveryOneOfManyCategoriesFindsItsNode) {
     Use(entries);
     ledger->SumCategories(kMay1, kMay31, 15);
     EXPECT_EQ(NodesOf(ledger->categorySums), expected);
+}
+
+// The summary as the rule states it, with a copy of each entry under its node, over a ledger
+// of every kind of entry; SumCategories must give the same nodes, each entry referred to where
+// it lies in the ledger rather than copied.
+struct CopiedNode {
+    std::u16string name;
+    std::int32_t isExpense;
+    std::vector<DatRecord> copies;
+};
+
+std::vector<CopiedNode> CopiedSummary(const CLedgerApp& app, Date start, Date end, int mask) {
+    std::vector<CopiedNode> nodes;
+    for (const std::u16string& n : app.incomeCategories.names) nodes.push_back({n, 0, {}});
+    for (const std::u16string& n : app.expenseCategories.names) nodes.push_back({n, 1, {}});
+    nodes.push_back({std::u16string(kCardFee), 1, {}});
+    nodes.push_back({std::u16string(kBankFee), 1, {}});
+    for (const DatRecord& e : app.entries) {
+        const Date date{e.year, e.month, e.day};
+        if (e.kind == kCard && e.cancelled != 0) continue;
+        if (e.kind == kCash && e.subKind == 0 && GetText(e.place) == kMyWallet &&
+            GetText(e.memo) == kInitialSettle) {
+            continue;
+        }
+        if (date < start || end < date || ((mask >> e.kind) & 1) == 0) continue;
+        for (CopiedNode& node : nodes) {
+            if (node.name == GetText(e.category)) {
+                node.copies.push_back(e);
+                break;
+            }
+        }
+        if ((e.kind == kAccount || (e.kind == kLoan && e.medium == 1)) && e.fee != 0) {
+            DatRecord copy = e;
+            copy.amount = e.fee;
+            nodes.back().copies.push_back(copy);
+        }
+    }
+    std::erase_if(nodes, [](const CopiedNode& n) { return n.copies.empty(); });
+    return nodes;
+}
+
+std::int64_t SumOf(const CopiedNode& node) {
+    std::int64_t sum = 0;
+    for (const DatRecord& e : node.copies) sum += e.amount;
+    return sum;
+}
+
+std::vector<DatRecord> RandomEntries(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    auto roll = [&](unsigned n) { return int(rng() % n); };
+    const std::u16string_view categories[] = {u"급여",  u"같은이름",  u"식비",     kBankFee,
+                                              kCardFee, kCashService, u"없는분류", u""};
+    std::vector<DatRecord> entries;
+    for (int i = 0; i < count; ++i) {
+        const EntryKind kind = EntryKind(roll(4));
+        EntryMaker e(kind, roll(kind == kAccount ? 6 : 4), roll(100000) - 1000,
+                     {2006 + roll(2), 1 + roll(12), 1 + roll(28)});
+        e.Category(categories[roll(std::size(categories))]).Fee(roll(3) == 0 ? roll(900) : 0);
+        if (kind == kCard) e.Cancelled(roll(4) == 0 ? 1 : 0);
+        if (kind == kLoan) e.Medium(roll(3));
+        if (kind == kCash && roll(20) == 0) e.Place(kMyWallet).Memo(kInitialSettle);
+        entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DatRecord& a, const DatRecord& b) { return EntryDate(a) < EntryDate(b); });
+    return entries;
+}
+
+TEST_F(CategorySumsTest, NodesReferToTheEntriesTheRuleCopies) {
+    ledger->incomeCategories.names = {u"급여", u"같은이름"};
+    ledger->expenseCategories.names = {u"식비", u"같은이름", std::u16string(kBankFee)};
+    Use(RandomEntries(5, 3000));
+    std::set<const DatRecord*> inLedger;
+    for (const DatRecord& e : ledger->entries) inLedger.insert(&e);
+    const struct {
+        const char* name;
+        Date start, end;
+        int kindMask;
+    } cases[] = {
+        {"every entry", {2000, 1, 1}, {2099, 12, 31}, 15},
+        {"one month", {2006, 5, 1}, {2006, 5, 31}, 15},
+        {"card entries of a year", {2007, 1, 1}, {2007, 12, 31}, 1 << kCard},
+        {"account and loan entries", {2006, 1, 1}, {2007, 12, 31}, (1 << kAccount) | (1 << kLoan)},
+        {"no kinds", {2000, 1, 1}, {2099, 12, 31}, 0},
+        {"before every entry", {2000, 1, 1}, {2005, 12, 31}, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ledger->SumCategories(c.start, c.end, c.kindMask);
+        const std::vector<CopiedNode> expected = CopiedSummary(*ledger, c.start, c.end, c.kindMask);
+        ASSERT_EQ(ledger->categorySums.size(), expected.size());
+        auto node = ledger->categorySums.begin();
+        for (const CopiedNode& want : expected) {
+            SCOPED_TRACE(platform::ToUtf8(want.name));
+            EXPECT_EQ(node->name, want.name);
+            EXPECT_EQ(node->isExpense, want.isExpense);
+            EXPECT_EQ(node->Sum(), SumOf(want));
+            ASSERT_EQ(node->entries.size(), want.copies.size());
+            for (std::size_t i = 0; i < want.copies.size(); ++i) {
+                const CategoryItem& item = node->entries[i];
+                EXPECT_TRUE(inLedger.count(item.entry)) << "not an entry of the ledger";
+                EXPECT_EQ(test::BytesOf(item.Counted()), test::BytesOf(want.copies[i]));
+            }
+            ++node;
+        }
+    }
 }
 
 struct Share {
@@ -339,6 +448,34 @@ TEST_F(CategorySumsTest, SharesAreSortedDescendingAndRoundedUp) {
         ledger->CategoryShares(kMay1, kMay31, 15, income, expense);
         EXPECT_EQ(SharesOf(income), c.income) << c.name;
         EXPECT_EQ(SharesOf(expense), c.expense) << c.name;
+    }
+}
+
+TEST_F(CategorySumsTest, SharesOfALargeLedgerFollowTheRule) {
+    ledger->incomeCategories.names = {u"급여", u"같은이름"};
+    ledger->expenseCategories.names = {u"식비", u"같은이름", std::u16string(kBankFee)};
+    Use(RandomEntries(9, 3000));
+    for (const int mask : {15, 1 << kCash, (1 << kAccount) | (1 << kLoan)}) {
+        SCOPED_TRACE(mask);
+        const Date start{2006, 3, 1}, end{2007, 8, 31};
+        std::vector<CategoryShare> income, expense;
+        ledger->CategoryShares(start, end, mask, income, expense);
+        // Each node's sum and a percent rounded up, in descending sum, ties in node order.
+        std::int64_t totals[2] = {0, 0};
+        const std::vector<CopiedNode> nodes = CopiedSummary(*ledger, start, end, mask);
+        for (const CopiedNode& n : nodes) totals[n.isExpense != 0] += SumOf(n);
+        std::vector<Share> expected[2];
+        for (const CopiedNode& n : nodes) {
+            const std::int64_t sum = SumOf(n), total = totals[n.isExpense != 0];
+            const int percent =
+                total == 0 ? 0 : int(std::ceil(double(sum) * 100.0 / double(total)));
+            std::vector<Share>& list = expected[n.isExpense != 0];
+            auto at = list.begin();
+            while (at != list.end() && at->sum >= sum) ++at;
+            list.insert(at, {n.name, sum, percent});
+        }
+        EXPECT_EQ(SharesOf(income), expected[0]);
+        EXPECT_EQ(SharesOf(expense), expected[1]);
     }
 }
 
