@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/Format.h"
 #include "core/Summaries.h"
 #include "platform/Clock.h"
+#include "platform/FileOps.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "settings/SettingsStore.h"
@@ -224,11 +226,24 @@ private:
     // false), else the whole ledger. No message.
     bool WriteLedgerTo(const std::filesystem::path& file, bool whole);
     void ReportCannotSave(const std::filesystem::path& file);
+    // The records of the backup file: what our last write left there when the file is still
+    // as we left it, else counted from the file (a missing file counts as empty).
+    LedgerCounts BackupCounts(const std::filesystem::path& backup) const;
+    // Remembers that the backup file now holds the collections (forgets on a failed stat).
+    void NoteBackupWritten(const std::filesystem::path& backup);
 
     // Money.Dat, Money.Bak: may not be appended to, as they lack an in-place change.
     bool dataPending_ = false;
     bool backupPending_ = false;
     bool backupBehind_ = false;
+    // Our last write of the backup: the file, its stamp right after and what it then held.
+    // Counting a backup reads it whole; this spares that while nobody else has touched it.
+    struct BackupMark {
+        std::filesystem::path file;
+        platform::FileStamp stamp;
+        LedgerCounts counts;
+    };
+    std::optional<BackupMark> backupMark_;
 
     Services services_;
     SettingsStore settingsStore_;
