@@ -23,7 +23,7 @@ namespace kov {
 inline constexpr char kDataFileName[] = "Money.Dat";
 inline constexpr char kBackupFileName[] = "Money.Bak";
 
-using EntryNode = std::list<DatRecord>::iterator;
+using EntryNode = EntryList::iterator;
 
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QByteArray>
@@ -97,8 +98,10 @@ int CProgram::Run(int argc, char** argv) {
 
     ui::CMessageBox messages;
     platform::SystemClock clock;
-    CLedgerApp ledger({&clock, &messages, platform::DefaultRegistryFile(),
-                       platform::FromUtf8(platform::DefaultProgramFolder().string())});
+    auto app = std::make_unique<CLedgerApp>(
+        CLedgerApp::Services{&clock, &messages, platform::DefaultRegistryFile(),
+                             platform::FromUtf8(platform::DefaultProgramFolder().string())});
+    CLedgerApp& ledger = *app;
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read).
     if (ledger.StartUp() != 0) return 1;
@@ -110,6 +113,9 @@ int CProgram::Run(int argc, char** argv) {
     }
     ledger.ShutDown();
     SetTheApp(nullptr);
+    // Left undestroyed on purpose: the program ends now and takes the memory with it, while
+    // freeing a large ledger would walk every node.
+    static_cast<void>(app.release());
     return 0;
 }
 
