@@ -80,11 +80,11 @@ struct PoolAllocator {
 
     T* allocate(std::size_t n) {
         static_assert(alignof(T) <= alignof(std::max_align_t));
-        if (n == 1) return static_cast<T*>(Pool().Allocate());
+        if (kPooled && n == 1) return static_cast<T*>(Pool().Allocate());
         return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (n == 1) {
+        if (kPooled && n == 1) {
             Pool().Free(p);
         } else {
             ::operator delete(p);
@@ -108,6 +108,20 @@ struct PoolAllocator {
     }
 
 private:
+    // Under AddressSanitizer every node is its own allocation, so that a node used after its
+    // removal is caught.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+#else
+    static constexpr bool kPooled = true;
+#endif
+
     static NodePool& Pool() {
         // A free node holds a pointer.
         constexpr std::size_t kAlign = alignof(T) > alignof(void*) ? alignof(T) : alignof(void*);
