@@ -14,6 +14,9 @@ struct Environment {
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
     std::istream* in = nullptr;  // entries for `add`, and the password with --password-stdin
+    // The process ends right after the command: the ledger is left to it instead of being
+    // taken apart node by node (a large one costs as much to free as to read).
+    bool processEndsAfter = false;
 };
 
 // Runs one command line; the result is the process exit status (0 success, 1 the ledger could

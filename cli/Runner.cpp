@@ -29,6 +29,16 @@ std::u16string DamagedFoldersText(const SettingsDamage& damage) {
 
 }  // namespace
 
+Runner::~Runner() {
+    if (app_ && env_.processEndsAfter) {
+        // Left undestroyed on purpose: the process is about to end and takes the memory with
+        // it, while freeing a large ledger would walk every node. The folder and the settings
+        // are released as usual.
+        app_->ShutDown();
+        static_cast<void>(app_.release());
+    }
+}
+
 int Runner::Open(Access access) {
     std::u16string folder;
     if (!options_.dataFolder.empty()) {

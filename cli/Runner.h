@@ -27,6 +27,9 @@ struct Options {
 class Runner {
 public:
     Runner(const Environment& env, const Options& options) : env_(env), options_(options) {}
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     // Reads the settings, asks for the password when they want one, then takes the data folder
     // and loads the ledger; says on stderr when it opened read-only. 0, or the exit status the

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
                                     &clock,
                                     &std::cout,
                                     &std::cerr,
-                                    &std::cin};
+                                    &std::cin,
+                                    true};
     return kov::cli::RunCli(argc, argv, env);
 }

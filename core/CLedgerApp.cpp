@@ -314,21 +314,41 @@ int CLedgerApp::SaveLedger(int mode) {
     bool whole = mode == 1 || entries.empty() || backupPending_ || backupBehind_;
     if (!whole) {
         // Append only to a backup that holds everything but the newest entry.
-        LedgerCounts counts;
-        CountLedgerFile(backup, counts);  // a missing backup counts as empty
         LedgerCounts expected = CountsOf(*this);
         expected.entries -= 1;
-        whole = counts != expected;
+        whole = BackupCounts(backup) != expected;
     }
     backupBehind_ = !WriteLedgerTo(backup, whole);
     if (backupBehind_) {
+        backupMark_.reset();  // what reached it is not known
         // The entry is saved all the same; the backup is put right by the next save.
         messages().Notify(
             platform::FormatMessage(kBackupNotWritten, platform::FromUtf8(backup.string())));
     } else {
         backupPending_ = false;
+        NoteBackupWritten(backup);
     }
     return 0;
+}
+
+LedgerCounts CLedgerApp::BackupCounts(const std::filesystem::path& backup) const {
+    platform::FileStamp now;
+    if (backupMark_ && backupMark_->file == backup && platform::StampOf(backup, now) &&
+        now == backupMark_->stamp) {
+        return backupMark_->counts;
+    }
+    LedgerCounts counts;
+    CountLedgerFile(backup, counts);  // a missing backup counts as empty
+    return counts;
+}
+
+void CLedgerApp::NoteBackupWritten(const std::filesystem::path& backup) {
+    platform::FileStamp stamp;
+    if (platform::StampOf(backup, stamp)) {
+        backupMark_ = BackupMark{backup, stamp, CountsOf(*this)};
+    } else {
+        backupMark_.reset();
+    }
 }
 
 void CLedgerApp::RebuildLoanLists() {

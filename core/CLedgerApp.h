@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/HistoryIndex.h"
 #include "core/Summaries.h"
 #include "platform/Clock.h"
+#include "platform/FileOps.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "settings/SettingsStore.h"
@@ -22,7 +24,7 @@ namespace kov {
 inline constexpr char kDataFileName[] = "Money.Dat";
 inline constexpr char kBackupFileName[] = "Money.Bak";
 
-using EntryNode = std::list<DatRecord>::iterator;
+using EntryNode = EntryList::iterator;
 
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)
@@ -244,11 +246,24 @@ private:
     // false), else the whole ledger. No message.
     bool WriteLedgerTo(const std::filesystem::path& file, bool whole);
     void ReportCannotSave(const std::filesystem::path& file);
+    // The records of the backup file: what our last write left there when the file is still
+    // as we left it, else counted from the file (a missing file counts as empty).
+    LedgerCounts BackupCounts(const std::filesystem::path& backup) const;
+    // Remembers that the backup file now holds the collections (forgets on a failed stat).
+    void NoteBackupWritten(const std::filesystem::path& backup);
 
     // Money.Dat, Money.Bak: may not be appended to, as they lack an in-place change.
     bool dataPending_ = false;
     bool backupPending_ = false;
     bool backupBehind_ = false;
+    // Our last write of the backup: the file, its stamp right after and what it then held.
+    // Counting a backup reads it whole; this spares that while nobody else has touched it.
+    struct BackupMark {
+        std::filesystem::path file;
+        platform::FileStamp stamp;
+        LedgerCounts counts;
+    };
+    std::optional<BackupMark> backupMark_;
 
     Services services_;
     SettingsStore settingsStore_;

@@ -145,11 +145,7 @@ struct Loader {
     }
     void OnCard(const char* b) { std::memcpy(&ledger.cards.emplace_back(), b, sizeof(CrdRecord)); }
     void OnEntry(const char* b) {
-        DatRecord& e = ledger.entries.emplace_back();
-        // Two pieces: g++ 12 copies up to 256 bytes with vector moves but a 260-byte block
-        // with rep movsq, which costs a large share of a load from the page cache.
-        std::memcpy(&e, b, 256);
-        std::memcpy(reinterpret_cast<char*>(&e) + 256, b + 256, sizeof e - 256);
+        const DatRecord& e = ledger.entries.emplace_back(RecordBytes{b});
         if (e.kind == kLoan && e.subKind == 0) ledger.lentLoans.push_back(e);
         if (e.kind == kLoan && e.subKind == 1) ledger.borrowedLoans.push_back(e);
     }

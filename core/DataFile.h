@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/EntryList.h"
 #include "core/Records.h"
 #include "platform/FileOps.h"
 
@@ -20,15 +21,15 @@ struct CategoryGroup {
 };
 
 // The record collections that the file holds. Lists, because screens keep references to nodes
-// while the list changes around them.
+// while the list changes around them; the entries' lists take their nodes from a pool.
 struct LedgerCollections {
     CategoryGroup incomeCategories{0, {}};
     CategoryGroup expenseCategories{1, {}};
     std::list<PbkRecord> accounts;
     std::list<CrdRecord> cards;
-    std::list<DatRecord> entries;        // date order, oldest first
-    std::list<DatRecord> lentLoans;      // copies of the loan entries with subKind 0
-    std::list<DatRecord> borrowedLoans;  // copies of the loan entries with subKind 1
+    EntryList entries;        // date order, oldest first
+    EntryList lentLoans;      // copies of the loan entries with subKind 0
+    EntryList borrowedLoans;  // copies of the loan entries with subKind 1
 };
 
 struct LedgerCounts {

@@ -209,7 +209,7 @@ void CNewEntryDlg::selectRow(int row) {
 }
 
 void CNewEntryDlg::fillNewest() {
-    std::list<DatRecord>& entries = TheApp().entries;
+    EntryList& entries = TheApp().entries;
     clearRows();
     auto first = entries.end();
     for (int i = 0; i < 3 && first != entries.begin(); ++i) --first;
@@ -218,7 +218,7 @@ void CNewEntryDlg::fillNewest() {
 }
 
 void CNewEntryDlg::refreshRows() {
-    std::list<DatRecord>& entries = TheApp().entries;
+    EntryList& entries = TheApp().entries;
     const int selected = selectedRow();
     clearRows();
     auto it = topEntry_;
@@ -228,7 +228,7 @@ void CNewEntryDlg::refreshRows() {
 
 void CNewEntryDlg::showAddedEntry(const DatRecord&) {
     CLedgerApp& app = TheApp();
-    std::list<DatRecord>& entries = app.entries;
+    EntryList& entries = app.entries;
     const EntryNode added = app.lastTouched;
     if (added == entries.end()) return;
     const int n = int(rows_.size());
@@ -269,7 +269,7 @@ void CNewEntryDlg::replaceRow(int row, const DatRecord&) {
 
 void CNewEntryDlg::deleteRow(int row) {
     CLedgerApp& app = TheApp();
-    std::list<DatRecord>& entries = app.entries;
+    EntryList& entries = app.entries;
     if (row < 0 || row >= int(rows_.size())) return;
     // The entry after the window moves up into it.
     if (rows_.size() == 3 && std::next(rows_[2]) != entries.end())
@@ -299,7 +299,7 @@ int CNewEntryDlg::rowOf(EntryNode node) const {
 }
 
 void CNewEntryDlg::scrollUp() {
-    std::list<DatRecord>& entries = TheApp().entries;
+    EntryList& entries = TheApp().entries;
     if (rows_.empty() || topEntry_ == entries.begin()) return;
     topEntry_ = std::prev(topEntry_);
     if (rows_.size() >= 3) removeRow(2);
@@ -308,7 +308,7 @@ void CNewEntryDlg::scrollUp() {
 }
 
 void CNewEntryDlg::scrollDown() {
-    std::list<DatRecord>& entries = TheApp().entries;
+    EntryList& entries = TheApp().entries;
     if (rows_.size() < 3 || std::next(rows_[2]) == entries.end()) return;
     const EntryNode next = std::next(rows_[2]);
     removeRow(0);
@@ -351,7 +351,7 @@ void CNewEntryDlg::toggleList() {
 }
 
 void CNewEntryDlg::chooseStartDate() {
-    std::list<DatRecord>& entries = TheApp().entries;
+    EntryList& entries = TheApp().entries;
     CListDateDlg dialog;
     dialog.DoModal();
     const Date start = dialog.date();

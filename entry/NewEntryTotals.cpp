@@ -151,7 +151,7 @@ bool NewEntryTotals::Hidden(const CLedgerApp& app) {
     return app.settings.askPassword != 0 && app.unlocked == 0;
 }
 
-OpenLoans NewEntryTotals::OpenIn(const std::list<DatRecord>& loans) {
+OpenLoans NewEntryTotals::OpenIn(const EntryList& loans) {
     OpenLoans open;
     for (const DatRecord& loan : loans) {
         if (loan.settled != 0) continue;

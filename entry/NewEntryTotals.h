@@ -82,7 +82,7 @@ public:
     static OpenLoans BorrowedLoans(const CLedgerApp& app) { return OpenIn(app.borrowedLoans); }
 
 private:
-    static OpenLoans OpenIn(const std::list<DatRecord>& loans);
+    static OpenLoans OpenIn(const EntryList& loans);
     bool InThisMonth(const DatRecord& e) const {
         return e.year == today_.year && e.month == today_.month;
     }

@@ -324,6 +324,17 @@ NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data
     return ok ? NewFileResult::Written : NewFileResult::Failed;
 }
 
+bool StampOf(const std::filesystem::path& file, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    const auto nanoseconds = [](const struct timespec& t) {
+        return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    stamp = FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+                      nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return true;
+}
+
 bool EnsureFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return false;
     std::filesystem::path partial;

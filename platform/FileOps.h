@@ -78,6 +78,20 @@ enum class NewFileResult { Written, NameTaken, Failed };
 // never over an existing file. Nothing is left behind when it fails.
 NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data, std::size_t size);
 
+// What tells one state of a file from another without reading it: every write moves its size or
+// its times, and a rewrite (a new file renamed over it) gives it another inode.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // status change, nanoseconds
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of the file that path names (links followed). False when there is none.
+bool StampOf(const std::filesystem::path& file, FileStamp& stamp);
+
 // Creates the folder and its missing parents (new ones 0700). True when it exists afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);
 

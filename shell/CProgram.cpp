@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QByteArray>
@@ -99,9 +100,11 @@ int CProgram::Run(int argc, char** argv) {
     ui::CMessageBox messages;
     platform::SystemClock clock;
     // The histories wait for the first entry page, so that a large ledger opens sooner.
-    CLedgerApp ledger({&clock, &messages, platform::DefaultRegistryFile(),
-                       platform::FromUtf8(platform::DefaultProgramFolder().string()),
-                       CLedgerApp::Services::Histories::OnFirstUse});
+    auto app = std::make_unique<CLedgerApp>(
+        CLedgerApp::Services{&clock, &messages, platform::DefaultRegistryFile(),
+                             platform::FromUtf8(platform::DefaultProgramFolder().string()),
+                             CLedgerApp::Services::Histories::OnFirstUse});
+    CLedgerApp& ledger = *app;
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read, a damaged folder setting the user did not replace).
     int started = ledger.StartUp();
@@ -115,6 +118,9 @@ int CProgram::Run(int argc, char** argv) {
     }
     ledger.ShutDown();
     SetTheApp(nullptr);
+    // Left undestroyed on purpose: the program ends now and takes the memory with it, while
+    // freeing a large ledger would walk every node.
+    static_cast<void>(app.release());
     return 0;
 }
 

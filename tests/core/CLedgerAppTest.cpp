@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <list>
 #include <memory>
 #include <set>
@@ -419,6 +421,66 @@ TEST_F(LedgerAppTest, AFailedMirrorLeavesTheSaveDoneAndTheNextSaveRewritesTheBac
         EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
         EXPECT_EQ(test::ReadBytes(backup), LedgerBytes(*app));
         EXPECT_FALSE(app->BackupBehind());
+        EXPECT_EQ(Messages(), Names{});
+    }
+}
+
+// The backup's counts are taken from our own last write of it while the file is as we left
+// it; a backup changed since, even to one of the same size, is counted again by the rule.
+TEST_F(LedgerAppTest, ABackupChangedBehindOurBackIsCountedAgain) {
+    enum class Change { None, ReplacedSameSize, EditedInPlace, Removed };
+    const struct {
+        const char* name;
+        Change change;
+        bool appended;  // the next add appends to the backup (else it is written whole)
+    } cases[] = {
+        {"as we left it: appended", Change::None, true},
+        {"replaced by a file of the same size with a damaged entry", Change::ReplacedSameSize,
+         false},
+        {"an entry damaged in place, later", Change::EditedInPlace, false},
+        {"removed", Change::Removed, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = StartMirrored("mark" + std::to_string(row++));
+        const fs::path backup = app->BackupFilePath();
+        ASSERT_EQ(app->AddEntry(PlainEntry(17, kCash, 1, 5000, u"식비", u"", u"저녁")), 0);
+        ASSERT_EQ(test::ReadBytes(backup), LedgerBytes(*app));
+
+        // The first entry's start tag is lost: the file keeps its size but counts one entry
+        // fewer.
+        Bytes damaged = test::ReadBytes(backup);
+        const std::size_t firstEntry = damaged.size() - 3 * sizeof(DatRecord);
+        damaged[firstEntry] = 'X';
+        switch (c.change) {
+            case Change::None:
+                break;
+            case Change::ReplacedSameSize:
+                test::WriteBytes(base() / "other.bak", damaged);
+                fs::rename(base() / "other.bak", backup);
+                break;
+            case Change::EditedInPlace: {
+                const auto written = fs::last_write_time(backup);
+                std::fstream file(backup, std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(std::streamoff(firstEntry));
+                file.put('X');
+                file.close();
+                fs::last_write_time(backup, written + std::chrono::seconds(1));
+                break;
+            }
+            case Change::Removed:
+                fs::remove(backup);
+                break;
+        }
+        const Bytes before = test::ReadBytes(backup);
+
+        const DatRecord added = PlainEntry(18, kCash, 1, 700, u"식비", u"", u"간식");
+        ASSERT_EQ(app->AddEntry(added), 0);
+        EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
+        EXPECT_EQ(test::ReadBytes(backup),
+                  c.appended ? Concat(before, BytesOf(added)) : LedgerBytes(*app));
+        EXPECT_EQ(test::ReadBytes(backup), LedgerBytes(*app));
         EXPECT_EQ(Messages(), Names{});
     }
 }

@@ -64,7 +64,7 @@ Names NamesIn(const Records& records) {
     return names;
 }
 
-inline std::vector<int> AmountsOf(const std::list<DatRecord>& entries) {
+inline std::vector<int> AmountsOf(const EntryList& entries) {
     std::vector<int> amounts;
     for (const DatRecord& e : entries) amounts.push_back(e.amount);
     return amounts;

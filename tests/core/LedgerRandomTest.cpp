@@ -353,7 +353,7 @@ private:
         }
         EXPECT_EQ(BalancesOf(app().accounts), BalancesOf(replay));
 
-        std::list<DatRecord> lent, borrowed;
+        EntryList lent, borrowed;
         for (const DatRecord& e : app().entries) {
             if (e.kind == kLoan && e.subKind == 0) lent.push_back(e);
             if (e.kind == kLoan && e.subKind == 1) borrowed.push_back(e);

@@ -251,7 +251,7 @@ TEST_F(TransactionsTest, AReplacementThatChangesNothingIsRefused) {
 
 TEST_F(TransactionsTest, NewEntriesArePlacedInDateOrderAndSaved) {
     const Date may10{2006, 5, 10}, may16{2006, 5, 16};
-    const std::list<DatRecord> base = {
+    const EntryList base = {
         Cash(1, 1, may10), Cash(1, 2, may10),  Cash(1, 3, may16),
         Cash(1, 4, may16), Cash(1, 5, kToday), Cash(1, 6, kToday),
     };
@@ -281,7 +281,7 @@ TEST_F(TransactionsTest, NewEntriesArePlacedInDateOrderAndSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app().accounts = {MakeAccount(u"월급", 100000)};
-        app().entries = c.empty ? std::list<DatRecord>{} : base;
+        app().entries = c.empty ? EntryList{} : base;
         const Bytes before = Seal();
         ASSERT_EQ(app().AddEntry(c.entry), 0);
         ASSERT_NE(app().lastTouched, app().entries.end());
@@ -705,7 +705,7 @@ TEST(LoanIdentityTextTest, MonthDayCounterpartAndAmountWithSeparators) {
 }
 
 TEST_F(TransactionsTest, AddedEntriesFeedTheHistoriesBeyondThirty) {
-    std::list<DatRecord> entries;
+    EntryList entries;
     for (int i = 0; i < 40; ++i) {
         const std::u16string n = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i));
         entries.push_back(Cash(1, 100 + i, {2006, 4, 1}).Place(n).Memo(u""));

@@ -220,7 +220,7 @@ TEST_F(CrashTest, KilledSavesLeaveWholeLedgers) {
         << "temporary files of killed saves are never cleaned up";
 }
 
-bool SameEntries(const std::list<DatRecord>& a, const std::list<DatRecord>& b) {
+bool SameEntries(const EntryList& a, const EntryList& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
         return std::memcmp(&x, &y, sizeof(DatRecord)) == 0;
     });
@@ -228,7 +228,7 @@ bool SameEntries(const std::list<DatRecord>& a, const std::list<DatRecord>& b) {
 
 // The position in states of the ledger entries holds, searched from first to last; -1 when it
 // is none of them.
-int StateOf(const std::list<DatRecord>& entries, const std::vector<std::list<DatRecord>>& states,
+int StateOf(const EntryList& entries, const std::vector<EntryList>& states,
             std::size_t first, std::size_t last) {
     for (std::size_t j = first; j <= last && j < states.size(); ++j) {
         if (SameEntries(entries, states[j])) return int(j);
@@ -241,18 +241,18 @@ int StateOf(const std::list<DatRecord>& entries, const std::vector<std::list<Dat
 // after one of the loop's saves: never a removed entry, or the old version of a changed one,
 // beside an entry added after the change.
 TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
-    std::list<DatRecord> onDisk;  // Money.Dat's entries at the last check
-    std::list<DatRecord> mirrored;
+    EntryList onDisk;  // Money.Dat's entries at the last check
+    EntryList mirrored;
     bool mirrorExpected = false;  // once a save was reported done, Money.Bak exists
     int steps = 0;
     int mirrorBehind = 0;
     int beforeStart = 0;
 
     // What the loop's saves leave when it starts from loaded: states[j] after its j-th save.
-    const auto statesFrom = [](const std::list<DatRecord>& loaded, int saves) {
-        std::vector<std::list<DatRecord>> states{loaded};
+    const auto statesFrom = [](const EntryList& loaded, int saves) {
+        std::vector<EntryList> states{loaded};
         for (int j = 0; j < saves; ++j) {
-            std::list<DatRecord> next = states.back();
+            EntryList next = states.back();
             ApplyEditStep(next, NextEditStep(next));
             states.push_back(std::move(next));
         }
@@ -274,7 +274,7 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
             ASSERT_EQ(reported, 0u);
             continue;
         }
-        const std::vector<std::list<DatRecord>> states = statesFrom(onDisk, int(reported) + 1);
+        const std::vector<EntryList> states = statesFrom(onDisk, int(reported) + 1);
 
         LedgerOnDisk disk;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(data, disk));
@@ -312,7 +312,7 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
     const LoopRun last = RunSaveLoop(dir.path(), {}, kFinalSteps, true);
     ASSERT_TRUE(WIFEXITED(last.status) && WEXITSTATUS(last.status) == 0) << last.status;
     ASSERT_EQ(last.reported, kFinalSteps);
-    const std::list<DatRecord> expected = statesFrom(onDisk, kFinalSteps).back();
+    const EntryList expected = statesFrom(onDisk, kFinalSteps).back();
     for (const fs::path& file : {data, backup}) {
         LedgerOnDisk disk;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(file, disk));

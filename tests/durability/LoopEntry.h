@@ -40,7 +40,7 @@ struct EditStep {
 
 // What the loop does next to a ledger of its own entries (all of one day, so that every added
 // entry is the newest and goes to the end).
-inline EditStep NextEditStep(const std::list<DatRecord>& entries) {
+inline EditStep NextEditStep(const EntryList& entries) {
     EditStep step;
     if (!entries.empty()) {
         step.k = ReadDecimal(FieldText(entries.back().memo).substr(kLoopMemo.size())) + 1;
@@ -56,7 +56,7 @@ inline EditStep NextEditStep(const std::list<DatRecord>& entries) {
 }
 
 // The step done to a plain list: what the ledger holds once its save is done.
-inline void ApplyEditStep(std::list<DatRecord>& entries, const EditStep& step) {
+inline void ApplyEditStep(EntryList& entries, const EditStep& step) {
     if (step.edits) {
         const auto at = std::next(entries.begin(), std::ptrdiff_t(step.index));
         if (step.removes) {

@@ -31,8 +31,8 @@ FilePtr OpenBytes(std::vector<std::uint8_t>& bytes, std::size_t size) {
     return FilePtr(fmemopen(bytes.data(), size, "rb"));
 }
 
-template <typename Record>
-bool SameRecords(const std::list<Record>& a, const std::list<Record>& b) {
+template <typename Record, typename Allocator>
+bool SameRecords(const std::list<Record, Allocator>& a, const std::list<Record, Allocator>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Record& x, const Record& y) {
         return std::memcmp(&x, &y, sizeof(Record)) == 0;
     });
@@ -58,7 +58,7 @@ bool SameAfterRewrite(const LedgerCollections& read, const LedgerCollections& ba
 
 // The loan lists hold copies of the lend and borrow entries, in entry order.
 bool LoanListsMatch(const LedgerCollections& l) {
-    std::list<kov::DatRecord> lent, borrowed;
+    kov::EntryList lent, borrowed;
     for (const kov::DatRecord& e : l.entries) {
         if (e.kind == kov::kLoan && e.subKind == 0) lent.push_back(e);
         if (e.kind == kov::kLoan && e.subKind == 1) borrowed.push_back(e);

@@ -104,8 +104,9 @@ protected:
     static bool SameBytes(const DatRecord& a, const DatRecord& b) {
         return std::memcmp(&a, &b, sizeof(DatRecord)) == 0;
     }
-    template <class Record>
-    static bool SameRecords(const std::list<Record>& a, const std::list<Record>& b) {
+    template <class Record, class Allocator>
+    static bool SameRecords(const std::list<Record, Allocator>& a,
+                            const std::list<Record, Allocator>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](const Record& x, const Record& y) {
                               return std::memcmp(&x, &y, sizeof(Record)) == 0;

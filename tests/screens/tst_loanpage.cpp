@@ -55,7 +55,7 @@ QStringList Items(const QComboBox* combo) {
     return items;
 }
 
-QList<int> AmountsOf(const std::list<DatRecord>& entries) {
+QList<int> AmountsOf(const EntryList& entries) {
     QList<int> amounts;
     for (const DatRecord& e : entries) amounts << e.amount;
     return amounts;
@@ -287,8 +287,8 @@ private slots:
 
         // The loan lists were rebuilt with it; the screen's loan lines count it.
         const bool lend = input.kind == kLendKind;
-        const std::list<DatRecord>& own = lend ? app_->lentLoans : app_->borrowedLoans;
-        const std::list<DatRecord>& other = lend ? app_->borrowedLoans : app_->lentLoans;
+        const EntryList& own = lend ? app_->lentLoans : app_->borrowedLoans;
+        const EntryList& other = lend ? app_->borrowedLoans : app_->lentLoans;
         QCOMPARE(own.size(), std::size_t(2));
         QVERIFY(other.empty());
         QVERIFY(SameBytes(own.back(), e));
