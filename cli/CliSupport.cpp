@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/TextOut.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -50,33 +51,76 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
-std::string ShownText(std::u16string_view text) {
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (const char16_t c : text) {
+void AppendShown(std::string& out, std::u16string_view text) {
+    AppendEscapedUtf8(out, text, [](char16_t c, std::string& to) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
         if (c == u'\\') {
-            shown += u"\\\\";
+            to += "\\\\";
         } else if (c == u'\n') {
-            shown += u"\\n";
+            to += "\\n";
         } else if (c == u'\r') {
-            shown += u"\\r";
+            to += "\\r";
         } else if (c == u'\t') {
-            shown += u"\\t";
+            to += "\\t";
         } else if (control) {
             char code[8];
             std::snprintf(code, sizeof code, c < 0x80 ? "\\x%02x" : "\\u%04x", unsigned(c));
-            for (const char* p = code; *p; ++p) shown += char16_t(*p);
+            to += code;
         } else {
-            shown += c;
+            return false;
         }
-    }
-    return platform::ToUtf8(shown);
+        return true;
+    });
+}
+
+std::string ShownText(std::u16string_view text) {
+    std::string shown;
+    shown.reserve(text.size() + text.size() / 2);
+    AppendShown(shown, text);
+    return shown;
 }
 
 std::string ShownText(std::string_view utf8) { return ShownText(platform::FromUtf8(utf8)); }
 
 std::string SumText(std::int64_t sum) { return platform::ToUtf8(FormatAmount(sum)); }
+
+void AppendSum(std::string& out, std::int64_t sum) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, sum).ptr;
+    const char* p = digits;
+    if (*p == '-') out += *p++;
+    for (std::size_t left = std::size_t(end - p); p != end; --left) {
+        out += *p++;
+        if (left > 1 && left % 3 == 1) out += ',';
+    }
+}
+
+void AppendIsoDate(std::string& out, const Date& date) {
+    const auto two = [&out](int n) {
+        out += char('0' + n / 10);
+        out += char('0' + n % 10);
+    };
+    if (date.year < 0 || date.year > 9999 || date.month < 0 || date.month > 99 || date.day < 0 ||
+        date.day > 99) {
+        out += IsoDate(date);  // a damaged record's numbers, as printf shows them
+        return;
+    }
+    two(date.year / 100);
+    two(date.year % 100);
+    out += '-';
+    two(date.month);
+    out += '-';
+    two(date.day);
+}
+
+ChunkedOut::ChunkedOut(std::ostream& out) : out_(out) { text_.reserve(kChunk + kChunk / 8); }
+
+ChunkedOut::~ChunkedOut() { Flush(); }
+
+void ChunkedOut::Flush() {
+    out_.write(text_.data(), std::streamsize(text_.size()));
+    text_.clear();
+}
 
 nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();

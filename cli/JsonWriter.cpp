@@ -1,0 +1,179 @@
+#include "cli/JsonWriter.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "cli/TextOut.h"
+
+namespace kov::cli {
+namespace {
+
+// The escapes of nlohmann's dump without ensure_ascii: the short forms, the other control
+// characters below 0x20 as \u00xx in lower case; DEL and everything above go as they are.
+bool EscapeJson(char16_t c, std::string& out) {
+    const char* shortForm = nullptr;
+    switch (c) {
+        case u'"':
+            shortForm = "\\\"";
+            break;
+        case u'\\':
+            shortForm = "\\\\";
+            break;
+        case u'\b':
+            shortForm = "\\b";
+            break;
+        case u'\f':
+            shortForm = "\\f";
+            break;
+        case u'\n':
+            shortForm = "\\n";
+            break;
+        case u'\r':
+            shortForm = "\\r";
+            break;
+        case u'\t':
+            shortForm = "\\t";
+            break;
+        default:
+            if (c >= 0x20) return false;
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            return true;
+    }
+    out += shortForm;
+    return true;
+}
+
+// Whether text is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
+bool WellFormedUtf8(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto lead = std::uint8_t(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        std::uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < std::size_t(length)) return false;
+        const auto second = std::uint8_t(text[i + 1]);
+        if (second < low || second > high) return false;
+        for (int k = 2; k < length; ++k) {
+            const auto byte = std::uint8_t(text[i + std::size_t(k)]);
+            if (byte < 0x80 || byte > 0xBF) return false;
+        }
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::u16string_view text) {
+    out += '"';
+    AppendEscapedUtf8(out, text, EscapeJson);
+    out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    if (!WellFormedUtf8(utf8)) {
+        // Rare (a path or a setting that is not UTF-8): the library's own replacement rules.
+        out += nlohmann::json(std::string(utf8))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    std::size_t plain = 0;  // start of the bytes not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = std::uint8_t(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8, plain, i - plain);
+        EscapeJson(char16_t(c), out);
+        plain = i + 1;
+    }
+    out.append(utf8, plain);
+    out += '"';
+}
+
+void JsonWriter::Separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (needComma_) out_ += ',';
+}
+
+JsonWriter& JsonWriter::Open(char open, char close) {
+    Separate();
+    out_ += open;
+    closers_.push_back(close);
+    needComma_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::End() {
+    out_ += closers_.back();
+    closers_.pop_back();
+    needComma_ = !closers_.empty();  // documents after one another take no comma
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
+    Separate();
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Value(std::u16string_view text) {
+    Separate();
+    AppendJsonString(out_, text);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Value(std::string_view utf8) {
+    Separate();
+    AppendJsonString(out_, utf8);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Value(bool b) {
+    Separate();
+    out_ += b ? "true" : "false";
+    needComma_ = true;
+    return *this;
+}
+
+template <typename Int>
+JsonWriter& JsonWriter::Number(Int n) {
+    Separate();
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    needComma_ = true;
+    return *this;
+}
+
+template JsonWriter& JsonWriter::Number(std::int64_t);
+template JsonWriter& JsonWriter::Number(std::uint64_t);
+
+}  // namespace kov::cli
