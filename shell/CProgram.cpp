@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/Text.h"
 #include "shell/CMainMenuDlg.h"
 #include "shell/CVncDisplay.h"
+#include "shell/FirstPaintProbe.h"
 #include "shell/RepairOffer.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
@@ -66,6 +68,7 @@ double UserScale() {
 int CProgram::ScaleForScreenHeight(int pixels) { return pixels >= 2000 ? 3 : kDefaultScale; }
 
 int CProgram::Run(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
     // A write past the file size limit must fail (and be reported), not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -91,6 +94,7 @@ int CProgram::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setFont(ui::ScreenFont());
     QApplication::setWindowIcon(ui::Icon(128));
+    InstallFirstPaintProbe(start);
 
     ui::CDeviceFrame frame;
     frame.show();
