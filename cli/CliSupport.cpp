@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/JsonWriter.h"
 #include "cli/TextOut.h"
 #include "platform/Text.h"
 
@@ -122,16 +123,18 @@ void ChunkedOut::Flush() {
     text_.clear();
 }
 
-nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const std::u16string& n : names) list.push_back(platform::ToUtf8(n));
-    return list;
+void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names) {
+    json.Array();
+    for (const std::u16string& n : names) json.Value(n);
+    json.End();
 }
 
-nlohmann::ordered_json AccountJson(const PbkRecord& a) {
-    return {{"name", platform::ToUtf8(GetText(a.name))},
-            {"balance", a.balance},
-            {"inTotal", a.inTotal != 0}};
+void WriteAccountJson(JsonWriter& json, const PbkRecord& a) {
+    json.Object()
+        .Field("name", FieldText(a.name))
+        .Field("balance", a.balance)
+        .Field("inTotal", a.inTotal != 0)
+        .End();
 }
 
 std::string AccountLine(const PbkRecord& a) {

@@ -68,11 +68,12 @@ private:
     std::string text_;
 };
 
+class JsonWriter;
 // A list of names as a JSON array.
-nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names);
+void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names);
 // An account as JSON (name, balance, inTotal) and as a line: name, balance and "잔액합산"
 // when it counts in the total balance, tab-separated.
-nlohmann::ordered_json AccountJson(const PbkRecord& account);
+void WriteAccountJson(JsonWriter& json, const PbkRecord& account);
 std::string AccountLine(const PbkRecord& account);
 
 // One JSON document on one line; invalid text is replaced rather than thrown on.
