@@ -53,7 +53,7 @@ std::string IsoDate(const Date& date) {
 }
 
 void AppendShown(std::string& out, std::u16string_view text) {
-    AppendEscapedUtf8(out, text, [](char16_t c, std::string& to) {
+    const auto escape = [](char16_t c, auto& to) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
         if (c == u'\\') {
             to += "\\\\";
@@ -71,7 +71,17 @@ void AppendShown(std::string& out, std::u16string_view text) {
             return false;
         }
         return true;
-    });
+    };
+    // A short text goes out in one piece (a list of a million entries is mostly short texts).
+    constexpr std::size_t kShort = 64;
+    if (text.size() > kShort) {
+        AppendEscapedUtf8(out, text, escape);
+        return;
+    }
+    char piece[kShort * kMaxEscapedUnit];
+    RawOut raw{piece};
+    AppendEscapedUtf8(raw, text, escape);
+    out.append(piece, std::size_t(raw.p - piece));
 }
 
 std::string ShownText(std::u16string_view text) {
@@ -89,29 +99,34 @@ void AppendSum(std::string& out, std::int64_t sum) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, sum).ptr;
     const char* p = digits;
-    if (*p == '-') out += *p++;
+    char piece[32];
+    char* q = piece;
+    if (*p == '-') *q++ = *p++;
     for (std::size_t left = std::size_t(end - p); p != end; --left) {
-        out += *p++;
-        if (left > 1 && left % 3 == 1) out += ',';
+        *q++ = *p++;
+        if (left > 1 && left % 3 == 1) *q++ = ',';
     }
+    out.append(piece, std::size_t(q - piece));
 }
 
 void AppendIsoDate(std::string& out, const Date& date) {
-    const auto two = [&out](int n) {
-        out += char('0' + n / 10);
-        out += char('0' + n % 10);
-    };
     if (date.year < 0 || date.year > 9999 || date.month < 0 || date.month > 99 || date.day < 0 ||
         date.day > 99) {
         out += IsoDate(date);  // a damaged record's numbers, as printf shows them
         return;
     }
-    two(date.year / 100);
-    two(date.year % 100);
-    out += '-';
-    two(date.month);
-    out += '-';
-    two(date.day);
+    char piece[10];
+    const auto two = [&piece](int at, int n) {
+        piece[at] = char('0' + n / 10);
+        piece[at + 1] = char('0' + n % 10);
+    };
+    two(0, date.year / 100);
+    two(2, date.year % 100);
+    piece[4] = '-';
+    two(5, date.month);
+    piece[7] = '-';
+    two(8, date.day);
+    out.append(piece, sizeof piece);
 }
 
 ChunkedOut::ChunkedOut(std::ostream& out) : out_(out) { text_.reserve(kChunk + kChunk / 8); }

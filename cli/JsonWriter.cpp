@@ -1,5 +1,6 @@
 #include "cli/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,8 @@ namespace {
 
 // The escapes of nlohmann's dump without ensure_ascii: the short forms, the other control
 // characters below 0x20 as \u00xx in lower case; DEL and everything above go as they are.
-bool EscapeJson(char16_t c, std::string& out) {
+template <typename Out>
+bool EscapeJson(char16_t c, Out& out) {
     const char* shortForm = nullptr;
     switch (c) {
         case u'"':
@@ -87,7 +89,7 @@ bool WellFormedUtf8(std::string_view text) {
 
 void AppendJsonString(std::string& out, std::u16string_view text) {
     out += '"';
-    AppendEscapedUtf8(out, text, EscapeJson);
+    AppendEscapedUtf8(out, text, EscapeJson<std::string>);
     out += '"';
 }
 
@@ -104,71 +106,104 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         const auto c = std::uint8_t(utf8[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(utf8, plain, i - plain);
-        EscapeJson(char16_t(c), out);
+        EscapeJson<std::string>(char16_t(c), out);
         plain = i + 1;
     }
     out.append(utf8, plain);
     out += '"';
 }
 
-void JsonWriter::Separate() {
+char* JsonWriter::Room(std::size_t n) {
+    if (used_ + n + 1 > kBuffer) Drain();
+    char* p = buffer_ + used_;
     if (afterKey_) {
         afterKey_ = false;
-        return;
+    } else if (needComma_) {
+        *p++ = ',';
     }
-    if (needComma_) out_ += ',';
+    return p;
+}
+
+void JsonWriter::Drain() {
+    out_.append(buffer_, used_);
+    used_ = 0;
 }
 
 JsonWriter& JsonWriter::Open(char open, char close) {
-    Separate();
-    out_ += open;
+    char* p = Room(1);
+    *p++ = open;
+    Wrote(p);
     closers_.push_back(close);
     needComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::End() {
-    out_ += closers_.back();
+    if (used_ + 1 > kBuffer) Drain();  // a closer takes no separator
+    buffer_[used_++] = closers_.back();
     closers_.pop_back();
     needComma_ = !closers_.empty();  // documents after one another take no comma
+    if (closers_.empty()) Drain();
     return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-    Separate();
-    out_ += '"';
-    out_ += key;
-    out_ += "\":";
+    char* p = Room(std::min(key.size(), kShortKey) + 3);
+    if (key.size() > kShortKey) {
+        Wrote(p);
+        Drain();
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+    } else {
+        *p++ = '"';
+        p = std::copy(key.begin(), key.end(), p);
+        *p++ = '"';
+        *p++ = ':';
+        Wrote(p);
+    }
     afterKey_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Value(std::u16string_view text) {
-    Separate();
-    AppendJsonString(out_, text);
+    char* p = Room(std::min(text.size(), kShortText) * kMaxEscapedUnit + 2);
+    if (text.size() > kShortText) {
+        Wrote(p);
+        Drain();
+        AppendJsonString(out_, text);
+    } else {
+        RawOut raw{p};
+        raw += '"';
+        AppendEscapedUtf8(raw, text, EscapeJson<RawOut>);
+        raw += '"';
+        Wrote(raw.p);
+    }
     needComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Value(std::string_view utf8) {
-    Separate();
+    Wrote(Room(0));
+    Drain();
     AppendJsonString(out_, utf8);
     needComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Value(bool b) {
-    Separate();
-    out_ += b ? "true" : "false";
+    char* p = Room(5);
+    const std::string_view word = b ? "true" : "false";
+    Wrote(std::copy(word.begin(), word.end(), p));
     needComma_ = true;
     return *this;
 }
 
 template <typename Int>
 JsonWriter& JsonWriter::Number(Int n) {
-    Separate();
-    char digits[24];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    constexpr std::size_t kDigits = 21;
+    char* p = Room(kDigits);
+    Wrote(std::to_chars(p, p + kDigits, n).ptr);
     needComma_ = true;
     return *this;
 }

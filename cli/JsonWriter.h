@@ -1,6 +1,8 @@
 #pragma once
 // JSON written straight into a string, with exactly the bytes nlohmann's compact dump prints
 // (invalid UTF-8 replaced by U+FFFD): a report of a million entries builds no object tree.
+// The pieces gather in a small buffer of the writer's own and reach the string when a
+// document ends (or the buffer is full), so read the string only between documents.
 // Values follow Key() inside an object and stand alone inside an array; the writer puts the
 // commas. Whole documents may follow one another (one per line): the caller puts what goes
 // between them.
@@ -15,6 +17,9 @@ namespace kov::cli {
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : out_(out) {}
+    ~JsonWriter() { Drain(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     JsonWriter& Object() { return Open('{', '}'); }
     JsonWriter& Array() { return Open('[', ']'); }
@@ -51,9 +56,19 @@ private:
     JsonWriter& Open(char open, char close);
     template <typename Int>
     JsonWriter& Number(Int n);
-    void Separate();
+    // Keys and texts up to these lengths go through the buffer, longer ones straight to out_.
+    static constexpr std::size_t kShortKey = 60;
+    static constexpr std::size_t kShortText = 64;
+    static constexpr std::size_t kBuffer = 4096;
+    // Room for n more bytes in the buffer (drained when it has less); returns where they go,
+    // after the separator the next value needs.
+    char* Room(std::size_t n);
+    void Wrote(char* end) { used_ = std::size_t(end - buffer_); }
+    void Drain();
 
     std::string& out_;
+    char buffer_[kBuffer];
+    std::size_t used_ = 0;
     std::vector<char> closers_;
     bool needComma_ = false;
     bool afterKey_ = false;

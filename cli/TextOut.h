@@ -9,11 +9,27 @@
 
 namespace kov::cli {
 
-// Appends text as UTF-8; a lone half of a surrogate pair becomes U+FFFD (as platform::ToUtf8
-// has it). escape(unit, out) is asked about every other BMP unit and returns true when it
-// wrote the unit's escape itself.
-template <typename Escape>
-void AppendEscapedUtf8(std::string& out, std::u16string_view text, Escape escape) {
+// Writes through a pointer into room the caller has made (for short texts, written at once).
+struct RawOut {
+    char* p;
+    RawOut& operator+=(char c) {
+        *p++ = c;
+        return *this;
+    }
+    RawOut& operator+=(const char* s) {
+        while (*s) *p++ = *s++;
+        return *this;
+    }
+};
+
+// The most bytes a unit of text can take escaped (\u00xx).
+constexpr std::size_t kMaxEscapedUnit = 6;
+
+// Appends text as UTF-8 to out (a string or a RawOut); a lone half of a surrogate pair becomes
+// U+FFFD (as platform::ToUtf8 has it). escape(unit, out) is asked about every other BMP unit
+// and returns true when it wrote the unit's escape itself.
+template <typename Out, typename Escape>
+void AppendEscapedUtf8(Out& out, std::u16string_view text, Escape escape) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         char32_t c = text[i];

@@ -6,8 +6,10 @@
 namespace kov::platform {
 
 std::string ToUtf8(std::u16string_view text);
-// One code point (not a surrogate) appended as UTF-8.
-inline void AppendUtf8(std::string& out, char32_t cp) {
+// One code point (not a surrogate) appended as UTF-8 to out (a string, or anything that takes
+// += of a char).
+template <typename Out>
+inline void AppendUtf8(Out& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
