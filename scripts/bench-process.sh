@@ -49,6 +49,7 @@ timed="$bin/bench/kovarin_timed_run"
 store="$bin/bench-ledgers"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kovarin-bench-process-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 mkdir -p "$store"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
