@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,38 +35,84 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = int(std::int64_t(yoe) + era * 400 + (m <= 2));
 }
 
+constexpr std::int64_t kFirstDay = 12784;  // 2005-01-01
+
 constexpr std::u16string_view kIncome[] = {u"급여", u"상여금", u"이자수입", u"용돈", u"정산수입"};
 constexpr std::u16string_view kExpense[] = {u"식비",   u"교통비",   u"통신비",  u"의류",
                                             u"의료비", u"문화생활", u"경조사",  u"주거비",
                                             u"교육비", u"카드결제", u"정산지출"};
-constexpr std::u16string_view kPlaces[] = {u"김밥천국", u"이마트",   u"스타벅스", u"지하철",
-                                           u"편의점",   u"동네약국", u"교보문고", u"주유소"};
-constexpr std::u16string_view kMemos[] = {
+// Places: a shop and its branch, some hundreds in all.
+constexpr std::u16string_view kShops[] = {
+    u"김밥천국", u"이마트",   u"스타벅스", u"편의점", u"동네약국", u"교보문고", u"주유소",
+    u"홈플러스", u"올리브영", u"다이소",   u"빵집",   u"정육점",   u"분식집",   u"한식뷔페",
+    u"치킨집",   u"세탁소",   u"미용실",   u"안경점", u"꽃집",     u"철물점"};
+constexpr std::u16string_view kBranches[] = {u"",        u" 성수점", u" 강남점", u" 역삼점",
+                                             u" 홍대점", u" 신촌점", u" 잠실점", u" 판교점",
+                                             u" 본점",   u" 역앞",   u" 2호점",  u" 시장점"};
+// Memos: what was bought, a detail and often a count or a number, so that a ledger of a
+// million entries has mostly distinct memos, as a household's own words are.
+constexpr std::u16string_view kItems[] = {
+    u"점심",   u"저녁",   u"장보기", u"커피",   u"택시",   u"버스",   u"휴대폰 요금", u"외투",
+    u"운동화", u"감기약", u"영화",   u"축의금", u"관리비", u"학원비", u"책",          u"우유",
+    u"과일",   u"고기",   u"생선",   u"야채",   u"세제",   u"간식",   u"아이스크림",  u"선물",
+    u"회식",   u"주차",   u"기름",   u"병원",   u"치과",   u"안경",   u"꽃",          u"화장품",
+    u"문구",   u"배달",   u"빵",     u"떡",     u"라면",   u"쌀",     u"계란",        u"생수"};
+constexpr std::u16string_view kDetails[] = {
+    u"",         u" 친구와", u" 가족", u" 회사 근처", u" 주말", u" 급하게", u" 할인",
+    u" 1+1",     u" 온라인", u" 아이", u" 부모님",    u" 동료", u" 출장",   u" 여행 중",
+    u" 비 와서", u" 야근",   u" 생일", u" 명절",      u" 이사", u" 반품 후"};
+constexpr std::u16string_view kTenMemos[] = {
     u"점심",      u"장보기", u"커피",      u"출퇴근 교통카드",  u"휴대폰 요금",
     u"겨울 외투", u"감기약", u"영화 관람", u"친구 결혼 축의금", u"관리비"};
-constexpr std::u16string_view kPeople[] = {u"홍길동", u"이몽룡", u"성춘향", u"김철수"};
+constexpr std::u16string_view kPeople[] = {u"홍길동", u"이몽룡", u"성춘향", u"김철수",
+                                           u"박영희", u"최민수", u"정수진", u"강동원"};
 
 struct Account {
     std::u16string_view name;
     std::int32_t balance;
 };
-constexpr Account kAccounts[] = {
-    {u"급여통장", 3'200'000}, {u"적금", 12'000'000}, {u"생활비", 450'000}};
+constexpr Account kAccounts[] = {{u"급여통장", 3'200'000},
+                                 {u"적금", 12'000'000},
+                                 {u"생활비", 450'000},
+                                 {u"비상금", 1'000'000},
+                                 {u"주택청약", 5'400'000}};
 struct Card {
     std::u16string_view name;
-    std::int32_t type;
+    std::int32_t type;  // 0 credit, 1 check (takes from its account)
     std::uint8_t payDay;
+    std::size_t account;
 };
-constexpr Card kCards[] = {{u"국민카드", 0, 25}, {u"신한카드", 0, 14}, {u"우리체크", 1, 30}};
+constexpr Card kCards[] = {{u"국민카드", 0, 25, 0},
+                           {u"신한카드", 0, 14, 0},
+                           {u"현대카드", 0, 1, 2},
+                           {u"우리체크", 1, 30, 2},
+                           {u"농협체크", 1, 30, 3}};
 
 template <typename T, std::size_t N>
 const T& Pick(const T (&items)[N], std::mt19937& rng) {
     return items[rng() % N];
 }
 
+std::u16string Memo(Memos memos, std::mt19937& rng) {
+    if (memos == Memos::Ten) return std::u16string(Pick(kTenMemos, rng));
+    std::u16string memo(Pick(kItems, rng));
+    memo += Pick(kDetails, rng);
+    if (rng() % 4 != 0) {  // a count, a number, a receipt
+        memo += u' ';
+        for (char c : std::to_string(1 + rng() % 9999)) memo += char16_t(c);
+    }
+    return memo;
+}
+
+std::u16string Place(std::mt19937& rng) {
+    std::u16string place(Pick(kShops, rng));
+    place += Pick(kBranches, rng);
+    return place;
+}
+
 }  // namespace
 
-LedgerCollections MakeLedger(int entryCount) {
+LedgerCollections MakeLedger(int entryCount, Memos memos) {
     LedgerCollections l;
     for (auto n : kIncome) l.incomeCategories.names.emplace_back(n);
     for (auto n : kExpense) l.expenseCategories.names.emplace_back(n);
@@ -73,7 +120,7 @@ LedgerCollections MakeLedger(int entryCount) {
         PbkRecord r = MakePbkRecord();
         SetText(r.name, a.name);
         r.balance = a.balance;
-        r.inTotal = 1;
+        r.inTotal = a.balance < 10'000'000 ? 1 : 0;
         l.accounts.push_back(r);
     }
     for (const Card& c : kCards) {
@@ -83,7 +130,7 @@ LedgerCollections MakeLedger(int entryCount) {
         r.payDay = c.payDay;
         SetText(r.company, u"국민");
         SetText(r.grade, u"골드");
-        SetText(r.account, kAccounts[0].name);
+        SetText(r.account, kAccounts[c.account].name);
         r.useFrom = 1;
         r.cashFrom = 1;
         r.useTo = 30;
@@ -92,50 +139,63 @@ LedgerCollections MakeLedger(int entryCount) {
     }
 
     std::mt19937 rng(20060517);
-    constexpr std::int64_t kFirstDay = 12784;  // 2005-01-01
     constexpr std::int64_t kSpanDays = 20 * 365;
     for (int i = 0; i < entryCount; ++i) {
         DatRecord e = MakeDatRecord();
         CivilFromDays(kFirstDay + std::int64_t(i) * kSpanDays / entryCount, e.year, e.month, e.day);
         e.amount = std::int32_t(1000 + rng() % 300 * 100);
         const unsigned roll = rng() % 100;
-        if (roll < 50) {  // cash spending
+        if (roll < 45) {  // cash spending
             e.kind = kCash;
             e.subKind = 1;
             SetText(e.category, Pick(kExpense, rng));
-            SetText(e.place, Pick(kPlaces, rng));
-            SetText(e.memo, Pick(kMemos, rng));
-        } else if (roll < 55) {  // cash income
+            SetText(e.place, Place(rng));
+            SetText(e.memo, Memo(memos, rng));
+        } else if (roll < 50) {  // cash income
             e.kind = kCash;
             e.subKind = 0;
             SetText(e.category, Pick(kIncome, rng));
-            SetText(e.memo, u"용돈 받음");
-        } else if (roll < 80) {  // card purchase, some in instalments
+            SetText(e.memo, Memo(memos, rng));
+        } else if (roll < 80) {  // card purchase: some in instalments, a few cancelled or moved
+            const Card& card = Pick(kCards, rng);
             e.kind = kCard;
             SetText(e.category, Pick(kExpense, rng));
-            SetText(e.place, Pick(kPlaces, rng));
-            SetText(e.memo, Pick(kMemos, rng));
-            SetText(e.cardName, Pick(kCards, rng).name);
-            e.instalment = roll % 5 == 0 ? std::uint8_t(3 | 0x80) : 1;
-            e.setBillYear(e.year);
-            e.setBillMonth(e.month);
-            e.setBillDay(25);
+            SetText(e.place, Place(rng));
+            SetText(e.memo, Memo(memos, rng));
+            SetText(e.cardName, card.name);
+            const unsigned terms = rng() % 100;
+            if (card.type == 0 && terms < 15) {
+                e.amount *= 20;
+                e.instalment = std::uint8_t((2 + rng() % 23) | 0x80);  // 2..24 months
+            } else {
+                e.instalment = 1;
+            }
+            if (terms == 99) e.cancelled = 1;
+            if (terms == 98) e.billShift = 1;
+            int billYear = e.year, billMonth = e.month + 1;
+            if (billMonth > 12) billMonth = 1, ++billYear;
+            e.setBillYear(billYear);
+            e.setBillMonth(billMonth);
+            e.setBillDay(std::min<int>(card.payDay, 28));
         } else if (roll < 95) {  // deposit, withdrawal or transfer
+            const Account& from = Pick(kAccounts, rng);
             e.kind = kAccount;
             e.subKind = std::uint8_t(roll % 3);
-            SetText(e.account, kAccounts[0].name);
+            SetText(e.account, from.name);
             if (e.subKind == 2) {
+                const Account* to = &Pick(kAccounts, rng);
+                if (to == &from) to = &kAccounts[(to - kAccounts + 1) % std::size(kAccounts)];
                 SetText(e.category, u"이체");
-                SetText(e.toAccount, kAccounts[1].name);
-                e.fee = 500;
+                SetText(e.toAccount, to->name);
+                e.fee = rng() % 2 ? 500 : 0;
             } else {
-                SetText(e.category, e.subKind == 0 ? u"급여" : u"주거비");
-                SetText(e.memo, e.subKind == 0 ? u"월급" : u"관리비 자동이체");
+                SetText(e.category, e.subKind == 0 ? Pick(kIncome, rng) : Pick(kExpense, rng));
+                SetText(e.memo, Memo(memos, rng));
             }
         } else {  // lend, borrow, collect, repay
             e.kind = kLoan;
             e.subKind = std::uint8_t(roll % 4);
-            SetText(e.memo, u"급전");
+            SetText(e.memo, Memo(memos, rng));
             SetText(e.counterpart, Pick(kPeople, rng));
             e.medium = std::uint8_t(roll % 3);
             if (e.medium == 1) SetText(e.account, kAccounts[2].name);
@@ -145,6 +205,25 @@ LedgerCollections MakeLedger(int entryCount) {
         if (e.kind == kLoan && e.subKind == 1) l.borrowedLoans.push_back(e);
     }
     return l;
+}
+
+DatRecord NewEntry(int index) {
+    std::mt19937 rng(std::uint32_t(index) * 2654435761u + 1);
+    DatRecord e = MakeDatRecord();
+    // One a few hours apart from 2026 on: after every generated entry, so each one is appended.
+    CivilFromDays(kFirstDay + 21 * 365 + index / 4, e.year, e.month, e.day);
+    e.kind = kCash;
+    e.subKind = 1;
+    e.amount = std::int32_t(1000 + rng() % 300 * 100);
+    SetText(e.category, Pick(kExpense, rng));
+    SetText(e.place, Place(rng));
+    // The index keeps every memo apart: none is refused as a duplicate.
+    std::u16string memo = Memo(Memos::Distinct, rng);
+    memo.resize(std::min<std::size_t>(memo.size(), 20));
+    memo += u" #";
+    for (char c : std::to_string(index)) memo += char16_t(c);
+    SetText(e.memo, memo);
+    return e;
 }
 
 Workspace::~Workspace() {

@@ -21,9 +21,19 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A household's ledger: a few accounts and cards and entries of every kind, in date order over
-// twenty years (far denser than any real household at 1M, which changes nothing here).
-LedgerCollections MakeLedger(int entryCount);
+// Distinct: memos drawn from a space of millions, as a household writes its own; Ten: ten
+// memos over and over (what hid a start-up quadratic in the distinct memos before).
+enum class Memos { Distinct, Ten };
+
+// A household's ledger: five accounts, three credit and two check cards, entries of every
+// kind (instalments of 2 to 24 months, a few cancelled or moved purchases), places from some
+// hundreds of shops, in date order over twenty years from 2005 (far denser than any real
+// household at 1M, which changes nothing here). The same bytes every run.
+LedgerCollections MakeLedger(int entryCount, Memos memos = Memos::Distinct);
+
+// The index-th entry to add to such a ledger: a cash purchase dated after every generated
+// entry, its memo distinct from every other one's.
+DatRecord NewEntry(int index);
 
 // The temporary folder and one Money.Dat per size, each in a folder of its own (StartUp locks
 // the folder and writes its registry file beside the data).

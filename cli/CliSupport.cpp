@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/JsonWriter.h"
+#include "cli/TextOut.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -50,44 +52,104 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
-std::string ShownText(std::u16string_view text) {
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (const char16_t c : text) {
+void AppendShown(std::string& out, std::u16string_view text) {
+    const auto escape = [](char16_t c, auto& to) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
         if (c == u'\\') {
-            shown += u"\\\\";
+            to += "\\\\";
         } else if (c == u'\n') {
-            shown += u"\\n";
+            to += "\\n";
         } else if (c == u'\r') {
-            shown += u"\\r";
+            to += "\\r";
         } else if (c == u'\t') {
-            shown += u"\\t";
+            to += "\\t";
         } else if (control) {
             char code[8];
             std::snprintf(code, sizeof code, c < 0x80 ? "\\x%02x" : "\\u%04x", unsigned(c));
-            for (const char* p = code; *p; ++p) shown += char16_t(*p);
+            to += code;
         } else {
-            shown += c;
+            return false;
         }
+        return true;
+    };
+    // A short text goes out in one piece (a list of a million entries is mostly short texts).
+    constexpr std::size_t kShort = 64;
+    if (text.size() > kShort) {
+        AppendEscapedUtf8(out, text, escape);
+        return;
     }
-    return platform::ToUtf8(shown);
+    char piece[kShort * kMaxEscapedUnit];
+    RawOut raw{piece};
+    AppendEscapedUtf8(raw, text, escape);
+    out.append(piece, std::size_t(raw.p - piece));
+}
+
+std::string ShownText(std::u16string_view text) {
+    std::string shown;
+    shown.reserve(text.size() + text.size() / 2);
+    AppendShown(shown, text);
+    return shown;
 }
 
 std::string ShownText(std::string_view utf8) { return ShownText(platform::FromUtf8(utf8)); }
 
 std::string SumText(std::int64_t sum) { return platform::ToUtf8(FormatAmount(sum)); }
 
-nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const std::u16string& n : names) list.push_back(platform::ToUtf8(n));
-    return list;
+void AppendSum(std::string& out, std::int64_t sum) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, sum).ptr;
+    const char* p = digits;
+    char piece[32];
+    char* q = piece;
+    if (*p == '-') *q++ = *p++;
+    for (std::size_t left = std::size_t(end - p); p != end; --left) {
+        *q++ = *p++;
+        if (left > 1 && left % 3 == 1) *q++ = ',';
+    }
+    out.append(piece, std::size_t(q - piece));
 }
 
-nlohmann::ordered_json AccountJson(const PbkRecord& a) {
-    return {{"name", platform::ToUtf8(GetText(a.name))},
-            {"balance", a.balance},
-            {"inTotal", a.inTotal != 0}};
+void AppendIsoDate(std::string& out, const Date& date) {
+    if (date.year < 0 || date.year > 9999 || date.month < 0 || date.month > 99 || date.day < 0 ||
+        date.day > 99) {
+        out += IsoDate(date);  // a damaged record's numbers, as printf shows them
+        return;
+    }
+    char piece[10];
+    const auto two = [&piece](int at, int n) {
+        piece[at] = char('0' + n / 10);
+        piece[at + 1] = char('0' + n % 10);
+    };
+    two(0, date.year / 100);
+    two(2, date.year % 100);
+    piece[4] = '-';
+    two(5, date.month);
+    piece[7] = '-';
+    two(8, date.day);
+    out.append(piece, sizeof piece);
+}
+
+ChunkedOut::ChunkedOut(std::ostream& out) : out_(out) { text_.reserve(kChunk + kChunk / 8); }
+
+ChunkedOut::~ChunkedOut() { Flush(); }
+
+void ChunkedOut::Flush() {
+    out_.write(text_.data(), std::streamsize(text_.size()));
+    text_.clear();
+}
+
+void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names) {
+    json.Array();
+    for (const std::u16string& n : names) json.Value(n);
+    json.End();
+}
+
+void WriteAccountJson(JsonWriter& json, const PbkRecord& a) {
+    json.Object()
+        .Field("name", FieldText(a.name))
+        .Field("balance", a.balance)
+        .Field("inTotal", a.inTotal != 0)
+        .End();
 }
 
 std::string AccountLine(const PbkRecord& a) {

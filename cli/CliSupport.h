@@ -3,6 +3,7 @@
 // amounts as the command line reads and prints them.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,38 @@ std::string ShownText(std::string_view utf8);
 
 // A sum with thousands separators ("-1,234").
 std::string SumText(std::int64_t sum);
+// The same, and IsoDate, appended to out without a string of their own.
+void AppendSum(std::string& out, std::int64_t sum);
+void AppendIsoDate(std::string& out, const Date& date);
 
+// Output gathered in large pieces: a report of a million lines writes its stream a few
+// hundred times, not once per line. Whatever is left is written when it goes.
+class ChunkedOut {
+public:
+    explicit ChunkedOut(std::ostream& out);
+    ~ChunkedOut();
+    ChunkedOut(const ChunkedOut&) = delete;
+    ChunkedOut& operator=(const ChunkedOut&) = delete;
+
+    std::string& text() { return text_; }
+    // After each line: writes what has gathered once it is a chunk.
+    void LineDone() {
+        if (text_.size() >= kChunk) Flush();
+    }
+    void Flush();
+
+private:
+    static constexpr std::size_t kChunk = 256 * 1024;
+    std::ostream& out_;
+    std::string text_;
+};
+
+class JsonWriter;
 // A list of names as a JSON array.
-nlohmann::ordered_json NamesJson(const std::vector<std::u16string>& names);
+void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names);
 // An account as JSON (name, balance, inTotal) and as a line: name, balance and "잔액합산"
 // when it counts in the total balance, tab-separated.
-nlohmann::ordered_json AccountJson(const PbkRecord& account);
+void WriteAccountJson(JsonWriter& json, const PbkRecord& account);
 std::string AccountLine(const PbkRecord& account);
 
 // One JSON document on one line; invalid text is replaced rather than thrown on.

@@ -6,6 +6,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/EntryJson.h"
+#include "cli/JsonWriter.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -120,14 +121,14 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
     static const char* const kNames[] = {"added", "duplicate", "invalid", "added"};
     std::ostream& out = runner.out();
     if (runner.json()) {
-        nlohmann::ordered_json doc{{"line", number}, {"result", kNames[result]}};
-        if (result == kInvalid) doc["reason"] = reason;
-        if (result == kNotSaved) doc["saved"] = false;
-        if (!backedUp) {
-            doc["saved"] = true;
-            doc["backup"] = false;
-        }
-        out << Dump(doc) << '\n';
+        std::string doc;
+        JsonWriter json(doc);
+        json.Object().Field("line", number).Field("result", kNames[result]);
+        if (result == kInvalid) json.Field("reason", reason);
+        if (result == kNotSaved) json.Field("saved", false);
+        if (!backedUp) json.Field("saved", true).Field("backup", false);
+        json.End();
+        out << doc << '\n';
     } else if (result == kAdded) {
         out << "줄 " << number
             << (backedUp ? ": 등록했습니다\n" : ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n");

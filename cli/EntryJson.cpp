@@ -158,6 +158,34 @@ nlohmann::ordered_json EntryToJson(const DatRecord& e) {
     };
 }
 
+void WriteEntryJson(JsonWriter& out, const DatRecord& e) {
+    const bool card = e.kind == kCard;
+    out.Object()
+        .Field("year", e.year)
+        .Field("month", e.month)
+        .Field("day", e.day)
+        .Field("kind", e.kind)
+        .Field("subKind", e.subKind)
+        .Field("category", FieldText(e.category))
+        .Field("place", FieldText(e.place))
+        .Field("memo", FieldText(e.memo))
+        .Field("amount", e.amount)
+        .Field("instalment", e.instalment)
+        .Field("cardName", FieldText(e.cardName))
+        .Field("cancelled", e.cancelled)
+        .Field("billShift", e.billShift)
+        .Field("account", FieldText(e.account))
+        .Field("toAccount", FieldText(e.toAccount))
+        .Field("fee", e.fee)
+        .Field("counterpart", card ? std::u16string_view() : FieldText(e.counterpart))
+        .Field("billYear", card ? e.billYear() : 0)
+        .Field("billMonth", card ? e.billMonth() : 0)
+        .Field("billDay", card ? e.billDay() : 0)
+        .Field("settled", e.settled)
+        .Field("medium", e.medium)
+        .End();
+}
+
 std::string EntryFromJson(std::string_view line, DatRecord& e) {
     if (line.size() > kMaxEntryLine) return OverlongLineReason();
     if (Nesting(line) > kMaxNesting) {

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "cli/JsonWriter.h"
 #include "core/Records.h"
 
 namespace kov::cli {
 
 nlohmann::ordered_json EntryToJson(const DatRecord& entry);
+// The same object written straight out, byte for byte as Dump(EntryToJson(entry)).
+void WriteEntryJson(JsonWriter& out, const DatRecord& entry);
 
 // The longest line `add` takes, in bytes (its line end not counted); an entry's JSON with every
 // text at its longest is some kilobytes, far below it.

@@ -7,6 +7,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/EntryJson.h"
+#include "cli/JsonWriter.h"
+#include "cli/TextOut.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -15,26 +17,25 @@ namespace {
 using nlohmann::ordered_json;
 using platform::ToUtf8;
 
-std::u16string KindLabel(const DatRecord& e) {
-    static const char16_t* const kCashLabels[] = {u"현금 수입", u"현금 지출"};
-    static const char16_t* const kAccountLabels[] = {u"계좌 입금", u"계좌 출금", u"계좌 이체",
-                                                     u"계좌 정산"};
-    static const char16_t* const kLoanLabels[] = {u"대차 대출", u"대차 차입", u"대차 회수",
-                                                  u"대차 상환"};
+const char* KindLabel(const DatRecord& e) {
+    static const char* const kCashLabels[] = {"현금 수입", "현금 지출"};
+    static const char* const kAccountLabels[] = {"계좌 입금", "계좌 출금", "계좌 이체",
+                                                 "계좌 정산"};
+    static const char* const kLoanLabels[] = {"대차 대출", "대차 차입", "대차 회수", "대차 상환"};
     switch (e.kind) {
         case kCash:
             if (e.subKind < 2) return kCashLabels[e.subKind];
-            return u"현금";
+            return "현금";
         case kCard:
-            return u"카드";
+            return "카드";
         case kAccount:
             if (e.subKind < 4) return kAccountLabels[e.subKind];
-            return u"계좌";
+            return "계좌";
         case kLoan:
             if (e.subKind < 4) return kLoanLabels[e.subKind];
-            return u"대차";
+            return "대차";
         default:
-            return u"?";
+            return "?";
     }
 }
 
@@ -140,18 +141,31 @@ int InfoCommands::Info(Runner& runner) {
 }
 
 int InfoCommands::List(Runner& runner) {
+    // Written straight into large pieces of output: a million entries make no object or
+    // string of their own.
+    ChunkedOut out(runner.out());
+    std::string& line = out.text();
+    JsonWriter json(line);
+    std::u16string text;
     for (const DatRecord& e : runner.app().entries) {
         const Date date = EntryDate(e);
         if ((from_ && date < *from_) || (to_ && *to_ < date)) continue;
         if (runner.json()) {
-            runner.out() << Dump(EntryToJson(e)) << '\n';
-            continue;
+            WriteEntryJson(json, e);
+        } else {
+            EntryListText(e, text);
+            AppendIsoDate(line, date);
+            line += '\t';
+            line += KindLabel(e);
+            line += '\t';
+            AppendShown(line, FieldText(e.category));
+            line += '\t';
+            AppendShown(line, text);
+            line += '\t';
+            AppendSum(line, e.amount);
         }
-        std::u16string text;
-        EntryListText(e, text);
-        runner.out() << IsoDate(date) << '\t' << ToUtf8(KindLabel(e)) << '\t'
-                     << ShownText(GetText(e.category)) << '\t' << ShownText(text) << '\t'
-                     << SumText(e.amount) << '\n';
+        line += '\n';
+        out.LineDone();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
 #include "core/Registers.h"
 #include "platform/Text.h"
@@ -307,7 +308,11 @@ int RegisterCommands::SettleAccount(Runner& runner) {
 
     const PbkRecord* account = Find(app.accounts, name);
     if (runner.json()) {
-        runner.out() << Dump({{"account", AccountJson(*account)}, {"recorded", recorded}}) << '\n';
+        std::string doc;
+        JsonWriter json(doc);
+        WriteAccountJson(json.Object().Key("account"), *account);
+        json.Field("recorded", recorded).End();
+        runner.out() << doc << '\n';
     } else {
         runner.out() << "계좌(" << ShownText(name_) << ") 잔고: " << SumText(account->balance)
                      << (recorded ? " (정산 내역을 기록했습니다)"
@@ -372,17 +377,23 @@ void RegisterCommands::PrintAccounts(Runner& runner, const std::string& line) {
             runner.out() << "  " << AccountLine(a) << '\n';
         return;
     }
-    ordered_json accounts = ordered_json::array();
-    for (const PbkRecord& a : runner.app().accounts) accounts.push_back(AccountJson(a));
-    runner.out() << Dump({{"accounts", accounts}}) << '\n';
+    std::string doc;
+    JsonWriter json(doc);
+    json.Object().Key("accounts").Array();
+    for (const PbkRecord& a : runner.app().accounts) WriteAccountJson(json, a);
+    json.End().End();
+    runner.out() << doc << '\n';
 }
 
 void RegisterCommands::PrintCategories(Runner& runner, const std::string& line) {
     CLedgerApp& app = runner.app();
     if (runner.json()) {
-        runner.out() << Dump({{"income", NamesJson(app.incomeCategories.names)},
-                              {"expense", NamesJson(app.expenseCategories.names)}})
-                     << '\n';
+        std::string doc;
+        JsonWriter json(doc);
+        WriteNamesJson(json.Object().Key("income"), app.incomeCategories.names);
+        WriteNamesJson(json.Key("expense"), app.expenseCategories.names);
+        json.End();
+        runner.out() << doc << '\n';
         return;
     }
     runner.out() << line << '\n';

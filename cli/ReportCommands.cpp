@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
 namespace {
 
-using nlohmann::ordered_json;
 using platform::ToUtf8;
 
 constexpr int kAllKinds = 15;
@@ -105,14 +105,14 @@ int ReportCommands::Balances(Runner& runner) {
 
     std::ostream& out = runner.out();
     if (runner.json()) {
-        ordered_json list = ordered_json::array();
-        for (const PbkRecord& a : accounts) list.push_back(AccountJson(a));
-        ordered_json doc{{"wallet", wallet},
-                         {"accounts", list},
-                         {"totalBalance", totalBalance},
-                         {"totalAssets", totalAssets}};
-        if (at_) doc["at"] = IsoDate(*at_);
-        out << Dump(doc) << '\n';
+        ChunkedOut chunks(out);
+        JsonWriter json(chunks.text());
+        json.Object().Field("wallet", wallet).Key("accounts").Array();
+        for (const PbkRecord& a : accounts) WriteAccountJson(json, a);
+        json.End().Field("totalBalance", totalBalance).Field("totalAssets", totalAssets);
+        if (at_) json.Field("at", IsoDate(*at_));
+        json.End();
+        chunks.text() += '\n';
         return 0;
     }
     if (at_) out << IsoDate(*at_) << " 현재\n";
@@ -138,16 +138,19 @@ int ReportCommands::CategoryLists(Runner& runner) {
         {"depositCategories", u"입금 분류", &app.depositCategories},
         {"transferCategories", u"이체 분류", &app.transferCategories},
     };
-    ordered_json doc;
+    if (runner.json()) {
+        ChunkedOut chunks(runner.out());
+        JsonWriter json(chunks.text());
+        json.Object();
+        for (const Array& a : arrays) WriteNamesJson(json.Key(a.key), *a.names);
+        json.End();
+        chunks.text() += '\n';
+        return 0;
+    }
     for (const Array& a : arrays) {
-        if (runner.json()) {
-            doc[a.key] = NamesJson(*a.names);
-            continue;
-        }
         runner.out() << '[' << ToUtf8(a.title) << "]\n";
         for (const std::u16string& n : *a.names) runner.out() << "  " << ShownText(n) << '\n';
     }
-    if (runner.json()) runner.out() << Dump(doc) << '\n';
     return 0;
 }
 
@@ -158,26 +161,31 @@ int ReportCommands::CategorySummary(Runner& runner) {
 
     std::ostream& out = runner.out();
     if (runner.json()) {
-        ordered_json nodes = ordered_json::array();
+        ChunkedOut chunks(out);
+        JsonWriter json(chunks.text());
+        json.Object().Field("from", IsoDate(from_)).Field("to", IsoDate(to_)).Key("nodes").Array();
         for (const CategorySum& node : app.categorySums) {
-            nodes.push_back({{"isExpense", node.isExpense != 0},
-                             {"name", ToUtf8(node.name)},
-                             {"sum", node.Sum()},
-                             {"count", node.entries.size()}});
+            json.Object()
+                .Field("isExpense", node.isExpense != 0)
+                .Field("name", node.name)
+                .Field("sum", node.Sum())
+                .Field("count", node.entries.size())
+                .End();
         }
-        auto shares = [](const std::vector<CategoryShare>& list) {
-            ordered_json items = ordered_json::array();
-            for (const CategoryShare& s : list) {
-                items.push_back({{"name", ToUtf8(s.name)}, {"sum", s.sum}, {"percent", s.percent}});
+        json.End();
+        for (const auto& [key, list] : {std::pair{"income", &income}, {"expense", &expense}}) {
+            json.Key(key).Array();
+            for (const CategoryShare& s : *list) {
+                json.Object()
+                    .Field("name", s.name)
+                    .Field("sum", s.sum)
+                    .Field("percent", s.percent)
+                    .End();
             }
-            return items;
-        };
-        out << Dump({{"from", IsoDate(from_)},
-                     {"to", IsoDate(to_)},
-                     {"nodes", nodes},
-                     {"income", shares(income)},
-                     {"expense", shares(expense)}})
-            << '\n';
+            json.End();
+        }
+        json.End();
+        chunks.text() += '\n';
         return 0;
     }
     out << "[분류별 합계]\n";
@@ -201,15 +209,29 @@ int ReportCommands::Billing(Runner& runner) {
     BillEverything(app, from_, to_);
 
     std::ostream& out = runner.out();
-    ordered_json doc = ordered_json::array();
+    // JSON goes through chunks, the text lines straight to out; a run writes only one of them.
+    ChunkedOut chunks(out);
+    JsonWriter json(chunks.text());
+    if (runner.json()) json.Array();
     for (const CardBilling& card : app.billing) {
-        const std::string name = ToUtf8(card.name);
-        if (!runner.json()) out << ShownText(card.name) << " (결제일 " << card.payDay << ")\n";
-        ordered_json months = ordered_json::array();
+        if (runner.json()) {
+            json.Object().Field("card", card.name).Field("payDay", card.payDay).Key("months");
+            json.Array();
+        } else {
+            out << ShownText(card.name) << " (결제일 " << card.payDay << ")\n";
+        }
         for (const BillingPeriod& p : card.billMonths) {
             std::int64_t total = 0;
-            ordered_json instalments = ordered_json::array();
-            if (!runner.json()) {
+            if (runner.json()) {
+                json.Object()
+                    .Field("payDate", IsoDate(p.payDate))
+                    .Field("useStart", IsoDate(p.useStart))
+                    .Field("useEnd", IsoDate(p.useEnd))
+                    .Field("cashStart", IsoDate(p.cashStart))
+                    .Field("cashEnd", IsoDate(p.cashEnd))
+                    .Key("instalments")
+                    .Array();
+            } else {
                 out << "  " << IsoDate(p.payDate) << " 결제\t일시불·할부 " << IsoDate(p.useStart)
                     << "~" << IsoDate(p.useEnd) << "\t현금서비스 " << IsoDate(p.cashStart) << "~"
                     << IsoDate(p.cashEnd) << '\n';
@@ -218,13 +240,16 @@ int ReportCommands::Billing(Runner& runner) {
                 const std::int64_t share = InstalmentShare(e, p.payDate);
                 total += share;
                 if (runner.json()) {
-                    instalments.push_back({{"year", e.year},
-                                           {"month", e.month},
-                                           {"day", e.day},
-                                           {"memo", ToUtf8(GetText(e.memo))},
-                                           {"amount", e.amount},
-                                           {"instalment", InstalmentCount(e)},
-                                           {"share", share}});
+                    json.Object()
+                        .Field("year", e.year)
+                        .Field("month", e.month)
+                        .Field("day", e.day)
+                        .Field("memo", FieldText(e.memo))
+                        .Field("amount", e.amount)
+                        .Field("instalment", InstalmentCount(e))
+                        .Field("share", share)
+                        .End();
+                    chunks.LineDone();
                 } else {
                     out << "    " << IsoDate(EntryDate(e)) << '\t' << ShownText(GetText(e.memo))
                         << '\t' << SumText(e.amount) << '\t' << InstalmentCount(e) << "개월\t"
@@ -232,21 +257,17 @@ int ReportCommands::Billing(Runner& runner) {
                 }
             }
             if (runner.json()) {
-                months.push_back({{"payDate", IsoDate(p.payDate)},
-                                  {"useStart", IsoDate(p.useStart)},
-                                  {"useEnd", IsoDate(p.useEnd)},
-                                  {"cashStart", IsoDate(p.cashStart)},
-                                  {"cashEnd", IsoDate(p.cashEnd)},
-                                  {"instalments", instalments},
-                                  {"total", total}});
+                json.End().Field("total", total).End();
             } else {
                 out << "    합계\t" << SumText(total) << '\n';
             }
         }
-        if (runner.json())
-            doc.push_back({{"card", name}, {"payDay", card.payDay}, {"months", months}});
+        if (runner.json()) json.End().End();
     }
-    if (runner.json()) out << Dump(doc) << '\n';
+    if (runner.json()) {
+        json.End();
+        chunks.text() += '\n';
+    }
     return 0;
 }
 
@@ -255,8 +276,14 @@ int ReportCommands::Due(Runner& runner) {
     BillEverything(app, from_, to_);
     const std::int64_t due = app.DueCardPayments(from_, to_);
     if (runner.json()) {
-        runner.out() << Dump({{"from", IsoDate(from_)}, {"to", IsoDate(to_)}, {"due", due}})
-                     << '\n';
+        std::string doc;
+        JsonWriter(doc)
+            .Object()
+            .Field("from", IsoDate(from_))
+            .Field("to", IsoDate(to_))
+            .Field("due", due)
+            .End();
+        runner.out() << doc << '\n';
     } else {
         runner.out() << "카드 결제 예정액 (" << IsoDate(from_) << " 다음 날 ~ " << IsoDate(to_)
                      << ")\t" << SumText(due) << '\n';

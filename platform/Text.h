@@ -6,6 +6,26 @@
 namespace kov::platform {
 
 std::string ToUtf8(std::u16string_view text);
+// One code point (not a surrogate) appended as UTF-8 to out (a string, or anything that takes
+// += of a char).
+template <typename Out>
+inline void AppendUtf8(Out& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 // Replaces the first "%s" in pattern by arg (the messages of the system carry one argument).

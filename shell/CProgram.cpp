@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/Text.h"
 #include "shell/CMainMenuDlg.h"
 #include "shell/CVncDisplay.h"
+#include "shell/FirstPaintProbe.h"
 #include "shell/RepairOffer.h"
 #include "shell/FolderQuestion.h"
 #include "ui/CDeviceFrame.h"
@@ -68,6 +70,7 @@ double UserScale() {
 int CProgram::ScaleForScreenHeight(int pixels) { return pixels >= 2000 ? 3 : kDefaultScale; }
 
 int CProgram::Run(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
     // A write past the file size limit must fail (and be reported), not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -93,6 +96,7 @@ int CProgram::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setFont(ui::ScreenFont());
     QApplication::setWindowIcon(ui::Icon(128));
+    InstallFirstPaintProbe(start);
 
     ui::CDeviceFrame frame;
     frame.show();

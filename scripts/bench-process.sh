@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Whole-process benchmark: kovarin-cli commands and the window's start to its first paint, each
+# set beside one plain fread of the same Money.Dat (a program of its own), warm cache, the median
+# of several runs. Prints a table: seconds, peak resident memory and the ratio to the fread.
+#   scripts/bench-process.sh [--sizes "10000 100000 1000000"] [--repeats 5] [--timeout 60]
+#                            [--memos distinct|ten] [--bin-dir DIR] [--skip-window]
+# --memos picks the ledger the reports run on (distinct memos by default; the start-up rows
+# always show both). --bin-dir uses the programs of an existing build instead of building the
+# Release build (KOVARIN_BENCH_BUILD_DIR, default build-bench-process). The generated ledgers
+# are kept in that build folder's bench-ledgers/ and made again only when the generator changed.
+# A run that passes --timeout seconds is killed and shown as ">T"; a ledger whose start-up
+# times out skips its other rows. Ends with status 1 when any run failed or timed out. Not run
+# by ctest at full size (minutes at 1M); ctest runs it once at 10k on the test build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${KOVARIN_BENCH_BUILD_DIR:-$root/build-bench-process}"
+sizes="10000 100000 1000000"
+repeats=5
+timeout=60
+memos=distinct
+bin=""
+window=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sizes) sizes="$2"; shift 2 ;;
+    --repeats) repeats="$2"; shift 2 ;;
+    --timeout) timeout="$2"; shift 2 ;;
+    --memos) memos="$2"; shift 2 ;;
+    --bin-dir) bin="$2"; shift 2 ;;
+    --skip-window) window=0; shift ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ -z "$bin" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVARIN_BUILD_TESTS=OFF \
+      -DKOVARIN_BUILD_BENCH=ON >/dev/null
+  targets="kovarin-cli kovarin_make_ledger kovarin_fread_file kovarin_timed_run"
+  [ "$window" = 1 ] && targets="$targets kovarin"
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j8 --target $targets >/dev/null
+  bin="$build"
+fi
+cli="$bin/cli/kovarin-cli"
+window_program="$bin/shell/kovarin"
+make_ledger="$bin/bench/kovarin_make_ledger"
+fread_file="$bin/bench/kovarin_fread_file"
+timed="$bin/bench/kovarin_timed_run"
+store="$bin/bench-ledgers"
+work=$(mktemp -d "${TMPDIR:-/tmp}/kovarin-bench-process-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+mkdir -p "$store"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+
+# The ledger of n entries (distinct or ten memos) as $store/<n>-<memos>/Kovarin/Money.Dat, and
+# its copy Money.Bak.
+ledger() {
+  local folder="$store/$1-$2/Kovarin"
+  if [ ! -f "$folder/Money.Dat" ] || [ "$make_ledger" -nt "$folder/Money.Dat" ]; then
+    "$make_ledger" ledger "$1" "$folder" $([ "$2" = ten ] && echo ten)
+  fi
+  echo "$folder"
+}
+
+# Settings with the data folder and the mirror as given, in a config folder of their own;
+# prints the folder for XDG_CONFIG_HOME.
+config() {
+  local home="$work/config-$(basename "$(dirname "$1")")-$2"
+  "$make_ledger" settings "$home/Kovarin/registry.reg" "$1" "$2"
+  echo "$home"
+}
+
+# The status field of a measurement.
+status_of() { echo "$1" | awk '{ print $3 }'; }
+
+# One timed run: "seconds peak-KiB status".
+run_once() { "$timed" --timeout "$timeout" -- "$@"; }
+
+# Runs the command, each run paired with one fread of $file just before it (the same memory
+# and load for both), after one warm-up pair; "$setup" (a command, or empty) runs before every
+# run, untimed. Prints "median-seconds largest-peak-KiB last-status fread-median-seconds".
+setup=""
+file=""
+measure() {
+  local results="" line fread
+  [ -n "$setup" ] && eval "$setup"
+  line=$(run_once "$@")
+  if [ "${line##* }" = timeout ]; then
+    echo ">$timeout 0 timeout 0"
+    return
+  fi
+  for _ in $(seq "$repeats"); do
+    fread=0
+    if [ -n "$file" ]; then
+      fread=$(run_once "$fread_file" "$file")
+      fread=${fread%% *}
+    fi
+    [ -n "$setup" ] && eval "$setup"
+    line=$(run_once "$@")
+    results+="$line $fread"$'\n'
+  done
+  printf '%s' "$results" | awk '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
+        t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
+      }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { t[NR] = $1; f[NR] = $4; if ($2 > peak) peak = $2; status = $3 }
+    END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(f, NR) }'
+}
+
+printf '%-34s %9s %10s %10s %9s %9s %s\n' what entries seconds "peak MiB" "fread s" "x fread" status
+row() {  # what entries "seconds peak status fread-seconds" [divisor]
+  local what="$1" n="$2" per="${4:-1}" secs peak status fread
+  read -r secs peak status fread <<<"$3"
+  if [ "$status" = timeout ]; then
+    printf '%-34s %9s %10s %10s %9s %9s %s\n' "$what" "$n" "$secs" - - - "did not end"
+    echo x >>"$work/failures"
+    return
+  fi
+  [ "$status" = 0 ] || echo x >>"$work/failures"
+  awk -v w="$what" -v n="$n" -v s="$secs" -v p="$peak" -v f="$fread" -v d="$per" -v st="$status" \
+    'BEGIN { printf "%-34s %9s %10.4f %10.1f %9s %9s %s\n", w, n, s / d, p / 1024,
+             (f == 0 ? "-" : sprintf("%.4f", f)), (f == 0 ? "-" : sprintf("%.2f", s / d / f)),
+             (st == 0 ? "" : "status " st) }'
+}
+
+add_lines="$work/add.jsonl"
+"$make_ledger" add 1000 "$add_lines"
+window_menu_empty=""
+if [ "$window" = 1 ]; then
+  empty=$(ledger 0 distinct)
+  home=$(config "$empty" off)
+  window_menu_empty=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$empty")" \
+    QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=menu measure "$window_program")
+  window_new_empty=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$empty")" \
+    QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=newentry measure "$window_program")
+  row "window: main menu, empty ledger" 0 "$window_menu_empty"
+  row "window: new entry, empty ledger" 0 "$window_new_empty"
+fi
+
+for n in $sizes; do
+  folder=$(ledger "$n" "$memos")
+  other=$(ledger "$n" "$([ "$memos" = ten ] && echo distinct || echo ten)")
+  home=$(config "$folder" off)
+  file="$folder/Money.Dat"
+
+  info=$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" info)
+  row "start-up (info), $memos memos" "$n" "$info"
+  other_home=$(config "$other" off)
+  other_info=$(file="$other/Money.Dat" XDG_CONFIG_HOME="$other_home" \
+    measure "$cli" --data "$other" info)
+  row "start-up (info), $([ "$memos" = ten ] && echo distinct || echo ten) memos" "$n" \
+    "$other_info"
+  if [ "$(status_of "$info")" = timeout ]; then
+    continue
+  fi
+  for command in "balances" "categories --from 1970-01-01" "list --json" "list"; do
+    # shellcheck disable=SC2086
+    row "$command" "$n" "$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" $command)"
+  done
+
+  # add: each run on a fresh copy of the ledger and its backup; the time is per entry.
+  scratch="$work/scratch/Kovarin"
+  for mirror in off on; do
+    mirror_home=$(config "$scratch" "$mirror")
+    setup="rm -rf '$scratch' && mkdir -p '$scratch' && cp '$folder/Money.Dat' '$folder/Money.Bak' '$scratch/'"
+    result=$(XDG_CONFIG_HOME="$mirror_home" measure "$cli" --data "$scratch" add "$add_lines")
+    setup=""
+    row "add, per entry, mirror $mirror" "$n" "$result" 1000
+  done
+
+  if [ "$window" = 1 ]; then
+    for screen in menu newentry; do
+      result=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$folder")" \
+        QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=$screen measure "$window_program")
+      row "window: $([ $screen = menu ] && echo main menu || echo new entry)" "$n" "$result"
+      # What the ledger's size adds to the start, beside what kovarin-cli info takes on it.
+      if [ "$(status_of "$result")" = 0 ]; then
+        empty_result=$([ $screen = menu ] && echo "$window_menu_empty" || echo "$window_new_empty")
+        awk -v w="${result%% *}" -v e="${empty_result%% *}" -v i="${info%% *}" -v n="$n" \
+          'BEGIN { printf "%-34s %9s %10.4f %10s %9s %9s (info: %.4f s)\n", "  minus the empty ledger", n, w - e, "", "", "", i }'
+      fi
+    done
+  fi
+done
+if [ -s "$work/failures" ]; then
+  echo "$(wc -l <"$work/failures") runs failed or did not end in ${timeout} s" >&2
+  exit 1
+fi
