@@ -1,12 +1,29 @@
 #include "entry/CDateEdit.h"
 
+#include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 
 #include "entry/CCalendarDlg.h"
 
 namespace kov {
 
-CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {}
+CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {
+    // A date is digits and slashes: no input method composes into it, no letter is typed.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]*")), this));
+}
+
+void CDateEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Sent to the field all the same (a commit on its way when the focus came here): only its
+    // digits and slashes are typed, nothing is shown composing.
+    QString kept;
+    for (const QChar c : event->commitString())
+        if ((c >= u'0' && c <= u'9') || c == u'/') kept += c;
+    if (!kept.isEmpty()) insert(kept);
+    event->accept();
+}
 
 void CDateEdit::refresh() {
     setText(QString::fromStdU16String(DateText(date_)));
