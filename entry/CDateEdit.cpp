@@ -2,17 +2,15 @@
 
 #include <QInputMethodEvent>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
 
 #include "entry/CCalendarDlg.h"
 
 namespace kov {
 
 CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {
-    // A date is digits and slashes: no input method composes into it, no letter is typed.
+    // Typed, not composed: no input method writes into a date.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]*")), this));
 }
 
 void CDateEdit::inputMethodEvent(QInputMethodEvent* event) {
