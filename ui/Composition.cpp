@@ -78,8 +78,7 @@ bool Composition::eventFilter(QObject* watched, QEvent* event) {
             // Seen first where the window takes the press, before the control under the pen
             // takes the focus; a press inside the composing control is the input method's.
             auto* field = qobject_cast<QWidget*>(composing_);
-            if (!field || composing_ != QGuiApplication::focusObject() || preedit_.isEmpty())
-                break;
+            if (!field || composing_ != QGuiApplication::focusObject() || preedit_.isEmpty()) break;
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             if (!field->rect().contains(field->mapFromGlobal(at))) CommitNow();
             break;

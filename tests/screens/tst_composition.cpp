@@ -148,7 +148,8 @@ private slots:
         QTest::addColumn<QString>("commit");
         QTest::addColumn<QString>("shown");
         QTest::newRow("date, a syllable") << true << QStringLiteral("아") << "2006/05/17";
-        QTest::newRow("date, digits among it") << true << QStringLiteral("/1아8") << "2006/05/17/18";
+        QTest::newRow("date, digits among it")
+            << true << QStringLiteral("/1아8") << "2006/05/17/18";
         QTest::newRow("amount, a syllable") << false << QStringLiteral("아") << "0";
         QTest::newRow("amount, digits among it") << false << QStringLiteral("7아5") << "75";
     }
