@@ -1,6 +1,8 @@
 #include "ui/Composition.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
@@ -76,9 +78,12 @@ bool Composition::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             // Seen first where the window takes the press, before the control under the pen
-            // takes the focus; a press inside the composing control is the input method's.
+            // takes the focus; a press on the text being composed is the input method's (a
+            // combo's arrow is not: its list replaces the text).
             auto* field = qobject_cast<QWidget*>(composing_);
             if (!field || composing_ != QGuiApplication::focusObject() || preedit_.isEmpty()) break;
+            if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+                field = combo->lineEdit();
             const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             if (!field->rect().contains(field->mapFromGlobal(at))) CommitNow();
             break;

@@ -126,6 +126,20 @@ private slots:
         });
     }
 
+    // A tap on the arrow of the combo being typed in: its list may replace the text, so the
+    // syllable is committed first, as for any other control.
+    void tapOnOwnComboArrow() {
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] {
+            CEntryPage* page = Page(screen, kCashTab);
+            Focus(page, kMemo);
+            Compose(QStringLiteral("한"), QStringLiteral("글"));
+            QWidget* memo = page->Item(kMemo);
+            PenTap(memo, QPoint(memo->width() - 3, memo->height() / 2));
+            QCOMPARE(TextOf(page, kMemo), QStringLiteral("한글"));
+        });
+    }
+
     // The same syllable typed again in the next control is the user's, not a late commit.
     void sameSyllableTypedAgain() {
         CNewEntryDlg screen;
