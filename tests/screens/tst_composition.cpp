@@ -108,35 +108,37 @@ private slots:
         QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
-    // A tap on the card tab while 글 composes: the cash page keeps it, the card page's date
-    // field does not get it.
-    void tapOnTab() {
+    // The cash page with 한 typed into 내역 and 글 composing there; body taps somewhere.
+    void WhileMemoComposes(const std::function<void(CNewEntryDlg&, CEntryPage*)>& body) {
         CNewEntryDlg screen;
         RunScreen(screen, [&] {
             CEntryPage* cash = Page(screen, kCashTab);
             Focus(cash, kMemo);
             Compose(QStringLiteral("한"), QStringLiteral("글"));
+            body(screen, cash);
+            QCOMPARE(TextOf(cash, kMemo), QStringLiteral("한글"));
+        });
+    }
+
+    // A tap on the card tab: the cash page keeps 글, the card page's date field does not get
+    // the late commit.
+    void tapOnTab() {
+        WhileMemoComposes([](CNewEntryDlg& screen, CEntryPage*) {
             QTabBar* bar = screen.tabs()->tabBar();
             PenTap(bar, bar->tabRect(kCardTab).center());
             CEntryPage* card = Page(screen, kCardTab);
             QVERIFY(card != nullptr && card->isVisible());
             Compose(QStringLiteral("글"), {});
             QCOMPARE(card->dateField()->text(), QStringLiteral("2006/05/17"));
-            QCOMPARE(TextOf(cash, kMemo), QStringLiteral("한글"));
         });
     }
 
     // A tap on the arrow of the combo being typed in: its list may replace the text, so the
     // syllable is committed first, as for any other control.
     void tapOnOwnComboArrow() {
-        CNewEntryDlg screen;
-        RunScreen(screen, [&] {
-            CEntryPage* page = Page(screen, kCashTab);
-            Focus(page, kMemo);
-            Compose(QStringLiteral("한"), QStringLiteral("글"));
-            QWidget* memo = page->Item(kMemo);
+        WhileMemoComposes([](CNewEntryDlg&, CEntryPage* cash) {
+            QWidget* memo = cash->Item(kMemo);
             PenTap(memo, QPoint(memo->width() - 3, memo->height() / 2));
-            QCOMPARE(TextOf(page, kMemo), QStringLiteral("한글"));
         });
     }
 
