@@ -1,5 +1,6 @@
 #include "entry/CAmountEdit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <limits>
@@ -23,6 +24,7 @@ CAmountEdit::CAmountEdit(QWidget* parent) : QLineEdit(parent) {
     // The text changes only through the typing rules: no input method composing into it, and
     // whatever else edits it (paste, drop) is undone at once.
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
     setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] { refresh(); });
 }
@@ -47,6 +49,14 @@ void CAmountEdit::keyPressEvent(QKeyEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Left ||
         key == Qt::Key_Right)
         emit navigationKey(key);
+}
+
+void CAmountEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Sent to the field all the same: its digits count as typed ones, the rest is dropped.
+    for (const QChar c : event->commitString())
+        if (c >= u'0' && c <= u'9') value_ = AmountAfterDigit(value_, c.unicode() - u'0');
+    refresh();
+    event->accept();
 }
 
 void CAmountEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,12 +1,27 @@
 #include "entry/CDateEdit.h"
 
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 
 #include "entry/CCalendarDlg.h"
 
 namespace kov {
 
-CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {}
+CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {
+    // Typed, not composed: no input method writes into a date.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferLatin);
+}
+
+void CDateEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Sent to the field all the same (a commit on its way when the focus came here): only its
+    // digits and slashes are typed, nothing is shown composing.
+    QString kept;
+    for (const QChar c : event->commitString())
+        if ((c >= u'0' && c <= u'9') || c == u'/') kept += c;
+    if (!kept.isEmpty()) insert(kept);
+    event->accept();
+}
 
 void CDateEdit::refresh() {
     setText(QString::fromStdU16String(DateText(date_)));

@@ -22,6 +22,7 @@ public:
     void moveDays(int days);
 
 protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ui/CDialog.h"
+#include "ui/Composition.h"
 #include "ui/CMenuBar.h"
 #include "ui/Resources.h"
 
@@ -89,6 +90,7 @@ CDeviceFrame::CDeviceFrame() : QWidget(nullptr) {
     setWindowTitle(QStringLiteral("Kovarin"));
     setFont(ScreenFont());
     setFocusPolicy(Qt::NoFocus);
+    Composition::Install();
 
     // Transparent and on top of everything but the top dialog: the pen cannot reach below.
     shield_ = new QWidget(this);
