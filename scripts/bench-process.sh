@@ -10,7 +10,7 @@
 # are kept in that build folder's bench-ledgers/ and made again only when the generator changed.
 # A run that passes --timeout seconds is killed and shown as ">T"; a ledger whose start-up
 # times out skips its other rows. Ends with status 1 when any run failed or timed out. Not run
-# by ctest at full size (minutes at 1M); ctest runs it once at 10k on the test build.
+# by ctest (minutes at 1M).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KOVARIN_BENCH_BUILD_DIR:-$root/build-bench-process}"
