@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "core/CLedgerApp.h"
+#include "shell/RepairOffer.h"
+#include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
 
 namespace kov {
@@ -131,6 +133,8 @@ void CGnlCfgPage::restoreFromBackup() {
     else
         ui::CMessageBox::Show(QStringLiteral("복구에 실패하였습니다"));
     countDataFile();
+    // A restore is a way out of a damaged ledger: the read-only mark goes with it.
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app, *frame);
 }
 
 void CGnlCfgPage::OnSheetClosing() {
@@ -139,6 +143,7 @@ void CGnlCfgPage::OnSheetClosing() {
     // The whole ledger goes into the new folder; when that fails the user was told and the
     // stored folder stays.
     if (dataFolder != app.settings.dataPath) app.ChangeDataFolder(dataFolder);
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app, *frame);
     SettingsStore& store = app.settingsStore();
     store.WriteString(kBackupPathValue, Folder(kBackupFolderField), app.settings.backupPath);
     store.WriteNumber(kBackupOnTheFlyValue, Control<QCheckBox>(kMirrorCheck)->isChecked() ? 1 : 0,

@@ -34,9 +34,12 @@ void OfferRepairAtStart(CLedgerApp& app, ui::CDeviceFrame& frame) {
     } else if (app.readOnly() == CLedgerApp::ReadOnly::FolderOnly) {
         app.messages().Notify(platform::FormatMessage(kFolderReadOnly, app.settings.dataPath));
     }
-    frame.SetStatusMark(app.readOnly() == CLedgerApp::ReadOnly::No
-                            ? QString()
-                            : QString::fromUtf16(kMark));
+    ShowReadOnlyMark(app, frame);
+}
+
+void ShowReadOnlyMark(const CLedgerApp& app, ui::CDeviceFrame& frame) {
+    frame.SetStatusMark(app.readOnly() == CLedgerApp::ReadOnly::No ? QString()
+                                                                   : QString::fromUtf16(kMark));
 }
 
 }  // namespace kov

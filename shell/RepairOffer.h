@@ -9,5 +9,7 @@ class CDeviceFrame;
 }
 
 void OfferRepairAtStart(CLedgerApp& app, ui::CDeviceFrame& frame);
+// Puts the title bar's mark in line with the ledger (after a restore or a change of folder).
+void ShowReadOnlyMark(const CLedgerApp& app, ui::CDeviceFrame& frame);
 
 }  // namespace kov

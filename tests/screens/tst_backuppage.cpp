@@ -20,6 +20,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/CFolderDlg.h"
 #include "shell/CGnlCfgPage.h"
+#include "shell/RepairOffer.h"
 #include "support/TestSupport.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
@@ -308,6 +309,32 @@ private slots:
         expected.entries += 1;
         QCOMPARE(CountsOfFile(DataFile()).entries, expected.entries);
         QCOMPARE(CountsOfFile(DataFile()).accounts, restored.accounts);
+    }
+
+    // A damaged Money.Dat opens read-only; restoring the backup ends that, and its mark.
+    void restoreEndsADamagedLedger() {
+        Close();
+        QVERIFY(ShowFrame());
+        dir_ = std::make_unique<kov::test::TempDir>();
+        fs::create_directories(DataFolder());
+        fs::create_directories(Bak());
+        Bytes damaged = original_;
+        damaged[0] ^= 0x01;
+        kov::test::WriteBytes(DataFile(), damaged);
+        QVERIFY(kov::WriteLedgerFile(BakFile(), Sample(2, 1, 4)));
+        QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
+        app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
+        script_.answers = {false};
+        kov::OfferRepairAtStart(*app_, *frame_);
+        QCOMPARE(frame_->statusMark(), QStringLiteral("읽기 전용"));
+
+        script_.answers = {true};
+        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
+        QVERIFY(Holds(OldFile(), damaged));
+        QVERIFY(Holds(DataFile(), kov::test::ReadBytes(BakFile())));
+        QCOMPARE(app_->readOnly(), kov::CLedgerApp::ReadOnly::No);
+        QVERIFY(frame_->statusMark().isEmpty());
+        AddEntryToday();
     }
 
     void secondRestoreReplacesOld() {
