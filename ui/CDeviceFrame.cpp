@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "platform/Clock.h"
 #include "ui/CDialog.h"
 #include "ui/Composition.h"
 #include "ui/CMenuBar.h"
@@ -163,6 +164,11 @@ void CDeviceFrame::SetStatusMark(const QString& mark) {
     update(TitleRect());
 }
 
+void CDeviceFrame::SetClock(const kov::platform::Clock* clock) {
+    clock_ = clock;
+    update(TitleRect());
+}
+
 CDialog* CDeviceFrame::TopDialog() const { return modal_.empty() ? nullptr : modal_.back(); }
 
 void CDeviceFrame::paintEvent(QPaintEvent*) {
@@ -194,10 +200,14 @@ void CDeviceFrame::paintEvent(QPaintEvent*) {
     painter.drawText(
         captionRect, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(caption, Qt::ElideRight, captionRect.width()));
+    QTime now = QTime::currentTime();
+    if (clock_) {
+        const kov::platform::LocalDateTime local = clock_->Now();
+        now = QTime(local.hour, local.minute, local.second);
+    }
     painter.setFont(ScreenFont(12));
     painter.drawText(QRect(kWidth - 6 - kClockWidth, 0, kClockWidth, kTitleHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     QTime::currentTime().toString(QStringLiteral("HH:mm")));
+                     Qt::AlignRight | Qt::AlignVCenter, now.toString(QStringLiteral("HH:mm")));
 }
 
 void CDeviceFrame::keyPressEvent(QKeyEvent* event) {
