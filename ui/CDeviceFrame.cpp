@@ -210,6 +210,16 @@ void CDeviceFrame::paintEvent(QPaintEvent*) {
                      Qt::AlignRight | Qt::AlignVCenter, now.toString(QStringLiteral("HH:mm")));
 }
 
+void CDeviceFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The device's one window has the keys from the start: with no window manager (the
+    // program's own display, a bare X server) nobody else would give it the focus, and the
+    // start-up password or F1..F4 would need a click or the pointer over the window first.
+    raise();
+    activateWindow();
+    if (CDialog* top = TopDialog(); top && top->isVisible()) FocusTop(top, top->focusWidget());
+}
+
 void CDeviceFrame::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F4) {

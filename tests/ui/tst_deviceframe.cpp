@@ -1,5 +1,8 @@
 // The device frame: its size and areas, what it paints, the application buttons.
+#include <QApplication>
+#include <QCursor>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -92,6 +95,24 @@ private slots:
         QCOMPARE(ClockCorner(&frame), ClockCornerShowing(QStringLiteral("03:07")));
         clock.Set({2006, 5, 17, 21, 48, 30});
         QCOMPARE(ClockCorner(&frame), ClockCornerShowing(QStringLiteral("21:48")));
+    }
+
+    // Shown at start, the window takes the keyboard without a click or the pointer over it
+    // (on X with no window manager nothing else gives it the focus), and the first dialog has
+    // it.
+    void shownFrameTakesTheKeyboard() {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        CDeviceFrame frame;
+        frame.move(0, 0);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame, 3000));
+        TestDialog dialog(500);
+        QWidget* focused = nullptr;
+        RunModal(&dialog, [&] {
+            focused = QApplication::focusWidget();
+            dialog.EndDialog(0);
+        });
+        QVERIFY(focused && dialog.isAncestorOf(focused));
     }
 
     void titleShowsTheTopCaption() {
