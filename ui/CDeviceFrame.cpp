@@ -14,6 +14,7 @@
 #include "ui/CDialog.h"
 #include "ui/Composition.h"
 #include "ui/CMenuBar.h"
+#include "ui/ComboPopups.h"
 #include "ui/Resources.h"
 
 namespace kov::ui {
@@ -92,6 +93,7 @@ CDeviceFrame::CDeviceFrame() : QWidget(nullptr) {
     setFont(ScreenFont());
     setFocusPolicy(Qt::NoFocus);
     Composition::Install();
+    InstallComboPopupFit();
 
     // Transparent and on top of everything but the top dialog: the pen cannot reach below.
     shield_ = new QWidget(this);
