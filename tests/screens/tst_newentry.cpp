@@ -1,5 +1,6 @@
 // The new-entry screen: opening, the summary and extra lines, the recent list with its row
 // menu, the tabs and the application buttons, the input panel, the one save at closing.
+#include <QFontMetrics>
 #include <QApplication>
 #include <QDateEdit>
 #include <QImage>
@@ -208,6 +209,36 @@ private slots:
             QCOMPARE(app_->unlocked, 0);
             QCOMPARE(screen.summaryLine(1).amount, std::u16string(u"* 원"));
         });
+    }
+
+    // However large the wallet, its amount stays clear of its label "내지갑".
+    void largeWalletLeavesItsLabelClear_data() {
+        QTest::addColumn<int>("subKind");  // 0 income, 1 expense
+        QTest::addColumn<int>("amount");
+        QTest::newRow("ten digits") << 0 << 1'234'567'890;
+        QTest::newRow("a negative nine digits") << 1 << 123'456'789;
+        QTest::newRow("the most an entry holds, spent") << 1 << 2'147'483'647;
+    }
+    void largeWalletLeavesItsLabelClear() {
+        QFETCH(int, subKind);
+        QFETCH(int, amount);
+        const auto labelPixels = [this](CNewEntryDlg& screen) {
+            const QRect line = screen.line2Rect().adjusted(-3, 22, 0, 22);
+            const int width =
+                QFontMetrics(ScreenFont(11)).horizontalAdvance(QStringLiteral("내지갑"));
+            return screen.grab().toImage().copy(QRect(line.x() + 18, line.y(), width + 2, 16));
+        };
+        QImage alone, withAmount;
+        {
+            CNewEntryDlg screen;
+            RunScreen(screen, [&] { alone = labelPixels(screen); });
+        }
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, subKind, subKind == 0 ? u"월급" : u"식비",
+                                     u"큰돈", amount)),
+                 0);
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] { withAmount = labelPixels(screen); });
+        QCOMPARE(withAmount, alone);
     }
 
     void anExpenseOfAnEarlierMonthMovesOnlyTheWallet() {
