@@ -1,8 +1,8 @@
 // The new-entry screen: opening, the summary and extra lines, the recent list with its row
 // menu, the tabs and the application buttons, the input panel, the one save at closing.
-#include <QFontMetrics>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>

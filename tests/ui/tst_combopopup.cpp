@@ -16,7 +16,7 @@ class ComboPopupTest : public FrameTest {
 
 private slots:
     void popupStaysInsideTheClientArea_data() {
-        QTest::addColumn<int>("top");    // the combo's top in the dialog
+        QTest::addColumn<int>("top");  // the combo's top in the dialog
         QTest::addColumn<int>("items");
         QTest::addColumn<int>("current");
         QTest::newRow("near the top, a long list") << 4 << 30 << 0;

@@ -119,9 +119,12 @@ private slots:
     void wideNumbersAreFittedNotCut_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("lastDigitChanged");
-        QTest::newRow("nine digits") << "123,456,789" << "123,456,780";
-        QTest::newRow("the largest amount") << "2,147,483,647" << "2,147,483,640";
-        QTest::newRow("a negative ten digits") << "-2,147,483,648" << "-2,147,483,640";
+        QTest::newRow("nine digits") << "123,456,789"
+                                     << "123,456,780";
+        QTest::newRow("the largest amount") << "2,147,483,647"
+                                            << "2,147,483,640";
+        QTest::newRow("a negative ten digits") << "-2,147,483,648"
+                                               << "-2,147,483,640";
     }
     void wideNumbersAreFittedNotCut() {
         QFETCH(QString, text);
