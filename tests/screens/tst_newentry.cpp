@@ -241,6 +241,35 @@ private slots:
         QCOMPARE(withAmount, alone);
     }
 
+    // The recent list shows an amount of nine digits and more whole (the field takes up to
+    // 2,147,483,647): its last digit is seen, where a cut one ends in "..." whatever it was.
+    void recentListShowsLargeAmountsWhole_data() {
+        QTest::addColumn<int>("amount");
+        QTest::newRow("nine digits") << 999'999'999;
+        QTest::newRow("the most an entry holds") << 2'147'483'647;
+    }
+    void recentListShowsLargeAmountsWhole() {
+        QFETCH(int, amount);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"큰돈", amount)), 0);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 3}, 0, u"월급", u"큰돈", amount - 9)), 0);
+        CNewEntryDlg screen;
+        QImage first, second;
+        RunScreen(screen, [&] {
+            screen.toggleList();
+            CReportList* list = screen.list();
+            list->clearSelection();  // both rows drawn alike but for the text
+            QCoreApplication::processEvents();
+            QCOMPARE(list->ItemText(0, 3), QString::fromStdU16String(FormatAmount(amount)));
+            const auto cell = [list](int row) {
+                return list->viewport()->grab(list->visualItemRect(list->item(row, 3))).toImage();
+            };
+            first = cell(0);
+            second = cell(1);
+        });
+        QVERIFY(!first.isNull());
+        QVERIFY(first != second);
+    }
+
     void anExpenseOfAnEarlierMonthMovesOnlyTheWallet() {
         CNewEntryDlg screen;
         RunScreen(screen, [&] {
