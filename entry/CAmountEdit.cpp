@@ -37,6 +37,24 @@ void CAmountEdit::refresh() {
 void CAmountEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     const int key = event->key();
+    // A modifier on its own is half of a chord: showing the value again here would drop the
+    // selection that the digit after it is meant to replace.
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return;
+        default:
+            break;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (plain && key >= Qt::Key_0 && key <= Qt::Key_9) {
         if (hasSelectedText()) value_ = 0;

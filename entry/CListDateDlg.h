@@ -25,6 +25,7 @@ protected:
 
 private:
     Date date_;
+    QObject* typing_ = nullptr;  // the picker's typing rules, made once
 };
 
 }  // namespace kov

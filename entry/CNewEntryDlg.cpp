@@ -623,8 +623,13 @@ void CNewEntryDlg::drawExtraLines(QPainter& painter) const {
         ui::Icon(icon).paint(&painter, QRect(area.x(), area.y(), 16, 16));
         painter.setPen(labelColour);
         painter.drawText(area.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+        // The amount gets the room right of its label; a long one is drawn smaller there.
+        const QFont font = painter.font();
+        const int room = area.width() - 18 - painter.fontMetrics().horizontalAdvance(label) - 4;
+        painter.setFont(ui::FittedFont(font, amount, room));
         painter.setPen(amountColour);
         painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, amount);
+        painter.setFont(font);
     };
     const std::int64_t wallet = totals_.walletBalance();
     line(QRect(l.x() - 3, l.y() + 22, 120, 16), 285, QStringLiteral("내지갑"), Qt::black,

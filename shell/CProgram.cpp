@@ -103,6 +103,7 @@ int CProgram::Run(int argc, char** argv) {
 
     ui::CMessageBox messages;
     platform::SystemClock clock;
+    frame.SetClock(&clock);
     // The histories wait for the first entry page, so that a large ledger opens sooner.
     auto app = std::make_unique<CLedgerApp>(
         CLedgerApp::Services{&clock, &messages, platform::DefaultRegistryFile(),

@@ -10,9 +10,11 @@
 #include <QTime>
 #include <QTimer>
 
+#include "platform/Clock.h"
 #include "ui/CDialog.h"
 #include "ui/Composition.h"
 #include "ui/CMenuBar.h"
+#include "ui/ComboPopups.h"
 #include "ui/Resources.h"
 
 namespace kov::ui {
@@ -91,6 +93,7 @@ CDeviceFrame::CDeviceFrame() : QWidget(nullptr) {
     setFont(ScreenFont());
     setFocusPolicy(Qt::NoFocus);
     Composition::Install();
+    InstallComboPopupFit();
 
     // Transparent and on top of everything but the top dialog: the pen cannot reach below.
     shield_ = new QWidget(this);
@@ -163,6 +166,11 @@ void CDeviceFrame::SetStatusMark(const QString& mark) {
     update(TitleRect());
 }
 
+void CDeviceFrame::SetClock(const kov::platform::Clock* clock) {
+    clock_ = clock;
+    update(TitleRect());
+}
+
 CDialog* CDeviceFrame::TopDialog() const { return modal_.empty() ? nullptr : modal_.back(); }
 
 void CDeviceFrame::paintEvent(QPaintEvent*) {
@@ -194,10 +202,24 @@ void CDeviceFrame::paintEvent(QPaintEvent*) {
     painter.drawText(
         captionRect, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(caption, Qt::ElideRight, captionRect.width()));
+    QTime now = QTime::currentTime();
+    if (clock_) {
+        const kov::platform::LocalDateTime local = clock_->Now();
+        now = QTime(local.hour, local.minute, local.second);
+    }
     painter.setFont(ScreenFont(12));
     painter.drawText(QRect(kWidth - 6 - kClockWidth, 0, kClockWidth, kTitleHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     QTime::currentTime().toString(QStringLiteral("HH:mm")));
+                     Qt::AlignRight | Qt::AlignVCenter, now.toString(QStringLiteral("HH:mm")));
+}
+
+void CDeviceFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The device's one window has the keys from the start: with no window manager (the
+    // program's own display, a bare X server) nobody else would give it the focus, and the
+    // start-up password or F1..F4 would need a click or the pointer over the window first.
+    raise();
+    activateWindow();
+    if (CDialog* top = TopDialog(); top && top->isVisible()) FocusTop(top, top->focusWidget());
 }
 
 void CDeviceFrame::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <vector>
 
+namespace kov::platform {
+class Clock;
+}  // namespace kov::platform
+
 namespace kov::ui {
 
 class CDialog;
@@ -35,6 +39,9 @@ public:
     // ledger is read-only); empty: none.
     void SetStatusMark(const QString& mark);
     const QString& statusMark() const { return mark_; }
+    // The clock the title bar shows: the program's (a test's fixed one), not the machine's, so
+    // the screen agrees with the dates the program writes. Null: the machine's time.
+    void SetClock(const kov::platform::Clock* clock);
 
 signals:
     // F1..F4 stand in for the device's application buttons 1..4.
@@ -42,6 +49,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +57,7 @@ private:
     std::vector<CDialog*> modal_;
     QWidget* shield_ = nullptr;
     QString mark_;
+    const kov::platform::Clock* clock_ = nullptr;
 };
 
 }  // namespace kov::ui

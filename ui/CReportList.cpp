@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "ui/Resources.h"
+
 namespace kov::ui {
 
 namespace {
@@ -39,6 +41,17 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        // Text wider than its cell (a large amount) is drawn smaller, whole, not cut short.
+        if (option->text.isEmpty() || option->rect.isEmpty()) return;
+        const QWidget* widget = option->widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margins =
+            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+        const int room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - margins;
+        if (QFontMetrics(option->font).horizontalAdvance(option->text) <= room) return;
+        option->font = FittedFont(option->font, option->text, room);
+        option->fontMetrics = QFontMetrics(option->font);
     }
 };
 

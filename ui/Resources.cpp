@@ -1,6 +1,7 @@
 #include "ui/Resources.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -43,6 +44,14 @@ QFont ScreenFont(int pixelSize, int weight) {
     QFont font = haveNanum ? QFont(QStringLiteral("NanumGothic")) : QFont();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont FittedFont(QFont font, const QString& text, int width) {
+    constexpr int kSmallest = 7;
+    if (font.pixelSize() <= 0) font.setPixelSize(QFontMetrics(font).height());
+    while (font.pixelSize() > kSmallest && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
 

@@ -12,5 +12,8 @@ QIcon Icon(int number);
 QPixmap Bitmap(const QString& name);
 // The Korean font the screens draw with (NanumGothic when installed).
 QFont ScreenFont(int pixelSize = 12, int weight = 400);
+// font, or the same font smaller (down to a size still read on the screen), so that text fits
+// in width pixels: an amount is drawn whole, never cut or over its neighbours.
+QFont FittedFont(QFont font, const QString& text, int width);
 
 }  // namespace kov::ui

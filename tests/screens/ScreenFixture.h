@@ -21,9 +21,13 @@ inline bool ScreenshotsWanted() { return qgetenv("KOVARIN_WRITE_SCREENSHOTS") ==
 
 class ScreenFixture {
 protected:
-    // Shows a fresh device frame; false when it never became active.
+    // Shows a fresh device frame on this test's fixed clock (noon of a fixed day until StartApp
+    // sets it), so that screenshots do not change with the time they are taken at; false when
+    // it never became active.
     bool ShowFrame() {
+        if (!clock_) clock_ = std::make_unique<kov::platform::FixedClock>(kDefaultNow);
         frame_ = std::make_unique<kov::ui::CDeviceFrame>();
+        frame_->SetClock(clock_.get());
         return ShowActive(frame_.get());
     }
 
@@ -32,7 +36,11 @@ protected:
     // started is made the one the screens reach.
     int StartApp(const kov::platform::LocalDateTime& now) {
         if (!dir_) dir_ = std::make_unique<kov::test::TempDir>();
-        clock_ = std::make_unique<kov::platform::FixedClock>(now);
+        // Set, not replaced: a frame shown before may already show this clock.
+        if (clock_)
+            clock_->Set(now);
+        else
+            clock_ = std::make_unique<kov::platform::FixedClock>(now);
         script_ = {};
         kov::ui::CMessageBox::SetScript(&script_);
         app_ = std::make_unique<kov::CLedgerApp>(
@@ -55,6 +63,8 @@ protected:
 
     std::filesystem::path RegistryFile() const { return dir_->path() / "registry.reg"; }
     std::filesystem::path DataFolder() const { return dir_->path() / "data"; }
+
+    static constexpr kov::platform::LocalDateTime kDefaultNow{2006, 5, 17, 12, 0, 0};
 
     std::unique_ptr<kov::ui::CDeviceFrame> frame_;
     std::unique_ptr<kov::test::TempDir> dir_;

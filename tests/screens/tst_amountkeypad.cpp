@@ -436,6 +436,50 @@ private slots:
         QCOMPARE(host.amount->value(), value);
     }
 
+    // A modifier pressed on its own changes nothing: the selection stays for the digit after.
+    void loneModifierKeepsTheSelection_data() {
+        QTest::addColumn<int>("modifier");
+        QTest::newRow("Shift") << int(Qt::Key_Shift);
+        QTest::newRow("Ctrl") << int(Qt::Key_Control);
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("Meta") << int(Qt::Key_Meta);
+    }
+    void loneModifierKeepsTheSelection() {
+        QFETCH(int, modifier);
+        FieldHost host;
+        host.amount->setValue(70000);
+        host.amount->refresh();
+        RunModal(&host, [&] {
+            host.amount->setFocus();
+            host.amount->selectAll();
+            QTest::keyPress(host.amount, Qt::Key(modifier));
+            QTest::keyRelease(host.amount, Qt::Key(modifier));
+            TypeKeys(&host, QStringLiteral("6"));
+            host.EndDialog(CDialog::IDOK);
+        });
+        QCOMPARE(host.amount->value(), 6);
+    }
+
+    // Ctrl+A as typed (Ctrl down on its own first) selects all, and digits replace it.
+    void ctrlASelectsAllForTheDigitsTyped() {
+        FieldHost host;
+        host.amount->setValue(70000);
+        host.amount->refresh();
+        bool selected = false;
+        RunModal(&host, [&] {
+            host.amount->setFocus();
+            QTest::keyPress(host.amount, Qt::Key_Control);
+            QTest::keyClick(host.amount, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyRelease(host.amount, Qt::Key_Control);
+            selected = host.amount->selectedText() == host.amount->text();
+            TypeKeys(&host, QStringLiteral("60000"));
+            host.EndDialog(CDialog::IDOK);
+        });
+        QVERIFY(selected);
+        QCOMPARE(host.amount->text(), QStringLiteral("60,000"));
+        QCOMPARE(host.amount->value(), 60000);
+    }
+
     void navigationKeysGoOnToThePage_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("goesOn");

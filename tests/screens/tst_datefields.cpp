@@ -219,6 +219,43 @@ private slots:
         QCOMPARE(ToQDate(dialog.date()), result);
     }
 
+    // Typed digits set the picker's date, as they are typed into the date fields: the whole
+    // date at once, or one part over the part the caret is in.
+    void listDatePickerTakesTypedDigits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("result");
+        QTest::newRow("the whole date") << "20060301" << QDate(2006, 3, 1);
+        QTest::newRow("with slashes") << "2005/12/24" << QDate(2005, 12, 24);
+        QTest::newRow("short parts") << "2006/5/3" << QDate(2006, 5, 3);
+        QTest::newRow("as opened") << "!20060301" << QDate(2006, 3, 1);
+        QTest::newRow("composed") << "@2006/3/1" << QDate(2006, 3, 1);
+        QTest::newRow("Backspace mends a typo") << "2006/5/4\b3" << QDate(2006, 5, 3);
+    }
+    void listDatePickerTakesTypedDigits() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, result);
+        CListDateDlg dialog;
+        QDate shown;
+        RunModal(&dialog, [&] {
+            auto* picker = dialog.Control<QDateEdit>(CListDateDlg::kPicker);
+            // '!': typed into the focus the dialog opened with; '@': committed by an input
+            // method, as a desktop with one sends the keys.
+            QString keys = typed;
+            if (!keys.startsWith(u'!')) picker->setFocus(Qt::TabFocusReason);
+            if (keys.startsWith(u'@')) {
+                QInputMethodEvent commit;
+                commit.setCommitString(keys.mid(1));
+                QApplication::sendEvent(QApplication::focusWidget(), &commit);
+            } else {
+                TypeKeys(&dialog, keys.remove(u'!'));
+            }
+            shown = picker->date();
+            ClickId(&dialog, CListDateDlg::kChoose);
+        });
+        QCOMPARE(shown, result);
+        QCOMPARE(ToQDate(dialog.date()), result);
+    }
+
     void screenshots() {
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         FieldHost host(Date{2006, 5, 17});

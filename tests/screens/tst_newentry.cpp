@@ -2,6 +2,7 @@
 // menu, the tabs and the application buttons, the input panel, the one save at closing.
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
@@ -208,6 +209,65 @@ private slots:
             QCOMPARE(app_->unlocked, 0);
             QCOMPARE(screen.summaryLine(1).amount, std::u16string(u"* 원"));
         });
+    }
+
+    // However large the wallet, its amount stays clear of its label "내지갑".
+    void largeWalletLeavesItsLabelClear_data() {
+        QTest::addColumn<int>("subKind");  // 0 income, 1 expense
+        QTest::addColumn<int>("amount");
+        QTest::newRow("ten digits") << 0 << 1'234'567'890;
+        QTest::newRow("a negative nine digits") << 1 << 123'456'789;
+        QTest::newRow("the most an entry holds, spent") << 1 << 2'147'483'647;
+    }
+    void largeWalletLeavesItsLabelClear() {
+        QFETCH(int, subKind);
+        QFETCH(int, amount);
+        const auto labelPixels = [this](CNewEntryDlg& screen) {
+            const QRect line = screen.line2Rect().adjusted(-3, 22, 0, 22);
+            const int width =
+                QFontMetrics(ScreenFont(11)).horizontalAdvance(QStringLiteral("내지갑"));
+            return screen.grab().toImage().copy(QRect(line.x() + 18, line.y(), width + 2, 16));
+        };
+        QImage alone, withAmount;
+        {
+            CNewEntryDlg screen;
+            RunScreen(screen, [&] { alone = labelPixels(screen); });
+        }
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, subKind, subKind == 0 ? u"월급" : u"식비",
+                                     u"큰돈", amount)),
+                 0);
+        CNewEntryDlg screen;
+        RunScreen(screen, [&] { withAmount = labelPixels(screen); });
+        QCOMPARE(withAmount, alone);
+    }
+
+    // The recent list shows an amount of nine digits and more whole (the field takes up to
+    // 2,147,483,647): its last digit is seen, where a cut one ends in "..." whatever it was.
+    void recentListShowsLargeAmountsWhole_data() {
+        QTest::addColumn<int>("amount");
+        QTest::newRow("nine digits") << 999'999'999;
+        QTest::newRow("the most an entry holds") << 2'147'483'647;
+    }
+    void recentListShowsLargeAmountsWhole() {
+        QFETCH(int, amount);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"큰돈", amount)), 0);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 3}, 0, u"월급", u"큰돈", amount - 9)), 0);
+        CNewEntryDlg screen;
+        QImage first, second;
+        RunScreen(screen, [&] {
+            screen.toggleList();
+            CReportList* list = screen.list();
+            list->clearSelection();  // both rows drawn alike but for the text
+            QCoreApplication::processEvents();
+            QCOMPARE(list->ItemText(0, 3), QString::fromStdU16String(FormatAmount(amount)));
+            const auto cell = [list](int row) {
+                return list->viewport()->grab(list->visualItemRect(list->item(row, 3))).toImage();
+            };
+            first = cell(0);
+            second = cell(1);
+        });
+        QVERIFY(!first.isNull());
+        QVERIFY(first != second);
     }
 
     void anExpenseOfAnEarlierMonthMovesOnlyTheWallet() {

@@ -1,11 +1,17 @@
 // The device frame: its size and areas, what it paints, the application buttons.
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 #include "TestDialogs.h"
 #include "UiTestSupport.h"
+#include "platform/Clock.h"
 #include "ui/CDeviceFrame.h"
+#include "ui/Resources.h"
 
 using namespace kov::ui;
 using namespace kov::ui::test;
@@ -20,6 +26,25 @@ int CaptionPixels(CDeviceFrame* frame) {
         for (int x = 0; x < 150; ++x)
             if (image.pixelColor(x, y).lightness() > 200) ++white;
     return white;
+}
+
+// The clock corner of the title bar as the frame draws it.
+QImage ClockCorner(CDeviceFrame* frame) {
+    return frame->grab().toImage().copy(QRect(150, 0, 90, CDeviceFrame::kTitleHeight));
+}
+
+// The clock corner with hhmm drawn on it as the title bar draws its clock.
+QImage ClockCornerShowing(const QString& hhmm) {
+    CDeviceFrame blank;
+    QImage image = blank.grab().toImage();
+    image.fill(QColor(0, 0, 139));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.setFont(ScreenFont(12));
+    painter.drawText(QRect(CDeviceFrame::kWidth - 6 - 44, 0, 44, CDeviceFrame::kTitleHeight),
+                     Qt::AlignRight | Qt::AlignVCenter, hhmm);
+    painter.end();
+    return image.copy(QRect(150, 0, 90, CDeviceFrame::kTitleHeight));
 }
 
 }  // namespace
@@ -60,6 +85,34 @@ private slots:
         QFETCH(QColor, colour);
         CDeviceFrame frame;
         QCOMPARE(frame.grab().toImage().pixelColor(at), colour);
+    }
+
+    // The program's clock, not the machine's: a screenshot taken at any hour shows the same.
+    void titleClockShowsTheProgramsClock() {
+        kov::platform::FixedClock clock({2006, 5, 17, 3, 7, 0});
+        CDeviceFrame frame;
+        frame.SetClock(&clock);
+        QCOMPARE(ClockCorner(&frame), ClockCornerShowing(QStringLiteral("03:07")));
+        clock.Set({2006, 5, 17, 21, 48, 30});
+        QCOMPARE(ClockCorner(&frame), ClockCornerShowing(QStringLiteral("21:48")));
+    }
+
+    // Shown at start, the window takes the keyboard without a click or the pointer over it
+    // (on X with no window manager nothing else gives it the focus), and the first dialog has
+    // it.
+    void shownFrameTakesTheKeyboard() {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        CDeviceFrame frame;
+        frame.move(0, 0);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame, 3000));
+        TestDialog dialog(500);
+        QWidget* focused = nullptr;
+        RunModal(&dialog, [&] {
+            focused = QApplication::focusWidget();
+            dialog.EndDialog(0);
+        });
+        QVERIFY(focused && dialog.isAncestorOf(focused));
     }
 
     void titleShowsTheTopCaption() {

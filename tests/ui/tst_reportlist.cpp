@@ -114,6 +114,32 @@ private slots:
         QVERIFY(!list_->CellBackground(4, 4).isValid());
     }
 
+    // A number wider than its column is drawn whole, in a smaller font, never cut short: the
+    // last digit still shows (a cut one ends in "..." whatever it was).
+    void wideNumbersAreFittedNotCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lastDigitChanged");
+        QTest::newRow("nine digits") << "123,456,789"
+                                     << "123,456,780";
+        QTest::newRow("the largest amount") << "2,147,483,647"
+                                            << "2,147,483,640";
+        QTest::newRow("a negative ten digits") << "-2,147,483,648"
+                                               << "-2,147,483,640";
+    }
+    void wideNumbersAreFittedNotCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, lastDigitChanged);
+        list_->InsertItem(-1, QString());
+        list_->SetItemText(0, 2, text);
+        list_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
+        const QRect cell = list_->visualItemRect(list_->item(0, 2));
+        const QImage before = list_->viewport()->grab(cell).toImage();
+        list_->SetItemText(0, 2, lastDigitChanged);
+        QCoreApplication::processEvents();
+        QVERIFY(before != list_->viewport()->grab(cell).toImage());
+    }
+
     void iconsAreDrawnAt16Pixels() {
         list_->InsertItem(-1, QString(), SolidIcon(Qt::red));
         list_->InsertItem(-1, QStringLiteral("b"));
