@@ -1,5 +1,7 @@
 #include "core/DataFile.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -15,7 +17,8 @@ namespace {
 // which the first three sections need when their tag test fails.
 class BlockReader {
 public:
-    explicit BlockReader(std::FILE* stream) : stream_(stream), buffer_(new char[kSize]) {}
+    explicit BlockReader(std::FILE* stream)
+        : stream_(stream), size_(BufferSize(stream)), buffer_(new char[size_]) {}
 
     // The next block of n bytes, or null at the end of the file (an incomplete block) or on a
     // read error (see failed()).
@@ -25,7 +28,7 @@ public:
             end_ -= pos_;
             pos_ = 0;
             while (end_ < n && !eof_) {
-                const std::size_t got = std::fread(buffer_.get() + end_, 1, kSize - end_, stream_);
+                const std::size_t got = std::fread(buffer_.get() + end_, 1, size_ - end_, stream_);
                 end_ += got;
                 if (got == 0) {
                     eof_ = true;
@@ -51,8 +54,19 @@ public:
     std::size_t restSize() const { return end_ - pos_; }
 
 private:
-    static constexpr std::size_t kSize = 1 << 20;
+    static constexpr std::size_t kLargest = 1 << 20;
+    static constexpr std::size_t kSmallest = 1 << 16;
+    // Large enough for a big file's reads to be few; a small file (or a stream of unknown
+    // size) needs no megabyte of buffer.
+    static std::size_t BufferSize(std::FILE* stream) {
+        struct stat st {};
+        const int fd = ::fileno(stream);
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return kSmallest;
+        const auto size = std::size_t(st.st_size) + 1;  // the extra byte sees the end at once
+        return size < kSmallest ? kSmallest : size > kLargest ? kLargest : size;
+    }
     std::FILE* stream_;
+    std::size_t size_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
