@@ -42,7 +42,7 @@ Runner::~Runner() {
 int Runner::Open(Access access) {
     std::u16string folder;
     if (!options_.dataFolder.empty()) {
-        folder = platform::FromUtf8(DataFolder(options_.dataFolder, access));
+        folder = platform::FromUtf8(DataFolder(options_.dataFolder));
     }
     // No command shows the entry pages' histories.
     app_ = std::make_unique<CLedgerApp>(CLedgerApp::Services{
@@ -87,22 +87,17 @@ int Runner::Fail(std::u16string_view text) { return Fail(platform::ToUtf8(text))
 
 int Runner::SaveAll() { return app_->SaveLedger(1) == 0 ? 0 : kExitLedger; }
 
-std::string Runner::DataFolder(const std::string& given, Access access) {
+std::string Runner::DataFolder(const std::string& given) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(given, ec).lexically_normal();
     std::string text = folder.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     const auto status = std::filesystem::status(text, ec);
     if (std::filesystem::exists(status)) {
+        // Reading is enough: a folder that cannot be written opens read-only (StartUp), and
+        // Open refuses the writing commands there.
         if (!std::filesystem::is_directory(status) || ::access(text.c_str(), R_OK | X_OK) != 0) {
             throw CliError{"자료 폴더를 읽고 쓸 수 없습니다: " + given};
-        }
-        // A reading command needs no more; the others are told the ledger is read-only there.
-        if (access != Access::Read && ::access(text.c_str(), W_OK) != 0) {
-            throw CliError{"자료 폴더 " + given +
-                               "에 쓸 수 없어 장부가 읽기 전용입니다: 이 명령은 아무것도 바꾸지 "
-                               "않습니다",
-                           kExitLedger};
         }
     }
     return text == "/" ? std::string() : text;

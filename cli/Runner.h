@@ -57,7 +57,7 @@ public:
 private:
     // The --data folder as an absolute path without a trailing "/"; refused when it exists
     // but is no usable folder.
-    static std::string DataFolder(const std::string& given, Access access);
+    static std::string DataFolder(const std::string& given);
 
     const Environment& env_;
     const Options& options_;
