@@ -276,7 +276,7 @@ constexpr RecordKind kKinds[] = {
 
 class Salvager {
 public:
-    Salvager(const std::vector<char>& bytes, LedgerCollections& ledger, SalvageReport& report)
+    Salvager(const std::string& bytes, LedgerCollections& ledger, SalvageReport& report)
         : b_(bytes), loader_{ledger}, report_(report) {}
 
     void Run() {
@@ -377,7 +377,7 @@ private:
         lostFrom_ = kNone;
     }
 
-    const std::vector<char>& b_;
+    const std::string& b_;
     Loader loader_;
     SalvageReport& report_;
     std::size_t lostFrom_ = kNone;
@@ -388,16 +388,8 @@ private:
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report) {
     report = {};
-    FilePtr f = OpenForReading(file);
-    if (!f) return -1;
-    std::vector<char> bytes;
-    char chunk[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, f.get());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) break;
-    }
-    if (std::ferror(f.get())) return -1;
+    std::string bytes;
+    if (platform::ReadWholeFile(file, bytes) != platform::ReadStatus::Ok) return -1;
     report.size = bytes.size();
     Salvager(bytes, ledger, report).Run();
     return 0;

@@ -335,6 +335,25 @@ bool StampOf(const std::filesystem::path& file, FileStamp& stamp) {
     return true;
 }
 
+ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out) {
+    out.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadStatus::Failed;
+        }
+        if (n == 0) break;
+        out.append(chunk, std::size_t(n));
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
 bool EnsureFolder(const std::filesystem::path& folder) {
     if (folder.empty()) return false;
     std::filesystem::path partial;

@@ -92,6 +92,11 @@ struct FileStamp {
 // The stamp of the file that path names (links followed). False when there is none.
 bool StampOf(const std::filesystem::path& file, FileStamp& stamp);
 
+enum class ReadStatus { Ok, Missing, Failed };
+
+// The whole content of a file. Missing when there is none; Failed when it cannot be read.
+ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out);
+
 // Creates the folder and its missing parents (new ones 0700). True when it exists afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);
 

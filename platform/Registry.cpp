@@ -30,27 +30,6 @@ struct RegFile {
     std::vector<Section> sections;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
-
-ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out) {
-    out.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadStatus::Failed;
-        }
-        if (n == 0) break;
-        out.append(chunk, std::size_t(n));
-    }
-    ::close(fd);
-    return ReadStatus::Ok;
-}
-
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
