@@ -13,10 +13,10 @@
 
 namespace kov::cli {
 
-constexpr int kExitLedger = 1;  // the ledger could not be used, or a rule refused the change
-constexpr int kExitUsage = 2;   // bad command line
+constexpr int kExitLedger = 1;   // the ledger could not be used, or a rule refused the change
+constexpr int kExitUsage = 2;    // bad command line
 constexpr int kExitDamaged = 2;  // a reading command ran on a damaged Money.Dat (said on stderr)
-constexpr int kExitBackup = 3;  // saved, but the mirror into Money.Bak could not be written
+constexpr int kExitBackup = 3;   // saved, but the mirror into Money.Bak could not be written
 
 // Stops a command with one line on stderr (prefixed "kovarin-cli: ") and status.
 struct CliError {

@@ -131,7 +131,8 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         out << doc << '\n';
     } else if (result == kAdded) {
         out << "줄 " << number
-            << (backedUp ? ": 등록했습니다\n" : ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n");
+            << (backedUp ? ": 등록했습니다\n"
+                         : ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n");
     } else if (result == kNotSaved) {
         out << "줄 " << number << ": 등록했지만 저장하지 못했습니다\n";
     } else if (result == kDuplicate) {

@@ -95,8 +95,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     loadReport_ = {};
 
     bool folderReadOnly = false;
-    if (const int taken = TakeFolder(settings.dataPath, folderLock_, &folderReadOnly);
-        taken != 0) {
+    if (const int taken = TakeFolder(settings.dataPath, folderLock_, &folderReadOnly); taken != 0) {
         return taken;
     }
     if (!folderReadOnly) {

@@ -399,7 +399,8 @@ std::u16string SalvageSummary(const SalvageReport& report) {
     std::u16string text = u"살린 기록: " + CountLine(report.recovered);
     if (report.mended > 0) text += u" (태그를 고친 기록 " + DecimalText(report.mended) + u")";
     text += u"; 살리지 못한 부분: ";
-    text += report.lost.empty() ? u"없음" : DecimalText(std::int64_t(report.LostBytes())) + u" 바이트";
+    text +=
+        report.lost.empty() ? u"없음" : DecimalText(std::int64_t(report.LostBytes())) + u" 바이트";
     return text;
 }
 

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   fonts-nanum
   xvfb xdotool
   openbox dbus-x11 x11-utils xclip python3 libglib2.0-bin dconf-gsettings-backend

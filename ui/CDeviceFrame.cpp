@@ -12,9 +12,9 @@
 
 #include "platform/Clock.h"
 #include "ui/CDialog.h"
-#include "ui/Composition.h"
 #include "ui/CMenuBar.h"
 #include "ui/ComboPopups.h"
+#include "ui/Composition.h"
 #include "ui/Resources.h"
 
 namespace kov::ui {

@@ -23,7 +23,9 @@ public:
     static constexpr int kTitleHeight = 26;  // caption and clock
     static constexpr int kMenuHeight = 24;   // the top dialog's menu bar
     // The area dialogs are placed in (0, 26, 240, 270).
-    static QRect ClientRect() { return QRect(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kMenuHeight); }
+    static QRect ClientRect() {
+        return QRect(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kMenuHeight);
+    }
     static QRect MenuRect() { return QRect(0, kHeight - kMenuHeight, kWidth, kMenuHeight); }
 
     CDeviceFrame();

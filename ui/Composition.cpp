@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 #include <utility>

@@ -147,8 +147,8 @@ public:
     // Call after filling the folder.
     bool Seal() {
         if (mounted_) {
-            return mount("kovarin-ro", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                         nullptr) == 0;
+            return mount("kovarin-ro", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) ==
+                   0;
         }
         return geteuid() != 0 && chmod(folder_.c_str(), 0500) == 0;
     }

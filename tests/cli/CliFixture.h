@@ -20,8 +20,8 @@
 #include "core/Records.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "settings/SettingsStore.h"
 #include "settings/Password.h"
+#include "settings/SettingsStore.h"
 #include "support/TestSupport.h"
 #include "tests/core/LedgerBuilder.h"
 

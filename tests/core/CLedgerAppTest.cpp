@@ -315,8 +315,7 @@ TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
         {"first start: rewritten", DataState::FirstStart, SaveOutcome::Rewritten},
         // Bytes that belong to no record were not read: a rewrite would lose them.
         {"trailing bytes: refused", DataState::TrailingBytes, SaveOutcome::Refused},
-        {"a skipped block among the entries: refused", DataState::ExtraBlock,
-         SaveOutcome::Refused},
+        {"a skipped block among the entries: refused", DataState::ExtraBlock, SaveOutcome::Refused},
         {"file removed meanwhile: rewritten", DataState::Removed, SaveOutcome::Rewritten},
     };
     int row = 0;

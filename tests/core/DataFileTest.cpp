@@ -337,13 +337,19 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
     const Bytes partialEntry(whole.begin(), whole.begin() + 90);
     const Case cases[] = {
         {"stray bytes between two categories", inserted(44, 17), {100, 200, 300}, {{44, 61}}},
-        {"stray bytes before the entries", inserted(entriesAt, 300), {100, 200, 300},
+        {"stray bytes before the entries",
+         inserted(entriesAt, 300),
+         {100, 200, 300},
          {{entriesAt, entriesAt + 300}}},
         // The middle entry loses its tail: its start is no record, the last entry is whole.
-        {"an entry cut short inside the file", cutOut(entriesAt + 260 + 100, 100), {100, 300},
+        {"an entry cut short inside the file",
+         cutOut(entriesAt + 260 + 100, 100),
+         {100, 300},
          {{entriesAt + 260, entriesAt + 260 + 160}}},
-        {"a partial entry at the end", test::Concat(sample, partialEntry),
-         {100, 200, 300}, {{sample.size(), sample.size() + 90}}},
+        {"a partial entry at the end",
+         test::Concat(sample, partialEntry),
+         {100, 200, 300},
+         {{sample.size(), sample.size() + 90}}},
     };
     test::TempDir tmp;
     const auto file = tmp / "Money.Dat";

@@ -228,8 +228,8 @@ bool SameEntries(const EntryList& a, const EntryList& b) {
 
 // The position in states of the ledger entries holds, searched from first to last; -1 when it
 // is none of them.
-int StateOf(const EntryList& entries, const std::vector<EntryList>& states,
-            std::size_t first, std::size_t last) {
+int StateOf(const EntryList& entries, const std::vector<EntryList>& states, std::size_t first,
+            std::size_t last) {
     for (std::size_t j = first; j <= last && j < states.size(); ++j) {
         if (SameEntries(entries, states[j])) return int(j);
     }

@@ -176,9 +176,10 @@ TEST(FlipTest, EveryByteOfASmallLedgerFlippedInTurn) {
         if (HasFatalFailure()) return;
     }
     const Tally& t = harness.tally;
-    std::printf("flip harness, %zu bytes flipped in turn: %d clean reads, %d damaged, %d of them "
-                "salvaged whole, %d tags mended\n",
-                sample.file.size(), t.clean, t.damaged, t.recovered, t.mended);
+    std::printf(
+        "flip harness, %zu bytes flipped in turn: %d clean reads, %d damaged, %d of them "
+        "salvaged whole, %d tags mended\n",
+        sample.file.size(), t.clean, t.damaged, t.recovered, t.mended);
     EXPECT_EQ(t.runs, int(sample.file.size()));
     EXPECT_EQ(t.recovered, t.damaged);
     // Every record has two 3-letter tags and a 0 after each: all 8 bytes of them are caught.
@@ -187,8 +188,8 @@ TEST(FlipTest, EveryByteOfASmallLedgerFlippedInTurn) {
 
 TEST(FlipTest, RandomFlipsOfALargeLedger) {
     const char* given = std::getenv("KOVARIN_FLIP_SEED");
-    const std::uint32_t seed = given ? std::uint32_t(std::strtoul(given, nullptr, 10))
-                                     : std::random_device{}();
+    const std::uint32_t seed =
+        given ? std::uint32_t(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     std::printf("flip harness seed %u (KOVARIN_FLIP_SEED=%u repeats it)\n", seed, seed);
     const Sample sample = MakeSample(3000, seed);
     std::mt19937 random(seed);
@@ -200,12 +201,10 @@ TEST(FlipTest, RandomFlipsOfALargeLedger) {
         for (int i = 0; i < flips; ++i) {
             // Half the flips aim at tags, where the reader must notice them.
             const auto& r = sample.records[random() % sample.records.size()];
-            const std::size_t endTag = r.size == sizeof(DatRecord)
-                                           ? offsetof(DatRecord, endTag)
-                                           : r.size - 4;
+            const std::size_t endTag =
+                r.size == sizeof(DatRecord) ? offsetof(DatRecord, endTag) : r.size - 4;
             const std::size_t at = random() % 2 ? r.at + random() % r.size
-                                                : r.at + (random() % 2 ? 0 : endTag) +
-                                                      random() % 4;
+                                                : r.at + (random() % 2 ? 0 : endTag) + random() % 4;
             damaged[at] ^= std::uint8_t(1u << (random() % 8));
             what += " " + std::to_string(at);
         }
@@ -213,9 +212,10 @@ TEST(FlipTest, RandomFlipsOfALargeLedger) {
         if (HasFatalFailure()) return;
     }
     const Tally& t = harness.tally;
-    std::printf("flip harness, %d random runs on %zu bytes: %d clean reads, %d damaged, %d of "
-                "them salvaged with every intact record, %d tags mended\n",
-                t.runs, sample.file.size(), t.clean, t.damaged, t.recovered, t.mended);
+    std::printf(
+        "flip harness, %d random runs on %zu bytes: %d clean reads, %d damaged, %d of "
+        "them salvaged with every intact record, %d tags mended\n",
+        t.runs, sample.file.size(), t.clean, t.damaged, t.recovered, t.mended);
     EXPECT_EQ(t.recovered, t.damaged);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tests/fuzz/FuzzCheck.h"
 #include "platform/Registry.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 

@@ -36,8 +36,8 @@ class RepairOfferTest : public QObject, protected ScreenFixture {
         l.incomeCategories.names = {u"급여"};
         l.expenseCategories.names = {u"식비", u"교통비", u"통신비"};
         for (int i = 0; i < 5; ++i) {
-            l.entries.push_back(kov::test::PlainEntry(1 + i, kov::kCash, 1, 1000 * (i + 1),
-                                                      u"식비", u"시장", u"저녁"));
+            l.entries.push_back(kov::test::PlainEntry(1 + i, kov::kCash, 1, 1000 * (i + 1), u"식비",
+                                                      u"시장", u"저녁"));
         }
         QVERIFY(kov::WriteLedgerFile(DataFile(), l));
         good_ = kov::test::ReadBytes(DataFile());
@@ -77,9 +77,9 @@ private slots:
         // Nothing is taken that cannot be saved, and nothing is written.
         script_.shown.clear();
         const std::size_t before = app_->entries.size();
-        QCOMPARE(app_->AddEntry(kov::test::PlainEntry(18, kov::kCash, 1, 700, u"식비", u"",
-                                                      u"간식")),
-                 -1);
+        QCOMPARE(
+            app_->AddEntry(kov::test::PlainEntry(18, kov::kCash, 1, 700, u"식비", u"", u"간식")),
+            -1);
         QCOMPARE(app_->entries.size(), before);
         QCOMPARE(app_->SaveLedger(1), -1);
         QCOMPARE(int(script_.shown.size()), 2);
@@ -97,8 +97,8 @@ private slots:
                     if (screen.pixelColor(x, y) == QColor(192, 0, 0)) ++red;
             QVERIFY2(red > 200, qPrintable(QString::number(red)));
             if (ScreenshotsWanted())
-                QVERIFY(GrabPng(frame_.get(),
-                                QStringLiteral(KOVARIN_SCREENSHOT_DIR "/readonly.png")));
+                QVERIFY(
+                    GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/readonly.png")));
             menu.menu()->Trigger(CMainMenuDlg::kExit);
         });
         QCOMPARE(result, int(CDialog::IDCANCEL));
