@@ -18,7 +18,7 @@
 #include "bench/BenchLedger.h"
 #include "core/CLedgerApp.h"
 #include "entry/CNewEntryDlg.h"
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 #include "platform/Text.h"
 #include "ui/CDeviceFrame.h"
 

@@ -5,7 +5,7 @@
 
 #include "entry/CAmountEdit.h"
 #include "entry/CDateEdit.h"
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
 
 namespace kov {

@@ -3,7 +3,7 @@
 #include "core/BuiltinData.h"
 #include "entry/CAmountEdit.h"
 #include "entry/CDateEdit.h"
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
 
 namespace kov {

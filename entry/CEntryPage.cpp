@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "entry/CDateEdit.h"
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
 #include "ui/CMessageBox.h"
 

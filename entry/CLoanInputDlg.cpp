@@ -6,7 +6,7 @@
 #include "entry/CAmountEdit.h"
 #include "entry/CDateEdit.h"
 #include "entry/CFeeDlg.h"
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
 #include "ui/CMessageBox.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "entry/EntryHost.h"
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 #include "ui/CDialog.h"
 #include "ui_dialog148.h"
 

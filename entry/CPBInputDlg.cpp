@@ -3,9 +3,9 @@
 #include "entry/CAmountEdit.h"
 #include "entry/CCardPayDlg.h"
 #include "entry/CDateEdit.h"
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 
 namespace kov {
 

@@ -13,7 +13,7 @@
 #include "core/DataFile.h"
 #include "entry/CFeeDlg.h"
 #include "entry/CLoanInputDlg.h"
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 #include "tests/core/LedgerBuilder.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CReportList.h"

@@ -16,7 +16,7 @@
 
 #include "NewEntryFixture.h"
 #include "core/DataFile.h"
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 
 using namespace kov;
 using namespace kov::ui;

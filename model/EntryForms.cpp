@@ -1,4 +1,4 @@
-#include "entry/EntryForms.h"
+#include "model/EntryForms.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "entry/NewEntryTotals.h"
+#include "model/NewEntryTotals.h"
 
 #include <algorithm>
 #include <cstring>
