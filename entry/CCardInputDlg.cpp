@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QLineEdit>
 
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
-#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "model/EntryForms.h"
 
 namespace kov {
 

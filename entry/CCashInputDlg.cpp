@@ -1,10 +1,10 @@
 #include "entry/CCashInputDlg.h"
 
 #include "core/BuiltinData.h"
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
-#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "model/EntryForms.h"
 
 namespace kov {
 

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "entry/CDateEdit.h"
-#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
+#include "fields/CDateEdit.h"
+#include "model/EntryForms.h"
 #include "ui/CMessageBox.h"
 
 namespace kov {

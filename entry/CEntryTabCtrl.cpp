@@ -6,9 +6,9 @@
 
 #include "entry/CCardInputDlg.h"
 #include "entry/CCashInputDlg.h"
-#include "entry/CDateEdit.h"
 #include "entry/CLoanInputDlg.h"
 #include "entry/CPBInputDlg.h"
+#include "fields/CDateEdit.h"
 #include "ui/Resources.h"
 
 namespace kov {

@@ -3,11 +3,11 @@
 #include <QCheckBox>
 #include <algorithm>
 
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
 #include "entry/CFeeDlg.h"
-#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "model/EntryForms.h"
 #include "ui/CMessageBox.h"
 
 namespace kov {

@@ -11,11 +11,11 @@
 #include <iterator>
 
 #include "core/Format.h"
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
 #include "entry/CEntryPage.h"
 #include "entry/CEntryTabCtrl.h"
-#include "entry/CListDateDlg.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "fields/CListDateDlg.h"
 #include "settings/screens/PasswordGate.h"
 #include "ui/CMessageBox.h"
 #include "ui/CPictureButton.h"

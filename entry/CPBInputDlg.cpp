@@ -1,10 +1,10 @@
 #include "entry/CPBInputDlg.h"
 
-#include "entry/CAmountEdit.h"
 #include "entry/CCardPayDlg.h"
-#include "entry/CDateEdit.h"
-#include "model/EntryForms.h"
 #include "entry/EntryHost.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "model/EntryForms.h"
 #include "model/NewEntryTotals.h"
 
 namespace kov {

@@ -16,11 +16,11 @@
 #include "core/DataFile.h"
 #include "core/LedgerBuilder.h"
 #include "core/Records.h"
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
 #include "entry/CEntryPage.h"
 #include "entry/CEntryTabCtrl.h"
 #include "entry/CNewEntryDlg.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CReportList.h"
 

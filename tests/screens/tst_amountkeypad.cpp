@@ -16,9 +16,9 @@
 
 #include "ScreenFixture.h"
 #include "UiTestSupport.h"
-#include "entry/CAmountEdit.h"
-#include "entry/CDateEdit.h"
-#include "entry/CKeypadDlg.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
+#include "fields/CKeypadDlg.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/InputPanel.h"
 

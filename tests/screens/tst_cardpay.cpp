@@ -11,10 +11,10 @@
 #include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/Records.h"
-#include "entry/CAmountEdit.h"
 #include "entry/CCardPayDlg.h"
-#include "entry/CDateEdit.h"
 #include "entry/EntryHost.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CDateEdit.h"
 
 using namespace kov;
 using namespace kov::ui;

@@ -8,8 +8,8 @@
 #include "ScreenFixture.h"
 #include "UiTestSupport.h"
 #include "core/Records.h"
-#include "entry/CAmountEdit.h"
 #include "entry/CFeeDlg.h"
+#include "fields/CAmountEdit.h"
 #include "ui/InputPanel.h"
 
 using namespace kov;

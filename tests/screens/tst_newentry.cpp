@@ -12,9 +12,9 @@
 
 #include "NewEntryFixture.h"
 #include "core/DataFile.h"
-#include "entry/CCalendarDlg.h"
-#include "entry/CKeypadDlg.h"
-#include "entry/CListDateDlg.h"
+#include "fields/CCalendarDlg.h"
+#include "fields/CKeypadDlg.h"
+#include "fields/CListDateDlg.h"
 #include "settings/screens/CPasswordDlg.h"
 #include "ui/CPictureButton.h"
 #include "ui/CPopupMenu.h"

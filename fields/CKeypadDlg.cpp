@@ -1,4 +1,4 @@
-#include "entry/CKeypadDlg.h"
+#include "fields/CKeypadDlg.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/Format.h"
-#include "entry/CAmountEdit.h"
+#include "fields/CAmountEdit.h"
 #include "ui/InputPanel.h"
 
 namespace kov {

@@ -1,9 +1,9 @@
-#include "entry/CDateEdit.h"
+#include "fields/CDateEdit.h"
 
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 
-#include "entry/CCalendarDlg.h"
+#include "fields/CCalendarDlg.h"
 
 namespace kov {
 

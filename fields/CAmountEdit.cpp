@@ -1,4 +1,4 @@
-#include "entry/CAmountEdit.h"
+#include "fields/CAmountEdit.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/Format.h"
-#include "entry/CKeypadDlg.h"
+#include "fields/CKeypadDlg.h"
 #include "ui/InputPanel.h"
 
 namespace kov {

@@ -1,4 +1,4 @@
-#include "entry/CCalendarDlg.h"
+#include "fields/CCalendarDlg.h"
 
 #include <QCalendarWidget>
 #include <QDate>

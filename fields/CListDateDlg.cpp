@@ -1,4 +1,4 @@
-#include "entry/CListDateDlg.h"
+#include "fields/CListDateDlg.h"
 
 #include <QDate>
 #include <QDateEdit>
