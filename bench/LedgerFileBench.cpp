@@ -148,7 +148,7 @@ void BM_StartUp(benchmark::State& state) {
     });
 }
 
-// SaveLedger(1) with backup on the fly: Money.Bak and Money.Dat both rewritten.
+// SaveLedger(kSaveRewrite) with backup on the fly: Money.Bak and Money.Dat both rewritten.
 void BM_SaveRewriteWithBackup(benchmark::State& state) {
     Workspace& w = Workspace::Get();
     const int entries = int(state.range(0));
@@ -164,7 +164,7 @@ void BM_SaveRewriteWithBackup(benchmark::State& state) {
     }
     app->settings.backupOnTheFly = 1;
     RunTimed(state, "save+backup", file, Memory::Cold, [&] {
-        return TimeOne(state, "save failed", [&] { return app->SaveLedger(1) == 0; });
+        return TimeOne(state, "save failed", [&] { return app->SaveLedger(kSaveRewrite) == 0; });
     });
 }
 

@@ -78,7 +78,7 @@ std::unique_ptr<StartedLedger> AddLedger(benchmark::State& state, int entries, c
     auto ledger = StartOn(state, folder, std::size_t(entries));
     // Start-up adds the built-in categories the file lacks, in memory only; until a rewrite
     // has stored them, the file is shorter than the ledger and an add would rewrite it.
-    if (ledger && ledger->app->SaveLedger(2) != 0) {
+    if (ledger && ledger->app->SaveLedger(kSaveRewriteNoMirror) != 0) {
         state.SkipWithError("cannot write the ledger");
         return nullptr;
     }
@@ -183,7 +183,7 @@ ino_t FileId(const fs::path& file) {
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// A new newest entry that moves no balance: AddEntry appends its record (SaveLedger(0)).
+// A new newest entry that moves no balance: AddEntry appends its record (SaveLedger(kSaveAppend)).
 void BM_AddAppend(benchmark::State& state) {
     const int entries = int(state.range(0));
     auto ledger = AddLedger(state, entries, "-append");
@@ -215,7 +215,7 @@ void BM_AddAppend(benchmark::State& state) {
 }
 
 // An entry dated the day before the newest: placed among the older entries, so the whole
-// file is rewritten (SaveLedger(1), no backup).
+// file is rewritten (SaveLedger(kSaveRewrite), no backup).
 void BM_AddRewrite(benchmark::State& state) {
     const int entries = int(state.range(0));
     auto ledger = AddLedger(state, entries, "-rewrite");

@@ -81,9 +81,10 @@ private:
     std::string reason_;
 };
 
-// The subKinds each kind has: cash income/expense, card 0, the six account kinds, the four
+// The last subKind of each kind: cash income/expense, card 0, the six account kinds, the four
 // loan kinds.
-constexpr int kLastSubKind[] = {1, 0, 5, 3};
+constexpr int kLastSubKind[] = {cash::kExpense, card::kPurchase, account::kKeptWithdrawal,
+                                loan::kRepay};
 
 const std::set<std::string>& Keys() {
     static const std::set<std::string> keys = [] {
@@ -217,7 +218,7 @@ std::string EntryFromJson(std::string_view line, DatRecord& e) {
     r.Text("toAccount", e.toAccount);
     e.fee = std::int32_t(r.Int("fee"));
     e.settled = std::int32_t(r.Int("settled"));
-    e.medium = std::uint8_t(r.Int("medium", 0, 2));
+    e.medium = std::uint8_t(r.Int("medium", loan::kByCash, loan::kInKind));
     if (!r.ok()) return r.reason();
     if (!IsRealDate(e.year, e.month, e.day)) {
         return "없는 날짜입니다: " + IsoDate(EntryDate(e)) + " (1970년 이후의 실제 날짜)";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 using nlohmann::ordered_json;
 using platform::ToUtf8;
 
+// The labels by subKind, in the order of its values.
 const char* KindLabel(const DatRecord& e) {
     static const char* const kCashLabels[] = {"현금 수입", "현금 지출"};
     static const char* const kAccountLabels[] = {"계좌 입금", "계좌 출금", "계좌 이체",
@@ -24,15 +26,15 @@ const char* KindLabel(const DatRecord& e) {
     static const char* const kLoanLabels[] = {"대차 대출", "대차 차입", "대차 회수", "대차 상환"};
     switch (e.kind) {
         case kCash:
-            if (e.subKind < 2) return kCashLabels[e.subKind];
+            if (e.subKind < std::size(kCashLabels)) return kCashLabels[e.subKind];
             return "현금";
         case kCard:
             return "카드";
         case kAccount:
-            if (e.subKind < 4) return kAccountLabels[e.subKind];
+            if (e.subKind < std::size(kAccountLabels)) return kAccountLabels[e.subKind];
             return "계좌";
         case kLoan:
-            if (e.subKind < 4) return kLoanLabels[e.subKind];
+            if (e.subKind < std::size(kLoanLabels)) return kLoanLabels[e.subKind];
             return "대차";
         default:
             return "?";

@@ -80,14 +80,14 @@ void CLedgerApp::EntryContribution(const DatRecord& e, Contribution& r) {
     const std::int64_t a = e.amount;
     switch (e.kind) {
         case kCash:
-            if (e.subKind == 0) {
+            if (e.subKind == cash::kIncome) {
                 if (IsInitialWalletSettlement(e)) {
                     r.wallet = a;
                 } else {
                     r.income += a;
                     r.wallet += a;
                 }
-            } else if (e.subKind == 1) {
+            } else if (e.subKind == cash::kExpense) {
                 r.expense += a;
                 r.wallet -= a;
             }
@@ -102,13 +102,13 @@ void CLedgerApp::EntryContribution(const DatRecord& e, Contribution& r) {
             break;
         case kAccount:
             r.expense += e.fee;
-            if (e.subKind == 0) {
+            if (e.subKind == account::kDeposit) {
                 if (FieldText(e.category) == kCashDeposit) {
                     r.wallet -= a;
                 } else {
                     r.income += a;
                 }
-            } else if (e.subKind == 1) {
+            } else if (e.subKind == account::kWithdrawal) {
                 const std::u16string_view category = FieldText(e.category);
                 if (category == kCashWithdraw) {
                     r.wallet += a;
@@ -118,10 +118,10 @@ void CLedgerApp::EntryContribution(const DatRecord& e, Contribution& r) {
             }
             break;
         case kLoan:
-            if (e.medium == 0) {
-                if (e.subKind == 0 || e.subKind == 3) r.wallet -= a;
-                if (e.subKind == 1 || e.subKind == 2) r.wallet += a;
-            } else if (e.medium == 1) {
+            if (e.medium == loan::kByCash) {
+                if (e.subKind == loan::kLend || e.subKind == loan::kRepay) r.wallet -= a;
+                if (e.subKind == loan::kBorrow || e.subKind == loan::kCollect) r.wallet += a;
+            } else if (e.medium == loan::kByAccount) {
                 r.expense += e.fee;
             }
             break;

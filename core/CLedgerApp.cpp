@@ -128,7 +128,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
             return kFolderUnusable;
         }
         BuildDefaultCategories();
-        SaveLedger(2);
+        SaveLedger(kSaveRewriteNoMirror);
         RefreshDerived();
     }
     exportCounter = 0;
@@ -300,17 +300,17 @@ int CLedgerApp::SaveLedger(int mode) {
     // Money.Dat first: a kill between the two files leaves the mirror behind, never ahead with
     // an entry that was not saved.
     const std::filesystem::path dataFile = DataFilePath();
-    if (!WriteLedgerTo(dataFile, mode != 0 || dataPending_)) {
+    if (!WriteLedgerTo(dataFile, mode != kSaveAppend || dataPending_)) {
         // What reached the file is not known: the next save writes it whole.
         MarkUnsaved();
         ReportCannotSave(dataFile);
         return -1;
     }
     dataPending_ = false;
-    if (mode == 2 || settings.backupOnTheFly != 1) return 0;
+    if (mode == kSaveRewriteNoMirror || settings.backupOnTheFly != 1) return 0;
 
     const std::filesystem::path backup = BackupFilePath();
-    bool whole = mode == 1 || entries.empty() || backupPending_ || backupBehind_;
+    bool whole = mode == kSaveRewrite || entries.empty() || backupPending_ || backupBehind_;
     if (!whole) {
         // Append only to a backup that holds everything but the newest entry.
         LedgerCounts expected = CountsOf(*this);
@@ -355,8 +355,8 @@ void CLedgerApp::RebuildLoanLists() {
     borrowedLoans.clear();
     for (const DatRecord& e : entries) {
         if (e.kind != kLoan) continue;
-        if (e.subKind == 0) lentLoans.push_back(e);
-        if (e.subKind == 1) borrowedLoans.push_back(e);
+        if (e.subKind == loan::kLend) lentLoans.push_back(e);
+        if (e.subKind == loan::kBorrow) borrowedLoans.push_back(e);
     }
 }
 

@@ -24,6 +24,11 @@ namespace kov {
 inline constexpr char kDataFileName[] = "Money.Dat";
 inline constexpr char kBackupFileName[] = "Money.Bak";
 
+// The modes of CLedgerApp::SaveLedger.
+inline constexpr int kSaveAppend = 0;           // append the last entry
+inline constexpr int kSaveRewrite = 1;          // rewrite, and mirror into the backup
+inline constexpr int kSaveRewriteNoMirror = 2;  // rewrite Money.Dat only
+
 using EntryNode = EntryList::iterator;
 
 struct MemoHistory {
@@ -83,7 +88,7 @@ public:
 
     // Reads the settings and tells what of them could not be read.
     void LoadSettings();
-    // 0 append the last entry, 1 rewrite and mirror into the backup, 2 rewrite only.
+    // mode: kSaveAppend, kSaveRewrite or kSaveRewriteNoMirror.
     // Money.Dat is written first and mirrored into Money.Bak only once it holds the ledger.
     // 0 when Money.Dat was written, also when its mirror then failed (said in a message,
     // BackupBehind() afterwards); -1 when Money.Dat could not be written (memory unchanged) or
@@ -150,7 +155,7 @@ public:
     static bool SettlesLoan(const DatRecord& entry, std::u16string_view identity);
     // Replaces old by entry (placed where old was); on success undoes old's effects (accounts,
     // check card, billing) and removes it. 0, or -1 when refused as a duplicate. The caller
-    // rewrites the ledger later (SaveLedger(1)); a save before that writes whole.
+    // rewrites the ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
     int ReplaceEntry(EntryNode old, const DatRecord& entry);
     // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
     // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan

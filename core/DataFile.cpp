@@ -160,8 +160,8 @@ struct Loader {
     void OnCard(const char* b) { std::memcpy(&ledger.cards.emplace_back(), b, sizeof(CrdRecord)); }
     void OnEntry(const char* b) {
         const DatRecord& e = ledger.entries.emplace_back(RecordBytes{b});
-        if (e.kind == kLoan && e.subKind == 0) ledger.lentLoans.push_back(e);
-        if (e.kind == kLoan && e.subKind == 1) ledger.borrowedLoans.push_back(e);
+        if (e.kind == kLoan && e.subKind == loan::kLend) ledger.lentLoans.push_back(e);
+        if (e.kind == kLoan && e.subKind == loan::kBorrow) ledger.borrowedLoans.push_back(e);
     }
 };
 

@@ -7,19 +7,19 @@
 namespace kov {
 
 inline bool IsLendOrBorrow(const DatRecord& e) {
-    return e.kind == kLoan && (e.subKind == 0 || e.subKind == 1);
+    return e.kind == kLoan && (e.subKind == loan::kLend || e.subKind == loan::kBorrow);
 }
 inline bool IsCollectOrRepay(const DatRecord& e) {
-    return e.kind == kLoan && (e.subKind == 2 || e.subKind == 3);
+    return e.kind == kLoan && (e.subKind == loan::kCollect || e.subKind == loan::kRepay);
 }
 // Account entries, and loan entries paid through an account.
 inline bool MovesByAccount(const DatRecord& e) {
-    return e.kind == kAccount || (e.kind == kLoan && e.medium == 1);
+    return e.kind == kAccount || (e.kind == kLoan && e.medium == loan::kByAccount);
 }
 
 // The initial wallet settlement: it sets the wallet rather than moving it.
 inline bool IsInitialWalletSettlement(const DatRecord& e) {
-    return e.kind == kCash && e.subKind == 0 && FieldText(e.place) == kMyWallet &&
+    return e.kind == kCash && e.subKind == cash::kIncome && FieldText(e.place) == kMyWallet &&
            FieldText(e.memo) == kInitialSettle;
 }
 

@@ -141,13 +141,13 @@ int EntryListText(const DatRecord& entry, std::u16string& text) {
         case kAccount:
             if (!text.empty()) return 0;
             switch (entry.subKind) {
-                case 0:
+                case account::kDeposit:
                     text = GetText(entry.account);
                     return 4;
-                case 1:
+                case account::kWithdrawal:
                     text = GetText(entry.account);
                     return 5;
-                case 2:
+                case account::kTransfer:
                     text = GetText(entry.account) + u"-" + GetText(entry.toAccount);
                     return 6;
                 default:
@@ -155,12 +155,12 @@ int EntryListText(const DatRecord& entry, std::u16string& text) {
             }
         case kLoan:
             switch (entry.subKind) {
-                case 0:
-                case 1:
+                case loan::kLend:
+                case loan::kBorrow:
                     text = GetText(entry.counterpart) + u":" + text;
-                    return entry.subKind == 0 ? 7 : 8;
-                case 2:
-                case 3:
+                    return entry.subKind == loan::kLend ? 7 : 8;
+                case loan::kCollect:
+                case loan::kRepay:
                     text = GetText(entry.counterpart);
                     return entry.settled != 0 ? 9 : 10;
                 default:

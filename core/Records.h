@@ -87,6 +87,35 @@ struct CrdRecord {
 
 enum EntryKind : std::uint8_t { kCash = 0, kCard = 1, kAccount = 2, kLoan = 3 };
 
+// The values of subKind per kind, and of medium, as stored.
+namespace cash {
+inline constexpr std::uint8_t kIncome = 0;
+inline constexpr std::uint8_t kExpense = 1;
+}  // namespace cash
+namespace card {
+inline constexpr std::uint8_t kPurchase = 0;  // a card entry's only subKind
+}  // namespace card
+namespace account {
+inline constexpr std::uint8_t kDeposit = 0;
+inline constexpr std::uint8_t kWithdrawal = 1;
+inline constexpr std::uint8_t kTransfer = 2;
+inline constexpr std::uint8_t kReset = 3;  // the balance is set to the amount
+// Accepted in files: adding one moves nothing; taking it out reverses a deposit (4) or a
+// withdrawal (5).
+inline constexpr std::uint8_t kKeptDeposit = 4;
+inline constexpr std::uint8_t kKeptWithdrawal = 5;
+}  // namespace account
+namespace loan {
+inline constexpr std::uint8_t kLend = 0;     // money given
+inline constexpr std::uint8_t kBorrow = 1;   // money received
+inline constexpr std::uint8_t kCollect = 2;  // lent money comes back
+inline constexpr std::uint8_t kRepay = 3;    // borrowed money is paid back
+// medium
+inline constexpr std::uint8_t kByCash = 0;
+inline constexpr std::uint8_t kByAccount = 1;
+inline constexpr std::uint8_t kInKind = 2;
+}  // namespace loan
+
 // An entry (260 bytes). Its end tag stands at 253, inside the record. The card billing date
 // (billYear/Month/Day at 236..247) shares bytes with the tail of counterpart, which only loan
 // entries use, so it is reached through accessors.

@@ -209,7 +209,7 @@ int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, st
         DatRecord entry;
         if (kind == SettleKind::Initial) {
             account.balance = target;
-            entry = SettlementEntry(name, 3, kAccountSettle, target, date);
+            entry = SettlementEntry(name, account::kReset, kAccountSettle, target, date);
         } else {
             const std::int64_t difference = std::int64_t(target) - account.balance;
             // A difference beyond what one entry can carry is not booked at all rather than
@@ -218,9 +218,10 @@ int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, st
                 difference < -std::numeric_limits<std::int32_t>::max()) {
                 break;
             }
-            entry = difference > 0
-                        ? SettlementEntry(name, 0, kSettleIncome, std::int32_t(difference), date)
-                        : SettlementEntry(name, 1, kSettleExpense, std::int32_t(-difference), date);
+            entry = difference > 0 ? SettlementEntry(name, account::kDeposit, kSettleIncome,
+                                                     std::int32_t(difference), date)
+                                   : SettlementEntry(name, account::kWithdrawal, kSettleExpense,
+                                                     std::int32_t(-difference), date);
         }
         if (app.AddEntry(entry) == 0 && recorded) *recorded = true;
     }

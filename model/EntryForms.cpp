@@ -21,11 +21,9 @@ constexpr std::u16string_view kNoAccountText = u"계좌 내역을 적어주십�
 constexpr std::u16string_view kNothingToCollect = u"회수할 내역이 없습니다";
 constexpr std::u16string_view kNothingToRepay = u"상환할 내역이 없습니다";
 
-constexpr int kTransfer = 2;
+// The kind lists of the pages hold the subKinds in their order; the cash page's third item
+// is the wallet settlement.
 constexpr int kCashSettle = 2;
-constexpr int kCollect = 2;
-constexpr int kRepay = 3;
-constexpr int kByAccount = 1;
 constexpr int kMaxInstalments = 24;
 constexpr std::uint8_t kInterestFree = 0x80;
 constexpr char16_t kFree = u'무';
@@ -72,7 +70,7 @@ int BuildWalletSettlement(const Date& date, int settleIndex, std::int32_t counte
                           std::int64_t wallet, DatRecord& out) {
     DatRecord r = Begin(out, date, kCash);
     if (settleIndex == 0) {
-        r.subKind = 0;
+        r.subKind = cash::kIncome;
         SetText(r.category, kSettleIncome);
         SetText(r.memo, kInitialSettle);
         r.amount = counted;
@@ -81,7 +79,7 @@ int BuildWalletSettlement(const Date& date, int settleIndex, std::int32_t counte
         if (d == 0) return kOwnRule;
         const std::int64_t amount = d > 0 ? d : -d;
         if (amount > std::numeric_limits<std::int32_t>::max()) return kNoAmount;
-        r.subKind = d > 0 ? 0 : 1;
+        r.subKind = d > 0 ? cash::kIncome : cash::kExpense;
         SetText(r.category, d > 0 ? kSettleIncome : kSettleExpense);
         SetText(r.memo, kGeneralSettle);
         r.amount = static_cast<std::int32_t>(amount);
@@ -160,7 +158,7 @@ int BuildAccountRecord(const CLedgerApp& app, const AccountForm& form, DatRecord
     r.subKind = Byte(form.kindIndex);
     SetText(r.account, form.account);
     SetText(r.category, form.category);
-    if (form.kindIndex == kTransfer) {
+    if (form.kindIndex == account::kTransfer) {
         SetText(r.toAccount, form.toAccount);
         // Compared as stored: the balances follow the names the record keeps.
         if (FieldText(r.toAccount) == FieldText(r.account)) return kOwnRule;
@@ -183,7 +181,7 @@ int BuildLoanRecord(const CLedgerApp& app, const LoanForm& form, DatRecord& out)
     DatRecord r;
     if (!Begin(app, form.dateText, kLoan, out, r)) return kBadDate;
     r.subKind = Byte(form.kindIndex);
-    if (form.kindIndex == kCollect || form.kindIndex == kRepay) {
+    if (form.kindIndex == loan::kCollect || form.kindIndex == loan::kRepay) {
         r.medium = Byte(form.settleMedium);
         r.settled = form.completed ? 1 : 0;
         if (!form.modifying) {
@@ -203,15 +201,15 @@ int BuildLoanRecord(const CLedgerApp& app, const LoanForm& form, DatRecord& out)
     if (r.amount == 0) return kNoAmount;
     SetText(r.account, form.account);
     r.fee = form.fee;
-    if (r.medium == kByAccount && form.account.empty()) return kOwnRule;
+    if (r.medium == loan::kByAccount && form.account.empty()) return kOwnRule;
     out = r;
     return 0;
 }
 
 std::vector<std::u16string> OpenLoanTexts(const CLedgerApp& app, int kindIndex, const Date& date) {
     std::vector<std::u16string> texts;
-    if (kindIndex != kCollect && kindIndex != kRepay) return texts;
-    for (const DatRecord& loan : kindIndex == kCollect ? app.lentLoans : app.borrowedLoans) {
+    if (kindIndex != loan::kCollect && kindIndex != loan::kRepay) return texts;
+    for (const DatRecord& loan : kindIndex == loan::kCollect ? app.lentLoans : app.borrowedLoans) {
         if (loan.settled == 0 && EntryDate(loan) <= date) {
             texts.push_back(CLedgerApp::LoanIdentityText(loan));
         }
@@ -220,7 +218,7 @@ std::vector<std::u16string> OpenLoanTexts(const CLedgerApp& app, int kindIndex, 
 }
 
 std::u16string_view NoOpenLoanMessage(int kindIndex) {
-    return kindIndex == kRepay ? kNothingToRepay : kNothingToCollect;
+    return kindIndex == loan::kRepay ? kNothingToRepay : kNothingToCollect;
 }
 
 std::u16string LoanCounterpart(std::u16string_view identity) {
