@@ -6,6 +6,8 @@
 #include "cli/CliSupport.h"
 #include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
+#include "model/AssetBalances.h"
+#include "model/CardStatements.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -14,16 +16,6 @@ namespace {
 using platform::ToUtf8;
 
 constexpr int kAllKinds = 15;
-
-// The billing table over from..to with every entry billed, as the screens that show card
-// payments build it. Copies are billed: a report writes no bill date back.
-void BillEverything(CLedgerApp& app, const Date& from, const Date& to) {
-    app.BuildBilling(from, to);
-    for (const DatRecord& e : app.entries) {
-        DatRecord copy = e;
-        app.BillEntry(copy, 0);
-    }
-}
 
 }  // namespace
 
@@ -81,27 +73,12 @@ int ReportCommands::Run(Runner& runner) {
 }
 
 int ReportCommands::Balances(Runner& runner) {
-    CLedgerApp& app = runner.app();
-    std::int64_t wallet = 0;
-    std::list<PbkRecord> accounts = app.accounts;
-    if (!at_) {
-        wallet = app.Wallet();
-    } else {
-        // As the asset report replays: from zero on copies of the accounts, every entry up to
-        // the day (entries are in date order), with the effects AddEntry gives it (a cancelled
-        // purchase takes nothing from a check card's account).
-        for (PbkRecord& a : accounts) a.balance = 0;
-        Contribution running;
-        for (const DatRecord& e : app.entries) {
-            if (*at_ < EntryDate(e)) break;
-            CLedgerApp::EntryContribution(e, running);
-            app.ApplyCheckCardEffect(e, 0, accounts);
-            CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-        }
-        wallet = running.wallet;
-    }
-    const std::int64_t totalBalance = CLedgerApp::TotalBalance(wallet, accounts);
-    const std::int64_t totalAssets = CLedgerApp::TotalAssets(wallet, accounts);
+    const CLedgerApp& app = runner.app();
+    const AssetBalances balances = at_ ? BalancesAt(app, *at_) : CurrentBalances(app);
+    const std::int64_t wallet = balances.wallet;
+    const std::list<PbkRecord>& accounts = balances.accounts;
+    const std::int64_t totalBalance = balances.totalBalance;
+    const std::int64_t totalAssets = balances.totalAssets;
 
     std::ostream& out = runner.out();
     if (runner.json()) {
@@ -205,23 +182,23 @@ int ReportCommands::CategorySummary(Runner& runner) {
 }
 
 int ReportCommands::Billing(Runner& runner) {
-    CLedgerApp& app = runner.app();
-    BillEverything(app, from_, to_);
+    const std::vector<CardStatement> cards = BillingStatements(runner.app(), from_, to_);
 
     std::ostream& out = runner.out();
     // JSON goes through chunks, the text lines straight to out; a run writes only one of them.
     ChunkedOut chunks(out);
     JsonWriter json(chunks.text());
     if (runner.json()) json.Array();
-    for (const CardBilling& card : app.billing) {
+    for (const CardStatement& statement : cards) {
+        const CardBilling& card = *statement.card;
         if (runner.json()) {
             json.Object().Field("card", card.name).Field("payDay", card.payDay).Key("months");
             json.Array();
         } else {
             out << ShownText(card.name) << " (결제일 " << card.payDay << ")\n";
         }
-        for (const BillingPeriod& p : card.billMonths) {
-            std::int64_t total = 0;
+        for (const MonthStatement& month : statement.months) {
+            const BillingPeriod& p = *month.period;
             if (runner.json()) {
                 json.Object()
                     .Field("payDate", IsoDate(p.payDate))
@@ -236,9 +213,8 @@ int ReportCommands::Billing(Runner& runner) {
                     << "~" << IsoDate(p.useEnd) << "\t현금서비스 " << IsoDate(p.cashStart) << "~"
                     << IsoDate(p.cashEnd) << '\n';
             }
-            for (const DatRecord& e : p.billed) {
-                const std::int64_t share = InstalmentShare(e, p.payDate);
-                total += share;
+            for (const StatementLine& line : month.lines) {
+                const DatRecord& e = *line.copy;
                 if (runner.json()) {
                     json.Object()
                         .Field("year", e.year)
@@ -247,19 +223,19 @@ int ReportCommands::Billing(Runner& runner) {
                         .Field("memo", FieldText(e.memo))
                         .Field("amount", e.amount)
                         .Field("instalment", InstalmentCount(e))
-                        .Field("share", share)
+                        .Field("share", line.share)
                         .End();
                     chunks.LineDone();
                 } else {
                     out << "    " << IsoDate(EntryDate(e)) << '\t' << ShownText(GetText(e.memo))
                         << '\t' << SumText(e.amount) << '\t' << InstalmentCount(e) << "개월\t"
-                        << SumText(share) << '\n';
+                        << SumText(line.share) << '\n';
                 }
             }
             if (runner.json()) {
-                json.End().Field("total", total).End();
+                json.End().Field("total", month.total).End();
             } else {
-                out << "    합계\t" << SumText(total) << '\n';
+                out << "    합계\t" << SumText(month.total) << '\n';
             }
         }
         if (runner.json()) json.End().End();
@@ -272,9 +248,7 @@ int ReportCommands::Billing(Runner& runner) {
 }
 
 int ReportCommands::Due(Runner& runner) {
-    CLedgerApp& app = runner.app();
-    BillEverything(app, from_, to_);
-    const std::int64_t due = app.DueCardPayments(from_, to_);
+    const std::int64_t due = CardPaymentsDue(runner.app(), from_, to_);
     if (runner.json()) {
         std::string doc;
         JsonWriter(doc)

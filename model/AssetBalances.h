@@ -1,0 +1,29 @@
+#pragma once
+// The wallet, the account balances and the two totals, as they stand or replayed up to a day
+// as the asset report replays them: from nothing, on copies of the accounts, so that no stored
+// balance changes.
+#include <cstdint>
+#include <list>
+
+#include "core/CLedgerApp.h"
+#include "core/Format.h"
+#include "core/Records.h"
+
+namespace kov {
+
+struct AssetBalances {
+    std::int64_t wallet = 0;
+    std::list<PbkRecord> accounts;  // copies, in register order
+    std::int64_t totalBalance = 0;  // the wallet and the accounts counted in the total
+    std::int64_t totalAssets = 0;   // the wallet and every account
+};
+
+// The wallet over every entry and the balances the accounts hold now.
+AssetBalances CurrentBalances(const CLedgerApp& app);
+
+// Every account from 0 and the wallet from 0, then each entry in ledger order, up to the first
+// one dated after `at`, with the effects AddEntry gives it: its wallet share, its account
+// effect and its check-card effect (a cancelled purchase takes nothing).
+AssetBalances BalancesAt(const CLedgerApp& app, const Date& at);
+
+}  // namespace kov
