@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "entry/EntryHost.h"
+#include "entry/PageFields.h"
 #include "fields/CAmountEdit.h"
 #include "fields/CDateEdit.h"
 #include "model/EntryForms.h"
@@ -11,6 +12,15 @@
 namespace kov {
 
 namespace {
+
+constexpr int kCategoryList = 1007;
+constexpr int kMemoList = 1011;
+constexpr int kRegisterButton = 1012;
+constexpr int kAmountField = 1018;
+constexpr int kDateField = 1025;
+constexpr int kCardList = 1035;
+constexpr int kPlaceList = 1036;
+constexpr int kInstalmentList = 1037;
 
 constexpr int kMaxListedMonths = 12;
 constexpr std::uint8_t kInterestFree = 0x80;
@@ -28,61 +38,65 @@ std::vector<std::u16string> InstalmentItems() {
 
 }  // namespace
 
-CCardInputDlg::CCardInputDlg(EntryHost& host, QWidget* parent)
-    : CEntryFormPage(kDialogId, kCard, host, parent) {
-    LimitText(form.id1036, 15);
-    LimitText(form.id1011, 32);
+CCardInputDlg::CCardInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
+    : CEntryFormPage(kDialogId, kCard, host, parent), app_(app) {
+    LimitText(Control<QComboBox>(kPlaceList), 15);
+    LimitText(Control<QComboBox>(kMemoList), 32);
     watchDateField();
     installEventFilter(this);
 }
 
+CDateEdit* CCardInputDlg::dateField() const { return Control<CDateEdit>(kDateField); }
+
+int CCardInputDlg::registerButtonId() const { return kRegisterButton; }
+
 void CCardInputDlg::resetPage() {
-    CLedgerApp& app = TheApp();
-    form.id1025->setEnabled(true);
-    form.id1025->setDate(app.Today());
-    form.id1025->refresh();
-    form.id1035->clear();
-    for (const CrdRecord& card : app.cards)
-        form.id1035->addItem(QString::fromStdU16String(GetText(card.name)));
-    form.id1035->setCurrentIndex(app.cards.empty() ? -1 : 0);
-    form.id1035->setEnabled(!app.cards.empty());
+    ResetDateField(dateField(), app_);
+    QComboBox* cards = Control<QComboBox>(kCardList);
+    cards->clear();
+    for (const CrdRecord& card : app_.cards)
+        cards->addItem(QString::fromStdU16String(GetText(card.name)));
+    cards->setCurrentIndex(app_.cards.empty() ? -1 : 0);
+    cards->setEnabled(!app_.cards.empty());
     {
-        const QSignalBlocker block(form.id1007);
-        FillCombo(form.id1007, app.cardCategories);
-        form.id1007->setCurrentIndex(0);
+        QComboBox* categories = Control<QComboBox>(kCategoryList);
+        const QSignalBlocker block(categories);
+        FillCombo(categories, app_.cardCategories);
+        categories->setCurrentIndex(0);
     }
-    FillCombo(form.id1037, InstalmentItems());
-    form.id1037->setCurrentIndex(0);
-    form.id1036->setEditText({});
-    form.id1011->setEditText({});
-    form.id1018->setValue(0);
-    form.id1018->clear();
-    app.EnsureHistories();
-    FillSorted(form.id1036, app.placeHistory);
+    QComboBox* instalments = Control<QComboBox>(kInstalmentList);
+    FillCombo(instalments, InstalmentItems());
+    instalments->setCurrentIndex(0);
+    Control<QComboBox>(kPlaceList)->setEditText({});
+    Control<QComboBox>(kMemoList)->setEditText({});
+    ResetAmountField(Control<CAmountEdit>(kAmountField));
+    app_.EnsureHistories();
+    FillSorted(Control<QComboBox>(kPlaceList), app_.placeHistory);
     categoryChanged();
 }
 
-void CCardInputDlg::categoryChanged() { FillMemos(form.id1011, ComboText(form.id1007)); }
+void CCardInputDlg::categoryChanged() {
+    FillMemos(Control<QComboBox>(kMemoList), ComboText(Control<QComboBox>(kCategoryList)));
+}
 
 int CCardInputDlg::buildRecord() {
     CardForm card;
-    card.dateText = form.id1025->text().toStdU16String();
-    card.cardName = ComboText(form.id1035);
-    card.category = ComboText(form.id1007);
-    card.place = ComboText(form.id1036);
-    card.memo = ComboText(form.id1011);
-    card.amount = form.id1018->value();
-    card.instalment = ComboText(form.id1037);
+    card.dateText = Control<CDateEdit>(kDateField)->text().toStdU16String();
+    card.cardName = ComboText(Control<QComboBox>(kCardList));
+    card.category = ComboText(Control<QComboBox>(kCategoryList));
+    card.place = ComboText(Control<QComboBox>(kPlaceList));
+    card.memo = ComboText(Control<QComboBox>(kMemoList));
+    card.amount = Control<CAmountEdit>(kAmountField)->value();
+    card.instalment = ComboText(Control<QComboBox>(kInstalmentList));
     // A new purchase starts active and unshifted; a modified one keeps what it had.
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    CLedgerApp& app = TheApp();
-    const int code = BuildCardRecord(app, card, record_);
+    const int code = BuildCardRecord(app_, card, record_);
     if (code == 0 && !host_.modifyMode) {
         // It carries the payment date its billing gives it before AddEntry saves it, so that
         // the saved record is the one entryAdded bills.
         DatRecord probe = record_;
-        if (app.BillEntry(probe, 0) == 0) {
-            app.BillEntry(probe, 1);
+        if (app_.BillEntry(probe, 0) == 0) {
+            app_.BillEntry(probe, 1);
             record_ = probe;
         }
     }
@@ -92,44 +106,48 @@ int CCardInputDlg::buildRecord() {
 void CCardInputDlg::entryAdded(EntryNode node) {
     // The stored entry is billed, so that it keeps its payment date and can be taken out of
     // the billing again later.
-    if (TheApp().BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
+    if (app_.BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
 }
 
 void CCardInputDlg::entryReplaced(const DatRecord& old, EntryNode node) {
-    CLedgerApp& app = TheApp();
-    if (app.BillEntry(*node, 0) == 0) {
+    if (app_.BillEntry(*node, 0) == 0) {
         DatRecord billed = old;
-        app.BillEntry(billed, 1);
+        app_.BillEntry(billed, 1);
         host_.recomputeCardAmounts();
     }
 }
 
 void CCardInputDlg::loadEntry(const DatRecord& record) {
-    form.id1025->setDate(EntryDate(record));
-    form.id1025->refresh();
-    const int card = form.id1035->findText(QString::fromStdU16String(GetText(record.cardName)));
-    if (card >= 0) form.id1035->setCurrentIndex(card);
+    CDateEdit* date = dateField();
+    QComboBox* cards = Control<QComboBox>(kCardList);
+    date->setDate(EntryDate(record));
+    date->refresh();
+    const int card = cards->findText(QString::fromStdU16String(GetText(record.cardName)));
+    if (card >= 0) cards->setCurrentIndex(card);
     {
-        const QSignalBlocker block(form.id1007);
+        QComboBox* categories = Control<QComboBox>(kCategoryList);
+        const QSignalBlocker block(categories);
         const int category =
-            form.id1007->findText(QString::fromStdU16String(GetText(record.category)));
-        if (category >= 0) form.id1007->setCurrentIndex(category);
+            categories->findText(QString::fromStdU16String(GetText(record.category)));
+        if (category >= 0) categories->setCurrentIndex(category);
     }
     categoryChanged();
-    SetComboText(form.id1036, GetText(record.place));
-    SetComboText(form.id1011, GetText(record.memo));
+    SetComboText(Control<QComboBox>(kPlaceList), GetText(record.place));
+    SetComboText(Control<QComboBox>(kMemoList), GetText(record.memo));
+    QComboBox* instalments = Control<QComboBox>(kInstalmentList);
     const int months = record.instalment;
     if (months <= kMaxListedMonths) {
-        form.id1037->setCurrentIndex(months <= 1 ? 0 : 2 * months - 3);
+        instalments->setCurrentIndex(months <= 1 ? 0 : 2 * months - 3);
     } else {
-        form.id1037->setCurrentIndex(-1);
+        instalments->setCurrentIndex(-1);
         const QString text = QString::number(months & ~kInterestFree);
-        form.id1037->setEditText((months & kInterestFree) ? QStringLiteral("무") + text : text);
+        instalments->setEditText((months & kInterestFree) ? QStringLiteral("무") + text : text);
     }
-    form.id1018->setValue(record.amount);
-    form.id1018->refresh();
-    form.id1035->setFocus(Qt::OtherFocusReason);
-    form.id1025->setEnabled(false);
+    CAmountEdit* amount = Control<CAmountEdit>(kAmountField);
+    amount->setValue(record.amount);
+    amount->refresh();
+    cards->setFocus(Qt::OtherFocusReason);
+    date->setEnabled(false);
     record_ = record;
 }
 
@@ -140,14 +158,14 @@ bool CCardInputDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CCardInputDlg::OnCommand(int id) {
-    if (id == 1012)
+    if (id == kRegisterButton)
         registerEntry();
     else
         CEntryFormPage::OnCommand(id);
 }
 
 void CCardInputDlg::OnSelChange(int id) {
-    if (id == 1007) categoryChanged();
+    if (id == kCategoryList) categoryChanged();
 }
 
 }  // namespace kov

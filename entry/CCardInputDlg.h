@@ -11,13 +11,13 @@ class CCardInputDlg : public CEntryFormPage<Ui::Dialog134> {
 public:
     static constexpr int kDialogId = 134;
 
-    CCardInputDlg(EntryHost& host, QWidget* parent);
+    CCardInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent);
 
     void resetPage() override;
     int buildRecord() override;
     void loadEntry(const DatRecord& record) override;
-    CDateEdit* dateField() const override { return form.id1025; }
-    int registerButtonId() const override { return 1012; }
+    CDateEdit* dateField() const override;
+    int registerButtonId() const override;
 
 protected:
     void entryAdded(EntryNode node) override;
@@ -28,6 +28,8 @@ protected:
 
 private:
     void categoryChanged();
+
+    CLedgerApp& app_;
 };
 
 }  // namespace kov

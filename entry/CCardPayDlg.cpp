@@ -13,6 +13,12 @@ namespace kov {
 
 namespace {
 
+constexpr int kPaymentList = 1006;
+constexpr int kDateField = 1007;
+constexpr int kChargedField = 1136;
+constexpr int kFeeField = 1137;
+constexpr int kRegisterButton = 1138;
+
 std::u16string TwoDigits(int value) {
     return {static_cast<char16_t>(u'0' + value / 10 % 10),
             static_cast<char16_t>(u'0' + value % 10)};
@@ -47,65 +53,72 @@ std::vector<CardPayItem> CardPayItems(std::vector<CardBilling>& billing) {
     return items;
 }
 
-CCardPayDlg::CCardPayDlg(EntryHost& host, QWidget* parent)
-    : CFormDialog(kDialogId, parent), host_(host) {
+CCardPayDlg::CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
+    : CFormDialog(kDialogId, parent), host_(host), app_(app) {
     SetCaption(QStringLiteral("카드 결제"));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(200, 200, 200));
     setPalette(grey);
 }
 
+CCardPayDlg::CCardPayDlg(EntryHost& host, QWidget* parent) : CCardPayDlg(host, TheApp(), parent) {}
+
 void CCardPayDlg::OnInitDialog() {
-    CLedgerApp& app = TheApp();
-    items_ = CardPayItems(app.billing);
-    for (const CardPayItem& item : items_)
-        form.id1006->addItem(QString::fromStdU16String(item.text));
+    items_ = CardPayItems(app_.billing);
+    QComboBox* payments = Control<QComboBox>(kPaymentList);
+    for (const CardPayItem& item : items_) payments->addItem(QString::fromStdU16String(item.text));
     if (items_.empty()) {
-        form.id1006->setPlaceholderText(QStringLiteral("결제 내역이 없습니다"));
-        form.id1006->setCurrentIndex(-1);
-        form.id1006->setEnabled(false);
+        payments->setPlaceholderText(QStringLiteral("결제 내역이 없습니다"));
+        payments->setCurrentIndex(-1);
+        payments->setEnabled(false);
     } else {
-        form.id1006->setCurrentIndex(0);
+        payments->setCurrentIndex(0);
     }
-    form.id1007->setDate(app.Today());
-    form.id1007->refresh();
+    CDateEdit* date = Control<CDateEdit>(kDateField);
+    date->setDate(app_.Today());
+    date->refresh();
     itemChanged();
 }
 
 void CCardPayDlg::itemChanged() {
-    const int index = form.id1006->currentIndex();
-    form.id1136->setValue(index >= 0 ? items_[static_cast<std::size_t>(index)].amount : 0);
-    form.id1136->refresh();
-    form.id1137->setValue(0);
-    form.id1137->refresh();
+    const int index = Control<QComboBox>(kPaymentList)->currentIndex();
+    CAmountEdit* charged = Control<CAmountEdit>(kChargedField);
+    charged->setValue(index >= 0 ? items_[static_cast<std::size_t>(index)].amount : 0);
+    charged->refresh();
+    CAmountEdit* fee = Control<CAmountEdit>(kFeeField);
+    fee->setValue(0);
+    fee->refresh();
 }
 
 void CCardPayDlg::updateFee() {
-    const int index = form.id1006->currentIndex();
+    const int index = Control<QComboBox>(kPaymentList)->currentIndex();
     const std::int32_t computed = index >= 0 ? items_[static_cast<std::size_t>(index)].amount : 0;
-    form.id1137->setValue(form.id1136->value() - computed);
-    form.id1137->refresh();
+    CAmountEdit* fee = Control<CAmountEdit>(kFeeField);
+    fee->setValue(Control<CAmountEdit>(kChargedField)->value() - computed);
+    fee->refresh();
 }
 
 bool CCardPayDlg::addEntry(const DatRecord& entry) {
-    if (TheApp().AddEntry(entry) != 0) return false;
+    if (app_.AddEntry(entry) != 0) return false;
     host_.applyToTotals(entry, false);
     host_.showAddedEntry(entry);
     return true;
 }
 
 void CCardPayDlg::registerPayment() {
-    CLedgerApp& app = TheApp();
-    if (form.id1006->count() == 0) {
+    const CLedgerApp& app = app_;
+    QComboBox* payments = Control<QComboBox>(kPaymentList);
+    if (payments->count() == 0) {
         ui::CMessageBox::Show(QStringLiteral("카드 결제할 내역이 없습니다"));
         return;
     }
-    Date date = form.id1007->date();
-    if (app.ParseDate(form.id1007->text().toStdU16String(), date) < 0) {
+    CDateEdit* dateField = Control<CDateEdit>(kDateField);
+    Date date = dateField->date();
+    if (app.ParseDate(dateField->text().toStdU16String(), date) < 0) {
         ui::CMessageBox::Show(QStringLiteral("일자 입력이 잘못되었습니다"));
         return;
     }
-    const CardPayItem& item = items_[static_cast<std::size_t>(form.id1006->currentIndex())];
+    const CardPayItem& item = items_[static_cast<std::size_t>(payments->currentIndex())];
     const auto card = std::find_if(app.cards.begin(), app.cards.end(), [&](const CrdRecord& c) {
         return GetText(c.name) == item.card;
     });
@@ -121,7 +134,7 @@ void CCardPayDlg::registerPayment() {
     entry.month = date.month;
     entry.day = date.day;
     entry.kind = kAccount;
-    entry.subKind = 1;  // withdrawal
+    entry.subKind = account::kWithdrawal;
     SetText(entry.account, GetText(card->account));
     SetText(entry.category, u"카드결제");
     SetText(entry.memo, item.card + u" 결제");
@@ -131,7 +144,7 @@ void CCardPayDlg::registerPayment() {
     entry.amount = item.amount;
     if (!addEntry(entry)) return;
 
-    if (const std::int32_t fee = form.id1137->value(); fee != 0) {
+    if (const std::int32_t fee = Control<CAmountEdit>(kFeeField)->value(); fee != 0) {
         SetText(entry.category, u"카드수수료");
         SetText(entry.memo, item.card + u" 수수료");
         entry.amount = fee;
@@ -143,19 +156,19 @@ void CCardPayDlg::registerPayment() {
 bool CCardPayDlg::PreTranslateKey(QKeyEvent* event) { return HandleFormKeys(event); }
 
 void CCardPayDlg::OnCommand(int id) {
-    if (id == 1138)
+    if (id == kRegisterButton)
         registerPayment();
     else
         CFormDialog::OnCommand(id);
 }
 
 void CCardPayDlg::OnSelChange(int id) {
-    if (id == 1006) itemChanged();
+    if (id == kPaymentList) itemChanged();
 }
 
 bool CCardPayDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form.id1136 &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        watched == Item(kChargedField))
         updateFee();
     return CFormDialog::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Billing.h"
+#include "core/CLedgerApp.h"
 #include "ui/CDialog.h"
 #include "ui_dialog424.h"
 
@@ -27,6 +28,8 @@ class CCardPayDlg : public ui::CFormDialog<Ui::Dialog424> {
 public:
     static constexpr int kDialogId = 424;
 
+    CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     explicit CCardPayDlg(EntryHost& host, QWidget* parent = nullptr);
 
     const std::vector<CardPayItem>& items() const { return items_; }
@@ -46,6 +49,7 @@ private:
     bool addEntry(const DatRecord& entry);
 
     EntryHost& host_;
+    CLedgerApp& app_;
     std::vector<CardPayItem> items_;
 };
 

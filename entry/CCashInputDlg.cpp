@@ -2,6 +2,7 @@
 
 #include "core/BuiltinData.h"
 #include "entry/EntryHost.h"
+#include "entry/PageFields.h"
 #include "fields/CAmountEdit.h"
 #include "fields/CDateEdit.h"
 #include "model/EntryForms.h"
@@ -10,61 +11,71 @@ namespace kov {
 
 namespace {
 
-constexpr int kIncome = 0;
-constexpr int kExpense = 1;
+constexpr int kMemoList = 1010;
+constexpr int kDateField = 1024;
+constexpr int kKindList = 1030;
+constexpr int kCategoryList = 1031;
+constexpr int kPlaceList = 1032;
+constexpr int kAmountField = 1033;
+constexpr int kRegisterButton = 1034;
+
+// 구분 lists the two subKinds, then the settlement.
 constexpr int kSettle = 2;
 constexpr int kGeneral = 1;  // 일반정산
 
 }  // namespace
 
-CCashInputDlg::CCashInputDlg(EntryHost& host, QWidget* parent)
-    : CEntryFormPage(kDialogId, kCash, host, parent) {
-    LimitText(form.id1032, 15);
-    LimitText(form.id1010, 32);
+CCashInputDlg::CCashInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
+    : CEntryFormPage(kDialogId, kCash, host, parent), app_(app) {
+    LimitText(Control<QComboBox>(kPlaceList), 15);
+    LimitText(Control<QComboBox>(kMemoList), 32);
     watchDateField();
 }
 
+CDateEdit* CCashInputDlg::dateField() const { return Control<CDateEdit>(kDateField); }
+
+int CCashInputDlg::registerButtonId() const { return kRegisterButton; }
+
 void CCashInputDlg::resetPage() {
-    CLedgerApp& app = TheApp();
-    form.id1024->setEnabled(true);
-    form.id1024->setDate(app.Today());
-    form.id1024->refresh();
+    ResetDateField(dateField(), app_);
     {
-        const QSignalBlocker block(form.id1030);
-        FillCombo(form.id1030, std::vector<std::u16string>{u"수입", u"지출", u"정산"});
-        form.id1030->setCurrentIndex(kExpense);
+        QComboBox* kinds = Control<QComboBox>(kKindList);
+        const QSignalBlocker block(kinds);
+        FillCombo(kinds, std::vector<std::u16string>{u"수입", u"지출", u"정산"});
+        kinds->setCurrentIndex(cash::kExpense);
     }
     kindChanged();
-    form.id1031->setCurrentIndex(0);
-    form.id1032->setEditText({});
-    form.id1010->setEditText({});
-    form.id1033->setValue(0);
-    form.id1033->clear();
-    app.EnsureHistories();
-    FillSorted(form.id1032, app.placeHistory);
+    Control<QComboBox>(kCategoryList)->setCurrentIndex(0);
+    Control<QComboBox>(kPlaceList)->setEditText({});
+    Control<QComboBox>(kMemoList)->setEditText({});
+    ResetAmountField(Control<CAmountEdit>(kAmountField));
+    app_.EnsureHistories();
+    FillSorted(Control<QComboBox>(kPlaceList), app_.placeHistory);
     categoryChanged();
 }
 
 void CCashInputDlg::kindChanged() {
-    CLedgerApp& app = TheApp();
-    const QSignalBlocker block(form.id1031);
-    switch (form.id1030->currentIndex()) {
-        case kIncome:
-        case kExpense:
-            FillCombo(form.id1031, form.id1030->currentIndex() == kIncome
-                                       ? app.incomeCategories.names
-                                       : app.expenseCategories.names);
-            form.id1031->setCurrentIndex(0);
-            form.id1010->setEnabled(true);
-            form.id1032->setEnabled(true);
+    QComboBox* categories = Control<QComboBox>(kCategoryList);
+    QComboBox* memos = Control<QComboBox>(kMemoList);
+    QComboBox* places = Control<QComboBox>(kPlaceList);
+    const QSignalBlocker block(categories);
+    const int kind = Control<QComboBox>(kKindList)->currentIndex();
+    switch (kind) {
+        case cash::kIncome:
+        case cash::kExpense:
+            FillCombo(categories, kind == cash::kIncome ? app_.incomeCategories.names
+                                                        : app_.expenseCategories.names);
+            categories->setCurrentIndex(0);
+            memos->setEnabled(true);
+            places->setEnabled(true);
             break;
         case kSettle:
-            FillCombo(form.id1031, std::vector<std::u16string>{std::u16string(kInitialSettle),
-                                                               std::u16string(kGeneralSettle)});
-            form.id1031->setCurrentIndex(kGeneral);
-            form.id1010->setEnabled(false);
-            SetComboText(form.id1032, std::u16string(kMyWallet));
-            form.id1032->setEnabled(false);
+            FillCombo(categories, std::vector<std::u16string>{std::u16string(kInitialSettle),
+                                                              std::u16string(kGeneralSettle)});
+            categories->setCurrentIndex(kGeneral);
+            memos->setEnabled(false);
+            SetComboText(places, std::u16string(kMyWallet));
+            places->setEnabled(false);
             break;
         default:
             break;
@@ -72,62 +83,69 @@ void CCashInputDlg::kindChanged() {
     categoryChanged();
 }
 
-void CCashInputDlg::categoryChanged() { FillMemos(form.id1010, ComboText(form.id1031)); }
+void CCashInputDlg::categoryChanged() {
+    FillMemos(Control<QComboBox>(kMemoList), ComboText(Control<QComboBox>(kCategoryList)));
+}
 
 int CCashInputDlg::buildRecord() {
     CashForm cash;
-    cash.dateText = form.id1024->text().toStdU16String();
-    cash.kindIndex = form.id1030->currentIndex();
-    cash.categoryIndex = form.id1031->currentIndex();
-    cash.category = ComboText(form.id1031);
-    cash.place = ComboText(form.id1032);
-    cash.memo = ComboText(form.id1010);
-    cash.amount = form.id1033->value();
+    cash.dateText = Control<CDateEdit>(kDateField)->text().toStdU16String();
+    cash.kindIndex = Control<QComboBox>(kKindList)->currentIndex();
+    cash.categoryIndex = Control<QComboBox>(kCategoryList)->currentIndex();
+    cash.category = ComboText(Control<QComboBox>(kCategoryList));
+    cash.place = ComboText(Control<QComboBox>(kPlaceList));
+    cash.memo = ComboText(Control<QComboBox>(kMemoList));
+    cash.amount = Control<CAmountEdit>(kAmountField)->value();
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    return BuildCashRecord(TheApp(), cash, host_.walletBalance(), record_);
+    return BuildCashRecord(app_, cash, host_.walletBalance(), record_);
 }
 
 void CCashInputDlg::loadEntry(const DatRecord& record) {
-    CLedgerApp& app = TheApp();
-    form.id1024->setDate(EntryDate(record));
-    form.id1024->refresh();
+    CDateEdit* date = dateField();
+    QComboBox* kinds = Control<QComboBox>(kKindList);
+    QComboBox* categories = Control<QComboBox>(kCategoryList);
+    QComboBox* places = Control<QComboBox>(kPlaceList);
+    QComboBox* memos = Control<QComboBox>(kMemoList);
+    date->setDate(EntryDate(record));
+    date->refresh();
     {
-        const QSignalBlocker kinds(form.id1030);
-        form.id1030->setCurrentIndex(record.subKind);
+        const QSignalBlocker quiet(kinds);
+        kinds->setCurrentIndex(record.subKind);
     }
     {
-        const QSignalBlocker categories(form.id1031);
-        FillCombo(form.id1031,
-                  record.subKind == 0 ? app.incomeCategories.names : app.expenseCategories.names);
+        const QSignalBlocker quiet(categories);
+        FillCombo(categories, record.subKind == cash::kIncome ? app_.incomeCategories.names
+                                                              : app_.expenseCategories.names);
         const QString category = QString::fromStdU16String(GetText(record.category));
         int selected = 0;
-        for (int i = 0; i < form.id1031->count(); ++i)
-            if (form.id1031->itemText(i) == category) selected = i;
-        form.id1031->setCurrentIndex(selected);
+        for (int i = 0; i < categories->count(); ++i)
+            if (categories->itemText(i) == category) selected = i;
+        categories->setCurrentIndex(selected);
     }
-    form.id1010->setEnabled(true);
-    form.id1032->setEnabled(true);
+    memos->setEnabled(true);
+    places->setEnabled(true);
     categoryChanged();
-    SetComboText(form.id1032, GetText(record.place));
-    SetComboText(form.id1010, GetText(record.memo));
-    form.id1033->setValue(record.amount);
-    form.id1033->refresh();
+    SetComboText(places, GetText(record.place));
+    SetComboText(memos, GetText(record.memo));
+    CAmountEdit* amount = Control<CAmountEdit>(kAmountField);
+    amount->setValue(record.amount);
+    amount->refresh();
     record_ = record;
-    form.id1030->setFocus(Qt::OtherFocusReason);
-    form.id1024->setEnabled(false);
+    kinds->setFocus(Qt::OtherFocusReason);
+    date->setEnabled(false);
 }
 
 void CCashInputDlg::OnCommand(int id) {
-    if (id == 1034)
+    if (id == kRegisterButton)
         registerEntry();
     else
         CEntryFormPage::OnCommand(id);
 }
 
 void CCashInputDlg::OnSelChange(int id) {
-    if (id == 1030)
+    if (id == kKindList)
         kindChanged();
-    else if (id == 1031)
+    else if (id == kCategoryList)
         categoryChanged();
 }
 

@@ -11,13 +11,13 @@ class CCashInputDlg : public CEntryFormPage<Ui::Dialog131> {
 public:
     static constexpr int kDialogId = 131;
 
-    CCashInputDlg(EntryHost& host, QWidget* parent);
+    CCashInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent);
 
     void resetPage() override;
     int buildRecord() override;
     void loadEntry(const DatRecord& record) override;
-    CDateEdit* dateField() const override { return form.id1024; }
-    int registerButtonId() const override { return 1034; }
+    CDateEdit* dateField() const override;
+    int registerButtonId() const override;
 
 protected:
     void OnCommand(int id) override;
@@ -26,6 +26,8 @@ protected:
 private:
     void kindChanged();
     void categoryChanged();
+
+    CLedgerApp& app_;
 };
 
 }  // namespace kov

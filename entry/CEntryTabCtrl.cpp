@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "core/CLedgerApp.h"
 #include "entry/CCardInputDlg.h"
 #include "entry/CCashInputDlg.h"
 #include "entry/CLoanInputDlg.h"
@@ -27,8 +28,11 @@ CEntryTabCtrl::CEntryTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBa
     });
 }
 
-void CEntryTabCtrl::Open(EntryHost& host) {
+void CEntryTabCtrl::Open(EntryHost& host) { Open(host, TheApp()); }
+
+void CEntryTabCtrl::Open(EntryHost& host, CLedgerApp& app) {
     host_ = &host;
+    app_ = &app;
     {
         const QSignalBlocker block(bar_);
         for (const char16_t* title : {u"현금", u"카드", u"계좌", u"대차"})
@@ -56,13 +60,13 @@ CEntryPage* CEntryTabCtrl::make(int index) {
     if (slot != nullptr) return slot;
     switch (index) {
         case 0:
-            slot = new CCashInputDlg(*host_, this);
+            slot = new CCashInputDlg(*host_, *app_, this);
             break;
         case 1:
-            slot = new CCardInputDlg(*host_, this);
+            slot = new CCardInputDlg(*host_, *app_, this);
             break;
         case 2:
-            slot = new CPBInputDlg(*host_, this);
+            slot = new CPBInputDlg(*host_, *app_, this);
             break;
         default:
             slot = new CLoanInputDlg(*host_, this);

@@ -10,6 +10,7 @@ class QTabBar;
 namespace kov {
 
 class CEntryPage;
+class CLedgerApp;
 class EntryHost;
 
 class CEntryTabCtrl : public QWidget {
@@ -20,6 +21,8 @@ public:
     explicit CEntryTabCtrl(QWidget* parent = nullptr);
 
     // The four tabs, the cash page made and shown, tab 0 current.
+    void Open(EntryHost& host, CLedgerApp& app);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     void Open(EntryHost& host);
 
     // Switches to index and marks it in the strip.
@@ -47,6 +50,7 @@ private:
 
     QTabBar* bar_;
     EntryHost* host_ = nullptr;
+    CLedgerApp* app_ = nullptr;
     std::array<CEntryPage*, kTabs> pages_{};
     int currentTab_ = 0;
 };

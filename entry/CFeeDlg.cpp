@@ -9,16 +9,24 @@
 
 namespace kov {
 
+namespace {
+
+constexpr int kAccountList = 1120;
+constexpr int kFeeField = 1121;
+constexpr int kConfirmButton = 1122;
+
+}  // namespace
+
 QPoint FeeStripPosition(bool panelShown, bool panelDocked, int panelHeight) {
     return QPoint(5, panelShown && panelDocked ? 241 - panelHeight : 237);
 }
 
-CFeeDlg::CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent)
-    : CFormDialog(kDialogId, parent), account_(std::move(account)), fee_(fee) {
+CFeeDlg::CFeeDlg(CLedgerApp& app, std::u16string account, std::int32_t fee, QWidget* parent)
+    : CFormDialog(kDialogId, parent), app_(app), account_(std::move(account)), fee_(fee) {
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(200, 200, 200));
     setPalette(grey);
-    form.id1121->keypadSide = 1;
+    Control<CAmountEdit>(kFeeField)->keypadSide = 1;
     ui::InputPanel& panel = ui::InputPanel::Instance();
     connect(&panel, &ui::InputPanel::changed, this, [this, &panel] {
         if (!running()) return;
@@ -27,34 +35,39 @@ CFeeDlg::CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent)
     });
 }
 
+CFeeDlg::CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent)
+    : CFeeDlg(TheApp(), std::move(account), fee, parent) {}
+
 void CFeeDlg::OnInitDialog() {
     int selected = 0;
     int index = 0;
-    for (const PbkRecord& a : TheApp().accounts) {
+    QComboBox* accounts = Control<QComboBox>(kAccountList);
+    for (const PbkRecord& a : app_.accounts) {
         const std::u16string name = GetText(a.name);
         if (!account_.empty() && name == account_) selected = index;
-        form.id1120->addItem(QString::fromStdU16String(name));
+        accounts->addItem(QString::fromStdU16String(name));
         ++index;
     }
-    if (form.id1120->count() == 0)
-        form.id1120->setEnabled(false);
+    if (accounts->count() == 0)
+        accounts->setEnabled(false);
     else
-        form.id1120->setCurrentIndex(selected);
-    form.id1121->setValue(fee_);
-    form.id1121->refresh();
+        accounts->setCurrentIndex(selected);
+    CAmountEdit* fee = Control<CAmountEdit>(kFeeField);
+    fee->setValue(fee_);
+    fee->refresh();
     // A pop-up is placed on the screen; the frame's coordinates are the screen's.
     SetPlacement(QRect(FeeStripPosition(false, false, 0), size()));
 }
 
 void CFeeDlg::confirm() {
-    account_ = form.id1120->currentText().toStdU16String();
-    fee_ = form.id1121->value();
+    account_ = Control<QComboBox>(kAccountList)->currentText().toStdU16String();
+    fee_ = Control<CAmountEdit>(kFeeField)->value();
     ui::InputPanel::Instance().WaitDown();
     EndDialog(IDOK);
 }
 
 void CFeeDlg::OnCommand(int id) {
-    if (id == 1122)
+    if (id == kConfirmButton)
         confirm();
     else
         CFormDialog::OnCommand(id);

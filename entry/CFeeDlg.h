@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CLedgerApp.h"
 #include "ui/CDialog.h"
 #include "ui_dialog248.h"
 
@@ -18,6 +19,8 @@ class CFeeDlg : public ui::CFormDialog<Ui::Dialog248> {
 public:
     static constexpr int kDialogId = 248;
 
+    CFeeDlg(CLedgerApp& app, std::u16string account, std::int32_t fee, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent = nullptr);
 
     // After 확인: what the strip showed then. Otherwise what it was opened with.
@@ -31,6 +34,7 @@ protected:
 private:
     void confirm();
 
+    CLedgerApp& app_;
     std::u16string account_;
     std::int32_t fee_;
 };

@@ -2,6 +2,7 @@
 
 #include "entry/CCardPayDlg.h"
 #include "entry/EntryHost.h"
+#include "entry/PageFields.h"
 #include "fields/CAmountEdit.h"
 #include "fields/CDateEdit.h"
 #include "model/EntryForms.h"
@@ -11,9 +12,20 @@ namespace kov {
 
 namespace {
 
-constexpr int kDeposit = 0;
-constexpr int kWithdrawal = 1;
-constexpr int kTransfer = 2;
+constexpr int kDateField = 1004;
+constexpr int kFeeField = 1017;
+constexpr int kToAccountList = 1019;
+constexpr int kAccountList = 1020;
+constexpr int kKindList = 1038;
+constexpr int kCategoryList = 1039;
+constexpr int kAmountField = 1040;
+constexpr int kRegisterButton = 1041;
+constexpr int kAccountLabel = 1042;
+constexpr int kMemoLabel = 1043;
+constexpr int kArrowLabel = 1044;
+constexpr int kMemoList = 1045;
+constexpr int kToAccountLabel = 1051;
+constexpr int kPayCardsButton = 1135;
 
 int LastIndexOf(const QComboBox* combo, const std::u16string& text) {
     const QString wanted = QString::fromStdU16String(text);
@@ -25,150 +37,163 @@ int LastIndexOf(const QComboBox* combo, const std::u16string& text) {
 
 }  // namespace
 
-CPBInputDlg::CPBInputDlg(EntryHost& host, QWidget* parent)
-    : CEntryFormPage(kDialogId, kAccount, host, parent) {
+CPBInputDlg::CPBInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
+    : CEntryFormPage(kDialogId, kAccount, host, parent), app_(app) {
     // The fee's keypad opens on the left, clear of the field.
-    form.id1017->keypadSide = 1;
-    LimitText(form.id1045, 32);
+    Control<CAmountEdit>(kFeeField)->keypadSide = 1;
+    LimitText(Control<QComboBox>(kMemoList), 32);
     watchDateField();
-    form.id1045->clear();
+    Control<QComboBox>(kMemoList)->clear();
 }
 
 const std::vector<std::u16string>& CPBInputDlg::categories(int kindIndex) const {
-    const CLedgerApp& app = TheApp();
+    // 구분 lists the subKinds 입금, 출금, 이체 in their order.
     switch (kindIndex) {
-        case kDeposit:
-            return app.depositCategories;
-        case kTransfer:
-            return app.transferCategories;
+        case account::kDeposit:
+            return app_.depositCategories;
+        case account::kTransfer:
+            return app_.transferCategories;
         default:
-            return app.withdrawCategories;
+            return app_.withdrawCategories;
     }
 }
 
+CDateEdit* CPBInputDlg::dateField() const { return Control<CDateEdit>(kDateField); }
+
+int CPBInputDlg::registerButtonId() const { return kRegisterButton; }
+
 void CPBInputDlg::resetPage() {
-    CLedgerApp& app = TheApp();
-    form.id1004->setEnabled(true);
-    form.id1004->setDate(app.Today());
-    form.id1004->refresh();
+    ResetDateField(dateField(), app_);
     {
-        const QSignalBlocker block(form.id1038);
-        FillCombo(form.id1038, std::vector<std::u16string>{u"입금", u"출금", u"이체"});
-        form.id1038->setCurrentIndex(kWithdrawal);
+        QComboBox* kinds = Control<QComboBox>(kKindList);
+        const QSignalBlocker block(kinds);
+        FillCombo(kinds, std::vector<std::u16string>{u"입금", u"출금", u"이체"});
+        kinds->setCurrentIndex(account::kWithdrawal);
     }
     {
-        const QSignalBlocker block(form.id1039);
-        FillCombo(form.id1039, app.withdrawCategories);
-        form.id1039->setCurrentIndex(0);
+        QComboBox* list = Control<QComboBox>(kCategoryList);
+        const QSignalBlocker block(list);
+        FillCombo(list, app_.withdrawCategories);
+        list->setCurrentIndex(0);
     }
-    for (QComboBox* accounts : {form.id1019, form.id1020}) {
+    for (const int id : {kToAccountList, kAccountList}) {
+        QComboBox* accounts = Control<QComboBox>(id);
         accounts->clear();
-        for (const PbkRecord& a : app.accounts)
+        for (const PbkRecord& a : app_.accounts)
             accounts->addItem(QString::fromStdU16String(GetText(a.name)));
-        accounts->setCurrentIndex(app.accounts.empty() ? -1 : 0);
-        accounts->setEnabled(!app.accounts.empty());
+        accounts->setCurrentIndex(app_.accounts.empty() ? -1 : 0);
+        accounts->setEnabled(!app_.accounts.empty());
     }
-    form.id1017->setValue(0);
-    form.id1017->clear();
-    form.id1045->setEditText({});
-    form.id1040->setValue(0);
-    form.id1040->clear();
-    form.id1042->setText(QStringLiteral("출금"));
-    form.id1042->show();
-    form.id1043->show();
-    form.id1045->show();
-    form.id1044->hide();
-    form.id1051->hide();
-    form.id1019->hide();
+    for (const int id : {kFeeField, kAmountField}) ResetAmountField(Control<CAmountEdit>(id));
+    QComboBox* memos = Control<QComboBox>(kMemoList);
+    memos->setEditText({});
+    QLabel* accountLabel = Control<QLabel>(kAccountLabel);
+    accountLabel->setText(QStringLiteral("출금"));
+    accountLabel->show();
+    Control<QLabel>(kMemoLabel)->show();
+    memos->show();
+    Control<QLabel>(kArrowLabel)->hide();
+    Control<QLabel>(kToAccountLabel)->hide();
+    Control<QComboBox>(kToAccountList)->hide();
     categoryChanged();
 }
 
 void CPBInputDlg::kindChanged() {
-    const int kind = form.id1038->currentIndex();
-    const bool transfer = kind == kTransfer;
-    form.id1042->setText(kind == kDeposit ? QStringLiteral("입금") : QStringLiteral("출금"));
-    form.id1043->setVisible(!transfer);
-    if (transfer) form.id1045->setEditText({});
-    form.id1045->setVisible(!transfer);
-    form.id1044->setVisible(transfer);
-    form.id1051->setVisible(transfer);
-    form.id1019->setVisible(transfer);
+    const int kind = Control<QComboBox>(kKindList)->currentIndex();
+    const bool transfer = kind == account::kTransfer;
+    Control<QLabel>(kAccountLabel)
+        ->setText(kind == account::kDeposit ? QStringLiteral("입금") : QStringLiteral("출금"));
+    Control<QLabel>(kMemoLabel)->setVisible(!transfer);
+    QComboBox* memos = Control<QComboBox>(kMemoList);
+    if (transfer) memos->setEditText({});
+    memos->setVisible(!transfer);
+    Control<QLabel>(kArrowLabel)->setVisible(transfer);
+    Control<QLabel>(kToAccountLabel)->setVisible(transfer);
+    Control<QComboBox>(kToAccountList)->setVisible(transfer);
     {
-        const QSignalBlocker block(form.id1039);
-        FillCombo(form.id1039, categories(kind));
-        form.id1039->setCurrentIndex(0);
+        QComboBox* list = Control<QComboBox>(kCategoryList);
+        const QSignalBlocker block(list);
+        FillCombo(list, categories(kind));
+        list->setCurrentIndex(0);
     }
     categoryChanged();
 }
 
-void CPBInputDlg::categoryChanged() { FillMemos(form.id1045, ComboText(form.id1039)); }
+void CPBInputDlg::categoryChanged() {
+    FillMemos(Control<QComboBox>(kMemoList), ComboText(Control<QComboBox>(kCategoryList)));
+}
 
 int CPBInputDlg::buildRecord() {
     AccountForm account;
-    account.dateText = form.id1004->text().toStdU16String();
-    account.kindIndex = form.id1038->currentIndex();
-    account.categoryIndex = form.id1039->currentIndex();
-    account.category = ComboText(form.id1039);
-    account.account = ComboText(form.id1020);
-    account.toAccount = ComboText(form.id1019);
-    account.memo = ComboText(form.id1045);
-    account.fee = form.id1017->value();
-    account.amount = form.id1040->value();
+    account.dateText = Control<CDateEdit>(kDateField)->text().toStdU16String();
+    account.kindIndex = Control<QComboBox>(kKindList)->currentIndex();
+    account.categoryIndex = Control<QComboBox>(kCategoryList)->currentIndex();
+    account.category = ComboText(Control<QComboBox>(kCategoryList));
+    account.account = ComboText(Control<QComboBox>(kAccountList));
+    account.toAccount = ComboText(Control<QComboBox>(kToAccountList));
+    account.memo = ComboText(Control<QComboBox>(kMemoList));
+    account.fee = Control<CAmountEdit>(kFeeField)->value();
+    account.amount = Control<CAmountEdit>(kAmountField)->value();
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    return BuildAccountRecord(TheApp(), account, record_);
+    return BuildAccountRecord(app_, account, record_);
 }
 
 void CPBInputDlg::loadEntry(const DatRecord& record) {
-    form.id1004->setDate(EntryDate(record));
-    form.id1004->refresh();
+    CDateEdit* date = dateField();
+    QComboBox* kinds = Control<QComboBox>(kKindList);
+    date->setDate(EntryDate(record));
+    date->refresh();
     {
-        const QSignalBlocker block(form.id1038);
-        form.id1038->setCurrentIndex(record.subKind);
+        const QSignalBlocker block(kinds);
+        kinds->setCurrentIndex(record.subKind);
     }
     kindChanged();
     // Only deposits, withdrawals and transfers have a form to show.
-    if (record.subKind > kTransfer) return;
+    if (record.subKind > account::kTransfer) return;
     {
-        const QSignalBlocker block(form.id1039);
-        form.id1039->setCurrentIndex(
-            std::max(0, LastIndexOf(form.id1039, GetText(record.category))));
+        QComboBox* list = Control<QComboBox>(kCategoryList);
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(std::max(0, LastIndexOf(list, GetText(record.category))));
     }
     categoryChanged();
-    form.id1020->setCurrentIndex(std::max(0, LastIndexOf(form.id1020, GetText(record.account))));
-    form.id1019->setCurrentIndex(std::max(0, LastIndexOf(form.id1019, GetText(record.toAccount))));
-    SetComboText(form.id1045, GetText(record.memo));
-    form.id1017->setValue(record.fee);
-    form.id1017->refresh();
-    form.id1040->setValue(record.amount);
-    form.id1040->refresh();
+    QComboBox* from = Control<QComboBox>(kAccountList);
+    from->setCurrentIndex(std::max(0, LastIndexOf(from, GetText(record.account))));
+    QComboBox* to = Control<QComboBox>(kToAccountList);
+    to->setCurrentIndex(std::max(0, LastIndexOf(to, GetText(record.toAccount))));
+    SetComboText(Control<QComboBox>(kMemoList), GetText(record.memo));
+    CAmountEdit* fee = Control<CAmountEdit>(kFeeField);
+    fee->setValue(record.fee);
+    fee->refresh();
+    CAmountEdit* amount = Control<CAmountEdit>(kAmountField);
+    amount->setValue(record.amount);
+    amount->refresh();
     record_ = record;
-    form.id1038->setFocus(Qt::OtherFocusReason);
-    form.id1004->setEnabled(false);
+    kinds->setFocus(Qt::OtherFocusReason);
+    date->setEnabled(false);
 }
 
 void CPBInputDlg::payCards() {
-    const CLedgerApp& app = TheApp();
     // Paying cards shows what is owed: not before the password when one is asked.
-    if (!NewEntryTotals::Hidden(app)) {
-        CCardPayDlg dialog(host_);
+    if (!NewEntryTotals::Hidden(app_)) {
+        CCardPayDlg dialog(host_, app_);
         dialog.DoModal();
     }
-    form.id1135->setFocus(Qt::OtherFocusReason);
+    Control<QPushButton>(kPayCardsButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void CPBInputDlg::OnCommand(int id) {
-    if (id == 1041)
+    if (id == kRegisterButton)
         registerEntry();
-    else if (id == 1135)
+    else if (id == kPayCardsButton)
         payCards();
     else
         CEntryFormPage::OnCommand(id);
 }
 
 void CPBInputDlg::OnSelChange(int id) {
-    if (id == 1038)
+    if (id == kKindList)
         kindChanged();
-    else if (id == 1039)
+    else if (id == kCategoryList)
         categoryChanged();
 }
 

@@ -11,13 +11,13 @@ class CPBInputDlg : public CEntryFormPage<Ui::Dialog144> {
 public:
     static constexpr int kDialogId = 144;
 
-    CPBInputDlg(EntryHost& host, QWidget* parent);
+    CPBInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent);
 
     void resetPage() override;
     int buildRecord() override;
     void loadEntry(const DatRecord& record) override;
-    CDateEdit* dateField() const override { return form.id1004; }
-    int registerButtonId() const override { return 1041; }
+    CDateEdit* dateField() const override;
+    int registerButtonId() const override;
 
 protected:
     void OnCommand(int id) override;
@@ -28,6 +28,8 @@ private:
     void kindChanged();
     void categoryChanged();
     void payCards();
+
+    CLedgerApp& app_;
 };
 
 }  // namespace kov

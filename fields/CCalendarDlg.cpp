@@ -19,12 +19,13 @@ constexpr QPoint kPopupOnScreen(4, 46);  // screen coordinates, those of the dev
 CCalendarDlg::CCalendarDlg(const Date& date, QWidget* parent)
     : CFormDialog(kDialogId, parent), date_(date) {
     // A tap on a day (or Enter on it) chooses; moving through the months does not.
-    connect(form.id1131, &QCalendarWidget::clicked, this, [this] { dayChosen(); });
-    connect(form.id1131, &QCalendarWidget::activated, this, [this] { dayChosen(); });
+    QCalendarWidget* calendar = Control<QCalendarWidget>(kCalendar);
+    connect(calendar, &QCalendarWidget::clicked, this, [this] { dayChosen(); });
+    connect(calendar, &QCalendarWidget::activated, this, [this] { dayChosen(); });
 }
 
 void CCalendarDlg::OnInitDialog() {
-    QCalendarWidget* calendar = form.id1131;
+    QCalendarWidget* calendar = Control<QCalendarWidget>(kCalendar);
     calendar->setSelectedDate(QDate(date_.year, date_.month, date_.day));
     const QSize least = calendar->minimumSizeHint();
     calendar->setGeometry(QRect(kCalendarInPopup, least));
@@ -37,11 +38,11 @@ void CCalendarDlg::paintEvent(QPaintEvent* event) {
     // The calendar's own edge, so that the borderless pop-up reads apart from the page below.
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(form.id1131->geometry().adjusted(-1, -1, 0, 0));
+    painter.drawRect(Control<QCalendarWidget>(kCalendar)->geometry().adjusted(-1, -1, 0, 0));
 }
 
 void CCalendarDlg::dayChosen() {
-    const QDate chosen = form.id1131->selectedDate();
+    const QDate chosen = Control<QCalendarWidget>(kCalendar)->selectedDate();
     date_ = Date{chosen.year(), chosen.month(), chosen.day()};
     ui::InputPanel::Instance().WaitDown();
     EndDialog(IDOK);

@@ -14,13 +14,22 @@ namespace kov {
 
 namespace {
 
+// The keys: "1" .. "9" are 1008 .. 1016.
+constexpr int kFirstDigitKey = 1008;
+constexpr int kZeroKey = 1018;
+constexpr int kDoubleZeroKey = 1019;
+constexpr int kTimesKey = 1020;
+constexpr int kEqualsKey = 1021;
+constexpr int kPlusKey = 1022;
+constexpr int kMinusKey = 1023;
+
 constexpr std::int32_t kEightDigits = 10'000'000;  // a digit is taken below this
 constexpr std::int32_t kSixDigits = 1'000'000;     // 00 is taken below this
 
 // The digit keys: 1 .. 9, then 0.
 int DigitOf(int id) {
-    if (id >= 1008 && id <= 1016) return id - 1007;
-    if (id == 1018) return 0;
+    if (id >= kFirstDigitKey && id < kFirstDigitKey + 9) return id - kFirstDigitKey + 1;
+    if (id == kZeroKey) return 0;
     return -1;
 }
 
@@ -88,19 +97,20 @@ CKeypadDlg::CKeypadDlg(std::int32_t value, int side, bool panelShown, int panelH
       panelHeight_(panelHeight) {
     // The display changes only through the keys: no composing into it, and any other edit
     // (a paste) is put back at once.
-    form.id1004->setAttribute(Qt::WA_InputMethodEnabled, false);
-    connect(form.id1004, &QLineEdit::textEdited, this, [this] { showValue(); });
+    QLineEdit* display = Control<QLineEdit>(kDisplay);
+    display->setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(display, &QLineEdit::textEdited, this, [this] { showValue(); });
 }
 
 void CKeypadDlg::OnInitDialog() {
     // A pop-up is placed on the screen; the frame's coordinates are the screen's.
     SetPlacement(QRect(KeypadPosition(side_, panelShown_, panelHeight_), size()));
     showValue();
-    form.id1004->setFocus(Qt::OtherFocusReason);
+    Control<QLineEdit>(kDisplay)->setFocus(Qt::OtherFocusReason);
 }
 
 void CKeypadDlg::showValue() {
-    form.id1004->setText(QString::fromStdU16String(FormatAmount(calc_.value)));
+    Control<QLineEdit>(kDisplay)->setText(QString::fromStdU16String(FormatAmount(calc_.value)));
 }
 
 void CKeypadDlg::digitPressed(int digit) {
@@ -117,7 +127,7 @@ void CKeypadDlg::confirm() {
 }
 
 bool CKeypadDlg::PreTranslateKey(QKeyEvent* event) {
-    if (window()->focusWidget() != form.id1004) return false;
+    if (window()->focusWidget() != Item(kDisplay)) return false;
     const int key = event->key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F4) return false;  // the application buttons
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -135,7 +145,7 @@ bool CKeypadDlg::PreTranslateKey(QKeyEvent* event) {
 void CKeypadDlg::OnCommand(int id) {
     if (const int digit = DigitOf(id); digit >= 0) {
         digitPressed(digit);
-    } else if (id == 1019) {
+    } else if (id == kDoubleZeroKey) {
         calc_.DoubleZero();
     } else if (id == kBack) {
         if (backHeld_)
@@ -143,26 +153,31 @@ void CKeypadDlg::OnCommand(int id) {
         else
             calc_.Back();
         backHeld_ = false;
-    } else if (id == 1020) {
+    } else if (id == kTimesKey) {
         calc_.Operator('*');
-    } else if (id == 1022) {
+    } else if (id == kPlusKey) {
         calc_.Operator('+');
-    } else if (id == 1023) {
+    } else if (id == kMinusKey) {
         calc_.Operator('-');
-    } else if (id == 1021) {
+    } else if (id == kEqualsKey) {
         calc_.Evaluate();
     } else {
         return;
     }
     showValue();
-    form.id1004->setFocus(Qt::OtherFocusReason);
+    Control<QLineEdit>(kDisplay)->setFocus(Qt::OtherFocusReason);
 }
 
 bool CKeypadDlg::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    QLineEdit* display = nullptr;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::FocusIn) {
+        display = Control<QLineEdit>(kDisplay);
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && watched == form.id1017) {
+        if (mouse->button() == Qt::LeftButton && watched == Item(kBack)) {
             // Measured between the pen's own events, as the device's tick count at pen down
             // and pen up, so a busy moment in between does not turn a tap into a hold.
             if (type == QEvent::MouseButtonPress) {
@@ -171,17 +186,17 @@ bool CKeypadDlg::eventFilter(QObject* watched, QEvent* event) {
             } else {
                 backHeld_ = mouse->timestamp() - backDownTime_ > kClearHoldMs;
             }
-        } else if (mouse->button() == Qt::LeftButton && watched == form.id1004 &&
+        } else if (mouse->button() == Qt::LeftButton && watched == display &&
                    type == QEvent::MouseButtonRelease &&
-                   form.id1004->rect().contains(mouse->position().toPoint())) {
+                   display->rect().contains(mouse->position().toPoint())) {
             confirm();
             return true;
         }
-    } else if (type == QEvent::FocusIn && watched == form.id1004) {
+    } else if (type == QEvent::FocusIn && watched == display) {
         // After the line edit's own focus handling, which may select the whole text.
         QMetaObject::invokeMethod(
-            form.id1004,
-            [display = form.id1004] {
+            display,
+            [display] {
                 display->deselect();
                 display->end(false);
             },

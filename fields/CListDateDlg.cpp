@@ -82,14 +82,18 @@ private:
 
 }  // namespace
 
-CListDateDlg::CListDateDlg(QWidget* parent) : CFormDialog(kDialogId, parent) {
+CListDateDlg::CListDateDlg(CLedgerApp& app, QWidget* parent)
+    : CFormDialog(kDialogId, parent), app_(app) {
     SetCaption(QStringLiteral("리스트 시작 일자"));
 }
 
+CListDateDlg::CListDateDlg(QWidget* parent) : CListDateDlg(TheApp(), parent) {}
+
 void CListDateDlg::OnInitDialog() {
-    date_ = TheApp().Today();
-    form.id1117->setDate(QDate(date_.year, date_.month, date_.day));
-    if (!typing_) typing_ = new TypedDate(form.id1117, date_.year);
+    date_ = app_.Today();
+    QDateEdit* picker = Control<QDateEdit>(kPicker);
+    picker->setDate(QDate(date_.year, date_.month, date_.day));
+    if (!typing_) typing_ = new TypedDate(picker, date_.year);
 }
 
 void CListDateDlg::OnCommand(int id) {
@@ -97,7 +101,7 @@ void CListDateDlg::OnCommand(int id) {
         CFormDialog::OnCommand(id);
         return;
     }
-    const QDate picked = form.id1117->date();
+    const QDate picked = Control<QDateEdit>(kPicker)->date();
     date_ = Date{picked.year(), picked.month(), picked.day()};
     ui::InputPanel::Instance().WaitDown();
     EndDialog(IDOK);

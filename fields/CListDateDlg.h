@@ -1,6 +1,7 @@
 #pragma once
 // The list start date dialog (dialog 247) of the new-entry screen: the day its recent list
 // starts at, today unless 선택 picks another.
+#include "core/CLedgerApp.h"
 #include "core/Format.h"
 #include "ui/CDialog.h"
 #include "ui_dialog247.h"
@@ -13,6 +14,8 @@ public:
     static constexpr int kPicker = 1117;
     static constexpr int kChoose = 1118;
 
+    explicit CListDateDlg(CLedgerApp& app, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     explicit CListDateDlg(QWidget* parent = nullptr);
 
     // After the run: the picker's date when 선택 was used, today otherwise.
@@ -24,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    CLedgerApp& app_;
     Date date_;
     QObject* typing_ = nullptr;  // the picker's typing rules, made once
 };

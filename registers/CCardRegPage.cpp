@@ -15,6 +15,20 @@ namespace kov {
 
 namespace {
 
+constexpr int kCardType = 1007;
+constexpr int kCompany = 1020;
+constexpr int kGrade = 1039;
+constexpr int kUseFrom = 1058;
+constexpr int kPayDay = 1059;
+constexpr int kCardList = 1060;
+constexpr int kUseTo = 1061;
+constexpr int kCardName = 1085;
+constexpr int kAccountList = 1086;
+constexpr int kCashFrom = 1087;
+constexpr int kCashTo = 1088;
+constexpr int kDeleteButton = 1089;
+constexpr int kRegisterButton = 1091;
+
 constexpr int kCardIcons[] = {272, 403, 404, 405, 406, 407, 408, 409};
 constexpr int kDayCount = 30;  // "1" .. "29", then "말" for the month end
 constexpr int kCheckCard = 1;  // index of "체크" in 유형
@@ -31,7 +45,7 @@ CCardRegPage::CCardRegPage(CLedgerApp& app)
     : CFormPage(186, QStringLiteral("카드"), QStringLiteral("카드 정보")), app_(app) {}
 
 void CCardRegPage::OnInitDialog() {
-    ui::CReportList* list = form.id1060;
+    ui::CReportList* list = Control<ui::CReportList>(kCardList);
     list->InsertColumn(0, QStringLiteral("카드"), 102);
     list->ShowHeaders(true);
     list->SetGridLines(true);
@@ -41,42 +55,47 @@ void CCardRegPage::OnInitDialog() {
     QStringList days;
     for (int day = 1; day < kDayCount; ++day) days << QString::number(day);
     days << QStringLiteral("말");
-    for (QComboBox* combo : {form.id1059, form.id1087, form.id1088, form.id1058, form.id1061}) {
+    for (const int id : {kPayDay, kCashFrom, kCashTo, kUseFrom, kUseTo}) {
+        QComboBox* combo = Control<QComboBox>(id);
         const QSignalBlocker quiet(combo);
         combo->addItems(days);
     }
     {
-        const QSignalBlocker quiet(form.id1086);
+        auto* accounts = Control<QComboBox>(kAccountList);
+        const QSignalBlocker quiet(accounts);
         for (const PbkRecord& account : app_.accounts)
-            form.id1086->addItem(ToQString(GetText(account.name)));
-        form.id1086->setCurrentIndex(0);
+            accounts->addItem(ToQString(GetText(account.name)));
+        accounts->setCurrentIndex(0);
     }
     {
-        const QSignalBlocker quiet(form.id1007);
-        form.id1007->addItems({QStringLiteral("신용"), QStringLiteral("체크")});
-        form.id1007->setCurrentIndex(0);
+        auto* types = Control<QComboBox>(kCardType);
+        const QSignalBlocker quiet(types);
+        types->addItems({QStringLiteral("신용"), QStringLiteral("체크")});
+        types->setCurrentIndex(0);
     }
 
     cardCompanies = CardCompanies();
     const CardCompany& first = cardCompanies.front();
     {
-        const QSignalBlocker quiet(form.id1020);
+        auto* companies = Control<QComboBox>(kCompany);
+        const QSignalBlocker quiet(companies);
         for (const CardCompany& company : cardCompanies)
-            form.id1020->addItem(ToQString(company.name));
-        form.id1020->setCurrentIndex(0);
+            companies->addItem(ToQString(company.name));
+        companies->setCurrentIndex(0);
     }
     {
-        const QSignalBlocker quiet(form.id1039);
-        for (std::u16string_view grade : first.grades) form.id1039->addItem(ToQString(grade));
-        form.id1039->setCurrentIndex(0);
+        auto* grades = Control<QComboBox>(kGrade);
+        const QSignalBlocker quiet(grades);
+        for (std::u16string_view grade : first.grades) grades->addItem(ToQString(grade));
+        grades->setCurrentIndex(0);
     }
     const CompanyPeriod& period = first.periods.front();
-    Select(form.id1059, period.payDay - 1);
+    Select(Control<QComboBox>(kPayDay), period.payDay - 1);
     showPeriods(period.useFrom, period.useTo, period.cashFrom, period.cashTo);
 }
 
 void CCardRegPage::fillList() {
-    ui::CReportList* list = form.id1060;
+    ui::CReportList* list = Control<ui::CReportList>(kCardList);
     rowNames_.clear();
     list->DeleteAllItems();
     for (const CrdRecord& card : app_.cards) {
@@ -99,21 +118,22 @@ void CCardRegPage::rowChosen(int row) {
     }
     if (!card) return;
 
-    form.id1085->setText(ToQString(GetText(card->name)));
-    Select(form.id1059, card->payDay - 1);
-    Select(form.id1007, card->cardType);
-    const int account = form.id1086->findText(ToQString(GetText(card->account)), Qt::MatchExactly);
-    if (account >= 0) Select(form.id1086, account);
+    Control<QLineEdit>(kCardName)->setText(ToQString(GetText(card->name)));
+    Select(Control<QComboBox>(kPayDay), card->payDay - 1);
+    Select(Control<QComboBox>(kCardType), card->cardType);
+    auto* accounts = Control<QComboBox>(kAccountList);
+    const int account = accounts->findText(ToQString(GetText(card->account)), Qt::MatchExactly);
+    if (account >= 0) Select(accounts, account);
 
     const std::u16string companyName = GetText(card->company);
     const auto company = std::find_if(cardCompanies.begin(), cardCompanies.end(),
                                       [&](const CardCompany& c) { return c.name == companyName; });
     if (company != cardCompanies.end()) {
-        Select(form.id1020, int(company - cardCompanies.begin()));
+        Select(Control<QComboBox>(kCompany), int(company - cardCompanies.begin()));
         const std::u16string grade = GetText(card->grade);
         const auto& grades = company->grades;
         const auto found = std::find(grades.begin(), grades.end(), grade);
-        if (found != grades.end()) Select(form.id1039, int(found - grades.begin()));
+        if (found != grades.end()) Select(Control<QComboBox>(kGrade), int(found - grades.begin()));
     }
     showPeriods(card->useFrom, card->useTo, card->cashFrom, card->cashTo);
     kindChanged();
@@ -121,44 +141,42 @@ void CCardRegPage::rowChosen(int row) {
 
 // A check card has no payment of its own: its payment day, company and periods do not apply.
 void CCardRegPage::kindChanged() {
-    const bool credit = form.id1007->currentIndex() != kCheckCard;
-    for (QComboBox* combo : {form.id1059, form.id1020, form.id1039, form.id1058, form.id1061,
-                             form.id1087, form.id1088}) {
-        combo->setEnabled(credit);
-    }
+    const bool credit = Control<QComboBox>(kCardType)->currentIndex() != kCheckCard;
+    for (const int id : {kPayDay, kCompany, kGrade, kUseFrom, kUseTo, kCashFrom, kCashTo})
+        Control<QComboBox>(id)->setEnabled(credit);
 }
 
 void CCardRegPage::proposePeriods() {
     CrdRecord proposed = MakeCrdRecord();
-    const int result = ProposePeriods(ToU16(form.id1020->currentText()),
-                                      form.id1059->currentIndex() + 1, proposed);
+    const int result = ProposePeriods(ToU16(Control<QComboBox>(kCompany)->currentText()),
+                                      Control<QComboBox>(kPayDay)->currentIndex() + 1, proposed);
     if (ShowRegisterFailure(result)) return;
     showPeriods(proposed.useFrom, proposed.useTo, proposed.cashFrom, proposed.cashTo);
 }
 
 void CCardRegPage::showPeriods(int useFrom, int useTo, int cashFrom, int cashTo) {
-    Select(form.id1058, useFrom - 1);
-    Select(form.id1061, useTo - 1);
-    Select(form.id1087, cashFrom - 1);
-    Select(form.id1088, cashTo - 1);
+    Select(Control<QComboBox>(kUseFrom), useFrom - 1);
+    Select(Control<QComboBox>(kUseTo), useTo - 1);
+    Select(Control<QComboBox>(kCashFrom), cashFrom - 1);
+    Select(Control<QComboBox>(kCashTo), cashTo - 1);
 }
 
 CrdRecord CCardRegPage::readForm() const {
     CrdRecord card = MakeCrdRecord();
-    card.cardType = form.id1007->currentIndex() == kCheckCard ? 1 : 0;
-    card.payDay = std::uint8_t(form.id1059->currentIndex() + 1);
-    SetText(card.company, ToU16(form.id1020->currentText()));
-    SetText(card.grade, ToU16(form.id1039->currentText()));
-    SetText(card.account, ToU16(form.id1086->currentText()));
-    card.useFrom = std::uint8_t(form.id1058->currentIndex() + 1);
-    card.useTo = std::uint8_t(form.id1061->currentIndex() + 1);
-    card.cashFrom = std::uint8_t(form.id1087->currentIndex() + 1);
-    card.cashTo = std::uint8_t(form.id1088->currentIndex() + 1);
+    card.cardType = Control<QComboBox>(kCardType)->currentIndex() == kCheckCard ? 1 : 0;
+    card.payDay = std::uint8_t(Control<QComboBox>(kPayDay)->currentIndex() + 1);
+    SetText(card.company, ToU16(Control<QComboBox>(kCompany)->currentText()));
+    SetText(card.grade, ToU16(Control<QComboBox>(kGrade)->currentText()));
+    SetText(card.account, ToU16(Control<QComboBox>(kAccountList)->currentText()));
+    card.useFrom = std::uint8_t(Control<QComboBox>(kUseFrom)->currentIndex() + 1);
+    card.useTo = std::uint8_t(Control<QComboBox>(kUseTo)->currentIndex() + 1);
+    card.cashFrom = std::uint8_t(Control<QComboBox>(kCashFrom)->currentIndex() + 1);
+    card.cashTo = std::uint8_t(Control<QComboBox>(kCashTo)->currentIndex() + 1);
     return card;
 }
 
 void CCardRegPage::registerCard() {
-    const std::u16string name = ToU16(form.id1085->text());
+    const std::u16string name = ToU16(Control<QLineEdit>(kCardName)->text());
     const int result = RegisterCard(app_, name, readForm());
     if (ShowRegisterFailure(result, ToU16(QString::number(kCardNameMax)))) return;
     fillList();
@@ -166,7 +184,7 @@ void CCardRegPage::registerCard() {
 }
 
 void CCardRegPage::deleteCard() {
-    const QString name = form.id1085->text();
+    const QString name = Control<QLineEdit>(kCardName)->text();
     if (name.isEmpty()) {
         ShowRegisterFailure(kCardNameEmpty);
         return;
@@ -179,10 +197,10 @@ void CCardRegPage::deleteCard() {
 
 void CCardRegPage::OnCommand(int id) {
     switch (id) {
-        case 1091:
+        case kRegisterButton:
             registerCard();
             break;
-        case 1089:
+        case kDeleteButton:
             deleteCard();
             break;
         default:
@@ -191,8 +209,8 @@ void CCardRegPage::OnCommand(int id) {
 }
 
 void CCardRegPage::OnSelChange(int id) {
-    if (id == 1007) kindChanged();
-    if (id == 1020 || id == 1059) proposePeriods();
+    if (id == kCardType) kindChanged();
+    if (id == kCompany || id == kPayDay) proposePeriods();
 }
 
 }  // namespace kov

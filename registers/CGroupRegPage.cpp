@@ -13,6 +13,13 @@ namespace kov {
 
 namespace {
 
+constexpr int kGroupList = 1006;
+constexpr int kNameField = 1080;
+constexpr int kDeleteButton = 1081;
+constexpr int kRegisterButton = 1082;
+constexpr int kRestoreButton = 1083;
+constexpr int kCategoryGrid = 1105;
+
 constexpr int kGridRows = 10;
 constexpr int kGridCells = 30;  // three visible columns of ten
 constexpr int kRowHeight = 15;
@@ -25,7 +32,7 @@ CGroupRegPage::CGroupRegPage(CLedgerApp& app)
     : CFormPage(188, QStringLiteral("분류"), QStringLiteral("분류 정보")), app_(app) {}
 
 void CGroupRegPage::OnInitDialog() {
-    ui::CReportList* grid = form.id1105;
+    ui::CReportList* grid = Control<ui::CReportList>(kCategoryGrid);
     grid->InsertColumn(0, QString(), 0);
     grid->InsertColumn(1, QString(), 79);
     grid->InsertColumn(2, QString(), 80);
@@ -36,8 +43,9 @@ void CGroupRegPage::OnInitDialog() {
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);  // a tap picks one category
     gridViewport_ = grid->viewport();
     gridViewport_->installEventFilter(this);
-    form.id1006->addItems({QStringLiteral("수입"), QStringLiteral("지출")});
-    form.id1006->setCurrentIndex(0);
+    auto* groups = Control<QComboBox>(kGroupList);
+    groups->addItems({QStringLiteral("수입"), QStringLiteral("지출")});
+    groups->setCurrentIndex(0);
     fillGrid();
 }
 
@@ -47,7 +55,7 @@ void CGroupRegPage::fillGrid() {
     incomeCount_ = int(income.size());
     count_ = incomeCount_ + int(expense.size());
 
-    ui::CReportList* grid = form.id1105;
+    ui::CReportList* grid = Control<ui::CReportList>(kCategoryGrid);
     grid->DeleteAllItems();
     for (int row = 0; row < std::min(count_, kGridRows); ++row) grid->InsertItem(row, QString());
     // Categories numbered 30 and beyond have no cell.
@@ -68,14 +76,15 @@ void CGroupRegPage::fillGrid() {
 }
 
 bool CGroupRegPage::cellTapped(const QPoint& pos) {
-    ui::CReportList* grid = form.id1105;
+    ui::CReportList* grid = Control<ui::CReportList>(kCategoryGrid);
     const int row = grid->rowAt(pos.y());
     const int n = row < 0 ? -1 : NumberAt(row, grid->columnAt(pos.x()));
     if (n < 0 || n >= count_) return false;
     const bool income = n < incomeCount_;
-    form.id1006->setCurrentIndex(income ? 0 : 1);
+    Control<QComboBox>(kGroupList)->setCurrentIndex(income ? 0 : 1);
     const auto& names = income ? app_.incomeCategories.names : app_.expenseCategories.names;
-    form.id1080->setText(ToQString(names[std::size_t(income ? n : n - incomeCount_)]));
+    Control<QLineEdit>(kNameField)
+        ->setText(ToQString(names[std::size_t(income ? n : n - incomeCount_)]));
     return true;
 }
 
@@ -103,23 +112,25 @@ bool CGroupRegPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CGroupRegPage::registerCategory() {
-    const int result =
-        RegisterCategory(app_, form.id1006->currentIndex(), ToU16(form.id1080->text()));
+    const int result = RegisterCategory(app_, Control<QComboBox>(kGroupList)->currentIndex(),
+                                        ToU16(Control<QLineEdit>(kNameField)->text()));
     if (ShowRegisterFailure(result, ToU16(QString::number(kCategoryNameMax)))) return;
-    form.id1080->clear();
+    Control<QLineEdit>(kNameField)->clear();
     fillGrid();
     modified = true;
 }
 
 void CGroupRegPage::deleteCategory() {
-    const QString name = form.id1080->text();
+    const QString name = Control<QLineEdit>(kNameField)->text();
     if (name.isEmpty()) {
         ShowRegisterFailure(kCategoryNameEmpty);
         return;
     }
     if (!ui::CMessageBox::Ask(QStringLiteral("분류(%1)를 삭제하겠습니까?").arg(name))) return;
-    if (ShowRegisterFailure(DeleteCategory(app_, form.id1006->currentIndex(), ToU16(name)))) return;
-    form.id1080->clear();
+    if (ShowRegisterFailure(
+            DeleteCategory(app_, Control<QComboBox>(kGroupList)->currentIndex(), ToU16(name))))
+        return;
+    Control<QLineEdit>(kNameField)->clear();
     fillGrid();
     modified = true;
 }
@@ -136,9 +147,11 @@ bool CGroupRegPage::PreTranslateKey(QKeyEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter presses the button that has the focus; elsewhere it moves on.
         QWidget* focus = focusWidget();
-        if (focus == form.id1082 || focus == form.id1081 || focus == form.id1083) {
-            static_cast<QPushButton*>(focus)->click();
-            return true;
+        for (const int id : {kRegisterButton, kDeleteButton, kRestoreButton}) {
+            if (focus != nullptr && focus == Item(id)) {
+                static_cast<QPushButton*>(focus)->click();
+                return true;
+            }
         }
     }
     return CFormPage::PreTranslateKey(event);
@@ -146,13 +159,13 @@ bool CGroupRegPage::PreTranslateKey(QKeyEvent* event) {
 
 void CGroupRegPage::OnCommand(int id) {
     switch (id) {
-        case 1082:
+        case kRegisterButton:
             registerCategory();
             break;
-        case 1081:
+        case kDeleteButton:
             deleteCategory();
             break;
-        case 1083:
+        case kRestoreButton:
             restoreDefaults();
             break;
         default:

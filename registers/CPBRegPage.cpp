@@ -14,6 +14,16 @@ namespace kov {
 
 namespace {
 
+constexpr int kInTotalCheck = 1023;
+constexpr int kSettleAmount = 1024;
+constexpr int kSettleButton = 1063;
+constexpr int kAccountList = 1064;
+constexpr int kNameField = 1065;
+constexpr int kDeleteButton = 1066;
+constexpr int kRegisterButton = 1067;
+constexpr int kSettleDate = 1068;
+constexpr int kSettleKind = 1069;
+
 constexpr int kAccountIcons[] = {278, 396, 397, 398, 399, 400, 401, 402};
 constexpr int kGeneral = 1;  // index of "일반정산" in 분류
 
@@ -35,7 +45,7 @@ CPBRegPage::CPBRegPage(CLedgerApp& app)
     : CFormPage(187, QStringLiteral("계좌"), QStringLiteral("계좌 정보")), app_(app) {}
 
 void CPBRegPage::OnInitDialog() {
-    ui::CReportList* list = form.id1064;
+    ui::CReportList* list = Control<ui::CReportList>(kAccountList);
     list->InsertColumn(0, QStringLiteral("계좌"), 75, Qt::AlignLeft);
     list->InsertColumn(1, QStringLiteral("잔고"), 98, Qt::AlignRight);
     list->InsertColumn(2, QString(), 65, Qt::AlignRight);
@@ -44,7 +54,8 @@ void CPBRegPage::OnInitDialog() {
     // in the 75 pixels of the first column.
     list->setFont(ui::ScreenFont(11));
     connect(list, &ui::CReportList::rowChanged, this, [this](int row) { rowChosen(row); });
-    form.id1069->addItems({QStringLiteral("초기잔고"), QStringLiteral("일반정산")});
+    Control<QComboBox>(kSettleKind)
+        ->addItems({QStringLiteral("초기잔고"), QStringLiteral("일반정산")});
 
     fillList();
     resetForm();
@@ -54,11 +65,11 @@ void CPBRegPage::OnInitDialog() {
 void CPBRegPage::OnSetActive() {
     if (shown_) return;
     shown_ = true;
-    form.id1067->setFocus(Qt::OtherFocusReason);
+    Control<QPushButton>(kRegisterButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void CPBRegPage::fillList() {
-    ui::CReportList* list = form.id1064;
+    ui::CReportList* list = Control<ui::CReportList>(kAccountList);
     list->DeleteAllItems();
     int row = 0;
     for (const PbkRecord& account : app_.accounts) {
@@ -72,26 +83,31 @@ void CPBRegPage::fillList() {
 }
 
 void CPBRegPage::resetForm() {
-    form.id1068->setDate(app_.Today());
-    form.id1068->refresh();
-    form.id1024->setValue(0);  // 0, shown as an empty field
-    form.id1024->clear();
-    form.id1069->setCurrentIndex(0);
-    form.id1065->clear();
-    form.id1023->setChecked(false);
+    CDateEdit* date = Control<CDateEdit>(kSettleDate);
+    date->setDate(app_.Today());
+    date->refresh();
+    CAmountEdit* amount = Control<CAmountEdit>(kSettleAmount);
+    amount->setValue(0);  // 0, shown as an empty field
+    amount->clear();
+    Control<QComboBox>(kSettleKind)->setCurrentIndex(0);
+    Control<QLineEdit>(kNameField)->clear();
+    Control<QCheckBox>(kInTotalCheck)->setChecked(false);
 }
 
 void CPBRegPage::rowChosen(int row) {
     if (row < 0) return;
-    const QString name = form.id1064->ItemText(row, 0).mid(1);  // without the leading blank
+    const QString name = Control<ui::CReportList>(kAccountList)
+                             ->ItemText(row, 0)
+                             .mid(1);  // without the leading blank
     if (const PbkRecord* account = FindAccount(app_, ToU16(name))) {
-        form.id1065->setText(name);
-        form.id1023->setChecked(account->inTotal != 0);
+        Control<QLineEdit>(kNameField)->setText(name);
+        Control<QCheckBox>(kInTotalCheck)->setChecked(account->inTotal != 0);
     }
 }
 
 void CPBRegPage::registerAccount() {
-    const int result = RegisterAccount(app_, ToU16(form.id1065->text()), form.id1023->isChecked());
+    const int result = RegisterAccount(app_, ToU16(Control<QLineEdit>(kNameField)->text()),
+                                       Control<QCheckBox>(kInTotalCheck)->isChecked());
     if (ShowRegisterFailure(result, ToU16(QString::number(kAccountNameMax)))) return;
     fillList();
     resetForm();
@@ -99,7 +115,7 @@ void CPBRegPage::registerAccount() {
 }
 
 void CPBRegPage::deleteAccount() {
-    const QString name = form.id1065->text();
+    const QString name = Control<QLineEdit>(kNameField)->text();
     if (name.isEmpty()) {
         ShowRegisterFailure(kAccountNotChosen);
         return;
@@ -113,21 +129,23 @@ void CPBRegPage::deleteAccount() {
 }
 
 void CPBRegPage::settleAccount() {
-    const std::u16string name = ToU16(form.id1065->text());
-    const std::int32_t target = form.id1024->value();
+    const std::u16string name = ToU16(Control<QLineEdit>(kNameField)->text());
+    const std::int32_t target = Control<CAmountEdit>(kSettleAmount)->value();
     if (name.empty()) {
         ShowRegisterFailure(kSettleNameEmpty);
         return;
     }
     // The field may hold typed text: the entry is dated as the field reads.
-    Date date = form.id1068->date();
-    if (app_.ParseDate(ToU16(form.id1068->text()), date) < 0) {
+    CDateEdit* dateField = Control<CDateEdit>(kSettleDate);
+    Date date = dateField->date();
+    if (app_.ParseDate(ToU16(dateField->text()), date) < 0) {
         ui::CMessageBox::Show(QStringLiteral("일자 입력이 잘못되었습니다"));
         return;
     }
-    form.id1068->setDate(date);
-    const SettleKind kind =
-        form.id1069->currentIndex() == kGeneral ? SettleKind::General : SettleKind::Initial;
+    dateField->setDate(date);
+    const SettleKind kind = Control<QComboBox>(kSettleKind)->currentIndex() == kGeneral
+                                ? SettleKind::General
+                                : SettleKind::Initial;
     if (kind == SettleKind::Initial &&
         !ui::CMessageBox::Ask(QStringLiteral("계좌(%1)를 %2원으로 초기화하겠습니까?")
                                   .arg(ToQString(name), ToQString(FormatAmount(target))))) {
@@ -145,8 +163,9 @@ void CPBRegPage::settleAccount() {
 
 bool CPBRegPage::PreTranslateKey(QKeyEvent* event) {
     const int key = event->key();
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && form.id1068->hasFocus()) {
-        form.id1068->moveDays(key == Qt::Key_Up ? 1 : -1);
+    CDateEdit* date = Control<CDateEdit>(kSettleDate);
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && date->hasFocus()) {
+        date->moveDays(key == Qt::Key_Up ? 1 : -1);
         return true;
     }
     return CFormPage::PreTranslateKey(event);
@@ -154,13 +173,13 @@ bool CPBRegPage::PreTranslateKey(QKeyEvent* event) {
 
 void CPBRegPage::OnCommand(int id) {
     switch (id) {
-        case 1067:
+        case kRegisterButton:
             registerAccount();
             break;
-        case 1066:
+        case kDeleteButton:
             deleteAccount();
             break;
-        case 1063:
+        case kSettleButton:
             settleAccount();
             break;
         default:

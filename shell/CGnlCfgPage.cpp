@@ -32,14 +32,15 @@ void ShowCounts(QLabel* line, const LedgerCounts& counts) {
 
 }  // namespace
 
-CGnlCfgPage::CGnlCfgPage()
-    : CSettingsPage(246, QStringLiteral("백업"), QStringLiteral("백업 설정")) {}
+CGnlCfgPage::CGnlCfgPage(CLedgerApp& app)
+    : CSettingsPage(246, QStringLiteral("백업"), QStringLiteral("백업 설정")), app_(app) {}
+
+CGnlCfgPage::CGnlCfgPage() : CGnlCfgPage(TheApp()) {}
 
 void CGnlCfgPage::OnInitDialog() {
-    const CLedgerApp& app = TheApp();
-    Control<QLineEdit>(kDataFolderField)->setText(QString::fromStdU16String(app.settings.dataPath));
-    Control<QLineEdit>(kBackupFolderField)
-        ->setText(QString::fromStdU16String(app.settings.backupPath));
+    const Settings& settings = app_.settings;
+    Control<QLineEdit>(kDataFolderField)->setText(QString::fromStdU16String(settings.dataPath));
+    Control<QLineEdit>(kBackupFolderField)->setText(QString::fromStdU16String(settings.backupPath));
     for (const int id : {kDataCountLine, kBackupCountLine}) {
         QLabel* line = Control<QLabel>(id);
         QPalette grey = line->palette();
@@ -48,7 +49,7 @@ void CGnlCfgPage::OnInitDialog() {
     }
     countDataFile();
     countBackupFile();
-    Control<QCheckBox>(kMirrorCheck)->setChecked(app.settings.backupOnTheFly == 1);
+    Control<QCheckBox>(kMirrorCheck)->setChecked(settings.backupOnTheFly == 1);
 }
 
 std::u16string CGnlCfgPage::Folder(int fieldId) const {
@@ -114,7 +115,6 @@ void CGnlCfgPage::restoreFromBackup() {
                                   .arg(backupCounts_.entries)))
         return;
 
-    CLedgerApp& app = TheApp();
     const std::u16string dataFolder = Folder(kDataFolderField);
     // A data folder typed but not stored yet becomes the ledger's folder before the restore,
     // not when the page closes: the change of folder writes the ledger from memory into the new
@@ -122,9 +122,9 @@ void CGnlCfgPage::restoreFromBackup() {
     // file. Switched first, the ledger in memory is what Money.Old keeps, and the restore
     // reloads the ledger from the file it restored.
     int result = 0;
-    if (dataFolder != app.settings.dataPath && app.ChangeDataFolder(dataFolder) != 0)
+    if (dataFolder != app_.settings.dataPath && app_.ChangeDataFolder(dataFolder) != 0)
         result = -1;  // the change told why
-    if (result == 0) result = app.RestoreFromBackup(dataFolder, Folder(kBackupFolderField));
+    if (result == 0) result = app_.RestoreFromBackup(dataFolder, Folder(kBackupFolderField));
 
     if (result == 0)
         ui::CMessageBox::Show(QStringLiteral("복구를 성공적으로 마쳤습니다"));
@@ -134,20 +134,19 @@ void CGnlCfgPage::restoreFromBackup() {
         ui::CMessageBox::Show(QStringLiteral("복구에 실패하였습니다"));
     countDataFile();
     // A restore is a way out of a damaged ledger: the read-only mark goes with it.
-    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app, *frame);
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app_, *frame);
 }
 
 void CGnlCfgPage::OnSheetClosing() {
-    CLedgerApp& app = TheApp();
     const std::u16string dataFolder = Folder(kDataFolderField);
     // The whole ledger goes into the new folder; when that fails the user was told and the
     // stored folder stays.
-    if (dataFolder != app.settings.dataPath) app.ChangeDataFolder(dataFolder);
-    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app, *frame);
-    SettingsStore& store = app.settingsStore();
-    store.WriteString(kBackupPathValue, Folder(kBackupFolderField), app.settings.backupPath);
+    if (dataFolder != app_.settings.dataPath) app_.ChangeDataFolder(dataFolder);
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app_, *frame);
+    SettingsStore& store = app_.settingsStore();
+    store.WriteString(kBackupPathValue, Folder(kBackupFolderField), app_.settings.backupPath);
     store.WriteNumber(kBackupOnTheFlyValue, Control<QCheckBox>(kMirrorCheck)->isChecked() ? 1 : 0,
-                      app.settings.backupOnTheFly);
+                      app_.settings.backupOnTheFly);
 }
 
 }  // namespace kov

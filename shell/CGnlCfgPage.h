@@ -3,6 +3,7 @@
 // file holds, the backup mirror, back up now and restore from the backup.
 #include <string>
 
+#include "core/CLedgerApp.h"
 #include "core/DataFile.h"
 #include "settings/screens/CSettingsPage.h"
 #include "shell/CFolderDlg.h"
@@ -13,6 +14,8 @@ namespace kov {
 class CGnlCfgPage : public CSettingsPage<Ui::Dialog246> {
     Q_OBJECT
 public:
+    explicit CGnlCfgPage(CLedgerApp& app);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     CGnlCfgPage();
 
     // Stores the folders and the mirror setting that changed.
@@ -30,6 +33,7 @@ private:
     void countBackupFile();
     std::u16string Folder(int fieldId) const;
 
+    CLedgerApp& app_;
     LedgerCounts dataCounts_;
     LedgerCounts backupCounts_;
 };

@@ -20,6 +20,11 @@ namespace kov {
 
 namespace {
 
+constexpr int kNewEntryButton = 1008;
+constexpr int kPersonalInfoButton = 1010;
+constexpr int kSettingsButton = 1011;
+constexpr int kTableGraphButton = 1047;
+
 constexpr int kMenuId = 321;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 50;
@@ -32,10 +37,10 @@ struct MenuButton {
 };
 // A right-hand column with 6-pixel gaps.
 constexpr MenuButton kButtons[] = {
-    {1008, 6, CMainMenuDlg::kNewEntry},
-    {1047, 72, CMainMenuDlg::kTableGraph},
-    {1010, 138, CMainMenuDlg::kPersonalInfo},
-    {1011, 204, CMainMenuDlg::kSettings},
+    {kNewEntryButton, 6, CMainMenuDlg::kNewEntry},
+    {kTableGraphButton, 72, CMainMenuDlg::kTableGraph},
+    {kPersonalInfoButton, 138, CMainMenuDlg::kPersonalInfo},
+    {kSettingsButton, 204, CMainMenuDlg::kSettings},
 };
 constexpr int kButtonLeft = 160;
 constexpr int kButtonWidth = 75;
@@ -60,9 +65,11 @@ const std::map<int, RunView>& ViewRoutes() {
 
 }  // namespace
 
-CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CFormDialog(102, parent) {
+CMainMenuDlg::CMainMenuDlg(CLedgerApp& app, QWidget* parent) : CFormDialog(102, parent), app_(app) {
     SetCaption(QStringLiteral("Kovarin"));
 }
+
+CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CMainMenuDlg(TheApp(), parent) {}
 
 void CMainMenuDlg::OnInitDialog() {
     if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) frame->setWindowIcon(ui::Icon(128));
@@ -74,7 +81,7 @@ void CMainMenuDlg::OnInitDialog() {
     }
     background_ = ui::Bitmap(QStringLiteral("239"));
 
-    const Settings& settings = TheApp().settings;
+    const Settings& settings = app_.settings;
     if (settings.askPassword && settings.securityHigh) {
         scheduleAction(kPasswordAtStart);
         return;
@@ -119,7 +126,8 @@ void CMainMenuDlg::OnCommand(int id) {
     }
     switch (id) {
         case kHtmlExport:
-            // The HTML export dialog runs here once it is written, then the focus goes to 1008.
+            // The HTML export dialog runs here once it is written, then the focus goes to 새로
+            // 기입.
             return;
         case kAbout: {
             CAboutDlg about;
@@ -178,33 +186,33 @@ void CMainMenuDlg::newEntry() {
         screen.DoModal();
     }
     SetMenu(kMenuId);
-    focusButton(1008);
+    focusButton(kNewEntryButton);
 }
 
 void CMainMenuDlg::tableGraph() {
-    if (!passGate(1047)) return;
+    if (!passGate(kTableGraphButton)) return;
     openView(kOpenBasicView, 0);
-    focusButton(1047);
+    focusButton(kTableGraphButton);
 }
 
-void CMainMenuDlg::personalInformation() { runSheet<CMySheet>(1010); }
+void CMainMenuDlg::personalInformation() { runSheet<CMySheet>(kPersonalInfoButton); }
 
-void CMainMenuDlg::settings() { runSheet<CSettingsSheet>(1011); }
+void CMainMenuDlg::settings() { runSheet<CSettingsSheet>(kSettingsButton); }
 
 void CMainMenuDlg::passwordAtStart() {
-    CLedgerApp& app = TheApp();
+    CLedgerApp& app = app_;
     if (!AskPassword(app)) {
         PostMessage(kClose, 0);  // the program ends
         return;
     }
     app.unlocked = 1;
     keysEnabled_ = true;
-    focusButton(1008);
+    focusButton(kNewEntryButton);
     if (app.settings.startNewEntry) scheduleAction(kNewEntry);
 }
 
 bool CMainMenuDlg::passGate(int buttonId) {
-    if (PassPasswordGate(TheApp())) return true;
+    if (PassPasswordGate(app_)) return true;
     focusButton(buttonId);
     return false;
 }
@@ -215,7 +223,7 @@ void CMainMenuDlg::runSheet(int buttonId) {
     if (!passGate(buttonId)) return;
     HideMenu();
     {
-        Sheet sheet;
+        Sheet sheet(app_);
         sheet.DoModal();
     }
     SetMenu(kMenuId);

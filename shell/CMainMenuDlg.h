@@ -4,6 +4,7 @@
 // a view closes itself and posts which screen comes next to the main menu.
 #include <QPixmap>
 
+#include "core/CLedgerApp.h"
 #include "ui/CDialog.h"
 #include "ui_dialog102.h"
 
@@ -30,6 +31,8 @@ public:
     static constexpr int kAbout = 32858;
     static constexpr int kExit = 32859;
 
+    explicit CMainMenuDlg(CLedgerApp& app, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     explicit CMainMenuDlg(QWidget* parent = nullptr);
 
     // False while the password at start is still to be given: buttons and keys do nothing.
@@ -64,6 +67,7 @@ private:
     void openView(int message, int mode);
     void focusButton(int buttonId);
 
+    CLedgerApp& app_;
     bool keysEnabled_ = false;
     int pendingAction_ = -1;
     QPixmap background_;

@@ -4,20 +4,24 @@
 
 namespace kov {
 
-CMySheet::CMySheet(QWidget* parent)
+CMySheet::CMySheet(CLedgerApp& app, QWidget* parent)
     : CPropertySheet(QStringLiteral("개인 정보"), parent),
-      accountPage_(TheApp()),
-      cardPage_(TheApp()),
-      groupPage_(TheApp()) {
+      app_(app),
+      accountPage_(app),
+      cardPage_(app),
+      groupPage_(app) {
     AddPage(&accountPage_);
     AddPage(&cardPage_);
     AddPage(&groupPage_);
 }
 
+CMySheet::CMySheet(QWidget* parent) : CMySheet(TheApp(), parent) {}
+
 // The pages change the collections in memory only; one rewrite keeps everything they did.
 void CMySheet::OnDestroyDialog() {
     CPropertySheet::OnDestroyDialog();
-    if (accountPage_.modified || cardPage_.modified || groupPage_.modified) TheApp().SaveLedger(1);
+    if (accountPage_.modified || cardPage_.modified || groupPage_.modified)
+        app_.SaveLedger(kSaveRewrite);
 }
 
 }  // namespace kov

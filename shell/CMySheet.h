@@ -1,6 +1,7 @@
 #pragma once
 // The personal-information sheet "개인 정보": accounts, cards, categories. When it closes it
 // rewrites the data file once if any page changed something.
+#include "core/CLedgerApp.h"
 #include "registers/CCardRegPage.h"
 #include "registers/CGroupRegPage.h"
 #include "registers/CPBRegPage.h"
@@ -11,12 +12,15 @@ namespace kov {
 class CMySheet : public ui::CPropertySheet {
     Q_OBJECT
 public:
+    explicit CMySheet(CLedgerApp& app, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     explicit CMySheet(QWidget* parent = nullptr);
 
 protected:
     void OnDestroyDialog() override;
 
 private:
+    CLedgerApp& app_;
     CPBRegPage accountPage_;
     CCardRegPage cardPage_;
     CGroupRegPage groupPage_;

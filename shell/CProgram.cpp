@@ -118,7 +118,7 @@ int CProgram::Run(int argc, char** argv) {
     OfferRepairAtStart(ledger, frame);
     SetTheApp(&ledger);
     {
-        CMainMenuDlg mainMenu;
+        CMainMenuDlg mainMenu(ledger);
         mainMenu.DoModal();
     }
     ledger.ShutDown();

@@ -1,5 +1,6 @@
 #pragma once
 // The settings sheet "환경 설정": general, backup, the two view pages and the button page.
+#include "core/CLedgerApp.h"
 #include "settings/screens/CFirstCfgPage.h"
 #include "shell/CBtCfgPage.h"
 #include "shell/CColorCfgPage.h"
@@ -13,6 +14,8 @@ namespace kov {
 class CSettingsSheet : public ui::CPropertySheet {
     Q_OBJECT
 public:
+    explicit CSettingsSheet(CLedgerApp& app, QWidget* parent = nullptr);
+    // For callers that do not pass the ledger yet: the program's one ledger.
     explicit CSettingsSheet(QWidget* parent = nullptr);
 
 private:

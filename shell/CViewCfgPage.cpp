@@ -8,6 +8,9 @@ namespace kov {
 
 namespace {
 
+constexpr int kPastCardPayments = 1023;
+constexpr int kFirstLine = 1128;
+constexpr int kSecondLine = 1129;
 constexpr int kUnpaidTo = 1130;
 constexpr int kUnpaidFrom = 1132;
 
@@ -19,22 +22,27 @@ const QStringList kBillingMonths = {QStringLiteral("금월"), QStringLiteral("�
 
 }  // namespace
 
-CViewCfgPage::CViewCfgPage()
-    : CSettingsPage(250, QStringLiteral("보기1"), QStringLiteral("새로 기입 보기 설정")) {}
+CViewCfgPage::CViewCfgPage(CLedgerApp& app)
+    : CSettingsPage(250, QStringLiteral("보기1"), QStringLiteral("새로 기입 보기 설정")),
+      app_(app) {}
 
 void CViewCfgPage::OnInitDialog() {
-    const Settings& settings = TheApp().settings;
+    const Settings& settings = app_.settings;
+    auto* first = Control<QComboBox>(kFirstLine);
+    auto* second = Control<QComboBox>(kSecondLine);
+    auto* unpaidFrom = Control<QComboBox>(kUnpaidFrom);
+    auto* unpaidTo = Control<QComboBox>(kUnpaidTo);
     // Filled quietly: the from/to rule must not see the half-filled pair.
-    const QSignalBlocker from(form.id1132), to(form.id1130);
-    form.id1128->addItems(kSummaryLines);
-    form.id1129->addItems(kSummaryLines);
-    form.id1132->addItems(kBillingMonths);
-    form.id1130->addItems(kBillingMonths);
-    form.id1128->setCurrentIndex(settings.viewNewLine1);
-    form.id1129->setCurrentIndex(settings.viewNewLine2);
-    form.id1132->setCurrentIndex(settings.viewUnpaid1);
-    form.id1130->setCurrentIndex(settings.viewUnpaid2);
-    form.id1023->setChecked(settings.viewLastMonthCard != 0);
+    const QSignalBlocker from(unpaidFrom), to(unpaidTo);
+    first->addItems(kSummaryLines);
+    second->addItems(kSummaryLines);
+    unpaidFrom->addItems(kBillingMonths);
+    unpaidTo->addItems(kBillingMonths);
+    first->setCurrentIndex(settings.viewNewLine1);
+    second->setCurrentIndex(settings.viewNewLine2);
+    unpaidFrom->setCurrentIndex(settings.viewUnpaid1);
+    unpaidTo->setCurrentIndex(settings.viewUnpaid2);
+    Control<QCheckBox>(kPastCardPayments)->setChecked(settings.viewLastMonthCard != 0);
 }
 
 void CViewCfgPage::OnSelChange(int id) {
@@ -44,28 +52,34 @@ void CViewCfgPage::OnSelChange(int id) {
 
 // The period always runs from its first month to a month not before it.
 void CViewCfgPage::unpaidFromChanged() {
-    const int to = form.id1130->currentIndex();
-    if (to >= 0 && form.id1132->currentIndex() > to) form.id1132->setCurrentIndex(to);
+    const int to = Control<QComboBox>(kUnpaidTo)->currentIndex();
+    auto* from = Control<QComboBox>(kUnpaidFrom);
+    if (to >= 0 && from->currentIndex() > to) from->setCurrentIndex(to);
 }
 
 void CViewCfgPage::unpaidToChanged() {
-    const int from = form.id1132->currentIndex();
-    if (form.id1130->currentIndex() < from) form.id1130->setCurrentIndex(from);
+    const int from = Control<QComboBox>(kUnpaidFrom)->currentIndex();
+    auto* to = Control<QComboBox>(kUnpaidTo);
+    if (to->currentIndex() < from) to->setCurrentIndex(from);
 }
 
 void CViewCfgPage::OnSheetClosing() {
-    CLedgerApp& app = TheApp();
-    Settings& settings = app.settings;
-    SettingsStore& store = app.settingsStore();
-    store.WriteNumber(u"ViewNewLine1", ChosenIndex(form.id1128, settings.viewNewLine1),
+    Settings& settings = app_.settings;
+    SettingsStore& store = app_.settingsStore();
+    store.WriteNumber(u"ViewNewLine1",
+                      ChosenIndex(Control<QComboBox>(kFirstLine), settings.viewNewLine1),
                       settings.viewNewLine1);
-    store.WriteNumber(u"ViewNewLine2", ChosenIndex(form.id1129, settings.viewNewLine2),
+    store.WriteNumber(u"ViewNewLine2",
+                      ChosenIndex(Control<QComboBox>(kSecondLine), settings.viewNewLine2),
                       settings.viewNewLine2);
-    store.WriteNumber(u"ViewUnpaid1", ChosenIndex(form.id1132, settings.viewUnpaid1),
+    store.WriteNumber(u"ViewUnpaid1",
+                      ChosenIndex(Control<QComboBox>(kUnpaidFrom), settings.viewUnpaid1),
                       settings.viewUnpaid1);
-    store.WriteNumber(u"ViewUnpaid2", ChosenIndex(form.id1130, settings.viewUnpaid2),
+    store.WriteNumber(u"ViewUnpaid2",
+                      ChosenIndex(Control<QComboBox>(kUnpaidTo), settings.viewUnpaid2),
                       settings.viewUnpaid2);
-    store.WriteNumber(u"ViewLastMonthCard", form.id1023->isChecked() ? 1 : 0,
+    store.WriteNumber(u"ViewLastMonthCard",
+                      Control<QCheckBox>(kPastCardPayments)->isChecked() ? 1 : 0,
                       settings.viewLastMonthCard);
 }
 

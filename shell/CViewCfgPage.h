@@ -1,6 +1,7 @@
 #pragma once
 // The view page "보기1": the two summary lines of the new-entry screen, the billing months of
 // the unpaid total, and whether past months' card payments are listed.
+#include "core/CLedgerApp.h"
 #include "settings/screens/CSettingsPage.h"
 #include "ui_dialog250.h"
 
@@ -9,7 +10,7 @@ namespace kov {
 class CViewCfgPage : public CSettingsPage<Ui::Dialog250> {
     Q_OBJECT
 public:
-    CViewCfgPage();
+    explicit CViewCfgPage(CLedgerApp& app);
 
 protected:
     void OnInitDialog() override;
@@ -19,6 +20,8 @@ protected:
 private:
     void unpaidFromChanged();
     void unpaidToChanged();
+
+    CLedgerApp& app_;
 };
 
 }  // namespace kov

@@ -6,6 +6,12 @@ namespace kov {
 
 namespace {
 
+constexpr int kMonthScale = 1125;
+constexpr int kYearScale = 1126;
+constexpr int kShowIcons = 1127;
+constexpr int kSettleStartDay = 1128;
+constexpr int kColourExpenses = 1131;
+
 constexpr int kSettleDays = 29;  // "1일" .. "29일", then "말일" (30)
 
 template <std::size_t N>
@@ -22,36 +28,43 @@ QString ScaleText(std::int32_t value) {
     return QStringLiteral("%1십만").arg(value / 100000);
 }
 
-CViewCfgPage2::CViewCfgPage2()
-    : CSettingsPage(423, QStringLiteral("보기2"), QStringLiteral("표/그래프 보기 설정")) {}
+CViewCfgPage2::CViewCfgPage2(CLedgerApp& app)
+    : CSettingsPage(423, QStringLiteral("보기2"), QStringLiteral("표/그래프 보기 설정")),
+      app_(app) {}
 
 void CViewCfgPage2::OnInitDialog() {
-    const Settings& settings = TheApp().settings;
-    form.id1127->setChecked(settings.viewIcon != 0);
-    form.id1131->setChecked(settings.viewColorExpense != 0);
-    FillScales(form.id1125, kMonthScales);
-    FillScales(form.id1126, kYearScales);
+    const Settings& settings = app_.settings;
+    Control<QCheckBox>(kShowIcons)->setChecked(settings.viewIcon != 0);
+    Control<QCheckBox>(kColourExpenses)->setChecked(settings.viewColorExpense != 0);
+    auto* monthScale = Control<QComboBox>(kMonthScale);
+    auto* yearScale = Control<QComboBox>(kYearScale);
+    auto* settleDay = Control<QComboBox>(kSettleStartDay);
+    FillScales(monthScale, kMonthScales);
+    FillScales(yearScale, kYearScales);
     for (int day = 1; day <= kSettleDays; ++day)
-        form.id1128->addItem(QStringLiteral("%1일").arg(day));
-    form.id1128->addItem(QStringLiteral("말일"));
-    form.id1125->setCurrentIndex(settings.viewMonthLevel);
-    form.id1126->setCurrentIndex(settings.viewYearLevel);
-    form.id1128->setCurrentIndex(settings.viewSettleStartDay - 1);
+        settleDay->addItem(QStringLiteral("%1일").arg(day));
+    settleDay->addItem(QStringLiteral("말일"));
+    monthScale->setCurrentIndex(settings.viewMonthLevel);
+    yearScale->setCurrentIndex(settings.viewYearLevel);
+    settleDay->setCurrentIndex(settings.viewSettleStartDay - 1);
 }
 
 void CViewCfgPage2::OnSheetClosing() {
-    CLedgerApp& app = TheApp();
-    Settings& settings = app.settings;
-    SettingsStore& store = app.settingsStore();
-    store.WriteNumber(u"ViewMonthLevel", ChosenIndex(form.id1125, settings.viewMonthLevel),
+    Settings& settings = app_.settings;
+    SettingsStore& store = app_.settingsStore();
+    store.WriteNumber(u"ViewMonthLevel",
+                      ChosenIndex(Control<QComboBox>(kMonthScale), settings.viewMonthLevel),
                       settings.viewMonthLevel);
-    store.WriteNumber(u"ViewYearLevel", ChosenIndex(form.id1126, settings.viewYearLevel),
+    store.WriteNumber(u"ViewYearLevel",
+                      ChosenIndex(Control<QComboBox>(kYearScale), settings.viewYearLevel),
                       settings.viewYearLevel);
-    store.WriteNumber(u"ViewSettleStartDay",
-                      ChosenIndex(form.id1128, settings.viewSettleStartDay - 1) + 1,
-                      settings.viewSettleStartDay);
-    store.WriteNumber(u"ViewIcon", form.id1127->isChecked() ? 1 : 0, settings.viewIcon);
-    store.WriteNumber(u"ViewColorExpense", form.id1131->isChecked() ? 1 : 0,
+    store.WriteNumber(
+        u"ViewSettleStartDay",
+        ChosenIndex(Control<QComboBox>(kSettleStartDay), settings.viewSettleStartDay - 1) + 1,
+        settings.viewSettleStartDay);
+    store.WriteNumber(u"ViewIcon", Control<QCheckBox>(kShowIcons)->isChecked() ? 1 : 0,
+                      settings.viewIcon);
+    store.WriteNumber(u"ViewColorExpense", Control<QCheckBox>(kColourExpenses)->isChecked() ? 1 : 0,
                       settings.viewColorExpense);
 }
 

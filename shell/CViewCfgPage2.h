@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/CLedgerApp.h"
 #include "settings/screens/CSettingsPage.h"
 #include "ui_dialog423.h"
 
@@ -21,11 +22,14 @@ QString ScaleText(std::int32_t value);
 class CViewCfgPage2 : public CSettingsPage<Ui::Dialog423> {
     Q_OBJECT
 public:
-    CViewCfgPage2();
+    explicit CViewCfgPage2(CLedgerApp& app);
 
 protected:
     void OnInitDialog() override;
     void OnSheetClosing() override;
+
+private:
+    CLedgerApp& app_;
 };
 
 }  // namespace kov

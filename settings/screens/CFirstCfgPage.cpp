@@ -7,6 +7,13 @@ namespace kov {
 
 namespace {
 
+constexpr int kAskPassword = 1013;
+constexpr int kStartNewEntry = 1014;
+constexpr int kSecurityHigh = 1143;
+constexpr int kSecurityLow = 1144;
+constexpr int kPassword1Field = 1147;
+constexpr int kPassword2Field = 1148;
+
 constexpr int kSetPassword1 = 1145;
 constexpr int kSetPassword2 = 1146;
 constexpr int kRemoveRegistry = 1123;
@@ -15,22 +22,23 @@ const QString kHidden = QStringLiteral("********");
 
 }  // namespace
 
-CFirstCfgPage::CFirstCfgPage()
-    : CSettingsPage(421, QStringLiteral("일반"), QStringLiteral("일반 설정")) {}
+CFirstCfgPage::CFirstCfgPage(CLedgerApp& app)
+    : CSettingsPage(421, QStringLiteral("일반"), QStringLiteral("일반 설정")), app_(app) {}
 
 void CFirstCfgPage::OnInitDialog() {
-    const Settings& settings = TheApp().settings;
-    form.id1013->setChecked(settings.askPassword != 0);
-    form.id1143->setChecked(settings.securityHigh != 0);
-    form.id1144->setChecked(settings.securityHigh == 0);
-    form.id1014->setChecked(settings.startNewEntry != 0);
+    const Settings& settings = app_.settings;
+    Control<QCheckBox>(kAskPassword)->setChecked(settings.askPassword != 0);
+    Control<QRadioButton>(kSecurityHigh)->setChecked(settings.securityHigh != 0);
+    Control<QRadioButton>(kSecurityLow)->setChecked(settings.securityHigh == 0);
+    Control<QCheckBox>(kStartNewEntry)->setChecked(settings.startNewEntry != 0);
     showPasswords();
 }
 
 void CFirstCfgPage::showPasswords() {
     // Only placeholders: the digests cannot be shown, and what is typed here is never read.
-    form.id1147->setText(kHidden);
-    form.id1148->setText(TheApp().settings.hasPassword2 == 1 ? kHidden : QString());
+    Control<QLineEdit>(kPassword1Field)->setText(kHidden);
+    Control<QLineEdit>(kPassword2Field)
+        ->setText(app_.settings.hasPassword2 == 1 ? kHidden : QString());
 }
 
 void CFirstCfgPage::OnCommand(int id) {
@@ -51,23 +59,20 @@ void CFirstCfgPage::OnCommand(int id) {
 }
 
 void CFirstCfgPage::setPassword(int mode) {
-    CPasswordDlg dialog(TheApp(), mode);
+    CPasswordDlg dialog(app_, mode);
     dialog.DoModal();
 }
 
-void CFirstCfgPage::removeRegistry() {
-    CLedgerApp& app = TheApp();
-    app.settingsStore().RemoveSettings(app.messages());
-}
+void CFirstCfgPage::removeRegistry() { app_.settingsStore().RemoveSettings(app_.messages()); }
 
 int CFirstCfgPage::ComposedStartUpMode() const {
-    return (form.id1014->isChecked() ? 1 : 0) | (form.id1013->isChecked() ? 1 : 0) << 8 |
-           (form.id1143->isChecked() ? 1 : 0) << 16;
+    return (Control<QCheckBox>(kStartNewEntry)->isChecked() ? 1 : 0) |
+           (Control<QCheckBox>(kAskPassword)->isChecked() ? 1 : 0) << 8 |
+           (Control<QRadioButton>(kSecurityHigh)->isChecked() ? 1 : 0) << 16;
 }
 
 void CFirstCfgPage::OnSheetClosing() {
-    CLedgerApp& app = TheApp();
-    app.settingsStore().WriteStartUpMode(ComposedStartUpMode(), app.settings);
+    app_.settingsStore().WriteStartUpMode(ComposedStartUpMode(), app_.settings);
 }
 
 }  // namespace kov

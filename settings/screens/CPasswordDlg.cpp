@@ -1,6 +1,7 @@
 #include "settings/screens/CPasswordDlg.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/CLedgerApp.h"
@@ -11,6 +12,8 @@ namespace kov {
 
 namespace {
 
+constexpr int kPasswordField = 1004;
+constexpr int kPrompt = 1149;
 constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
 constexpr int kZero = 1017;
 constexpr int kBackspace = 1018;
@@ -31,13 +34,16 @@ CPasswordDlg::CPasswordDlg(CLedgerApp& app, int dialogMode, QWidget* parent)
     setPalette(grey);
 }
 
+QLineEdit* CPasswordDlg::field() const { return Control<QLineEdit>(kPasswordField); }
+
 void CPasswordDlg::OnInitDialog() {
-    if (mode != kCheck) form.id1149->setText(QStringLiteral("새 패스워드를 입력해 주십시오"));
+    if (mode != kCheck)
+        Control<QLabel>(kPrompt)->setText(QStringLiteral("새 패스워드를 입력해 주십시오"));
     focusField();
 }
 
 bool CPasswordDlg::PreTranslateKey(QKeyEvent* event) {
-    if (!form.id1004->hasFocus()) return false;
+    if (!field()->hasFocus()) return false;
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -79,40 +85,40 @@ void CPasswordDlg::OnCommand(int id) {
 bool CPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
     // The caret always sits at the end of the field, however it got the focus (a tab would
     // select the text, so that the next digit replaced it).
-    if (watched == form.id1004 &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
-        static_cast<QObject*>(form.id1004)->event(event);
-        form.id1004->deselect();
-        form.id1004->end(false);
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease) &&
+        watched == field()) {
+        static_cast<QObject*>(field())->event(event);
+        field()->deselect();
+        field()->end(false);
         return true;
     }
     return CFormDialog::eventFilter(watched, event);
 }
 
 void CPasswordDlg::typeDigit(QChar digit) {
-    form.id1004->setText(form.id1004->text() + digit);
+    field()->setText(field()->text() + digit);
     focusField();
 }
 
 void CPasswordDlg::typeLetter(QChar letter) {
-    form.id1004->setText(form.id1004->text() + letter);
-    form.id1004->end(false);
+    field()->setText(field()->text() + letter);
+    field()->end(false);
 }
 
 void CPasswordDlg::removeLast() {
-    QString text = form.id1004->text();
+    QString text = field()->text();
     text.chop(1);
-    form.id1004->setText(text);
+    field()->setText(text);
     focusField();
 }
 
 void CPasswordDlg::focusField() {
-    form.id1004->setFocus(Qt::OtherFocusReason);
-    form.id1004->end(false);
+    field()->setFocus(Qt::OtherFocusReason);
+    field()->end(false);
 }
 
 void CPasswordDlg::confirm() {
-    const std::u16string text = form.id1004->text().toStdU16String();
+    const std::u16string text = field()->text().toStdU16String();
     if (mode == kCheck)
         checkPassword(text);
     else
@@ -129,7 +135,7 @@ void CPasswordDlg::checkPassword(const std::u16string& text) {
         EndDialog(IDOK);
         return;
     }
-    form.id1004->clear();
+    field()->clear();
     ++tries;
     ui::CMessageBox::Show(QStringLiteral("패스워드가 일치하지 않습니다"));
     focusField();
@@ -147,10 +153,11 @@ void CPasswordDlg::setPassword(const std::u16string& text) {
     }
     if (tries == 0) {
         firstEntry = text;
-        form.id1004->clear();
+        field()->clear();
         tries = 1;
-        form.id1149->setText(QStringLiteral("다시 한번 입력해 주십시오"));
-        form.id1149->update();
+        QLabel* prompt = Control<QLabel>(kPrompt);
+        prompt->setText(QStringLiteral("다시 한번 입력해 주십시오"));
+        prompt->update();
         focusField();
         return;
     }

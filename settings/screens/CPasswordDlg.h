@@ -41,6 +41,7 @@ private:
     void checkPassword(const std::u16string& text);
     void setPassword(const std::u16string& text);
     void focusField();
+    QLineEdit* field() const;
 
     CLedgerApp& app_;
 };
