@@ -8,8 +8,10 @@
 #include <QPainter>
 
 #include "core/CLedgerApp.h"
+#include "export/CHtmlExportDlg.h"
 #include "settings/screens/PasswordGate.h"
 #include "shell/CAboutDlg.h"
+#include "shell/CFolderDlg.h"
 #include "shell/CMySheet.h"
 #include "shell/CSettingsSheet.h"
 #include "ui/CDeviceFrame.h"
@@ -119,7 +121,7 @@ void CMainMenuDlg::OnCommand(int id) {
     }
     switch (id) {
         case kHtmlExport:
-            // The HTML export dialog runs here once it is written, then the focus goes to 1008.
+            htmlExport();
             return;
         case kAbout: {
             CAboutDlg about;
@@ -178,6 +180,20 @@ void CMainMenuDlg::newEntry() {
         screen.DoModal();
     }
     SetMenu(kMenuId);
+    focusButton(1008);
+}
+
+void CMainMenuDlg::htmlExport() {
+    // The page shows every amount of the range: the password guards it as it guards the views.
+    if (!passGate(1008)) return;
+    {
+        CHtmlExportDlg dialog([](QWidget* parent) -> std::optional<QString> {
+            CFolderDlg folders(CFolderDlg::Purpose::DataFolder, parent);
+            if (folders.DoModal() != IDOK) return std::nullopt;
+            return folders.result();
+        });
+        dialog.DoModal();
+    }
     focusButton(1008);
 }
 
