@@ -150,7 +150,9 @@ bool InRange(const DatRecord& e, const HtmlExportOptions& options) {
     return !(date < options.from) && !(options.to < date);
 }
 
-void AppendUtf8(std::string& out, std::u16string_view piece) { out += platform::ToUtf8(piece); }
+void AppendUtf8(std::string& out, std::u16string_view piece) {
+    platform::AppendUtf8Text(out, piece);
+}
 
 }  // namespace
 
@@ -163,8 +165,12 @@ std::u16string HtmlExport::SuggestedPath(std::u16string_view folder, const Date&
                                          int counter) {
     std::u16string path(folder);
     path += u"/kv";
-    path += DecimalText(today.year) + DecimalText(today.month) + DecimalText(today.day);
-    path += u"_" + DecimalText(counter) + u".html";
+    path += DecimalText(today.year);
+    path += DecimalText(today.month);
+    path += DecimalText(today.day);
+    path += u'_';
+    path += DecimalText(counter);
+    path += u".html";
     return path;
 }
 
@@ -174,7 +180,9 @@ bool HtmlExport::AdvancePath(std::u16string& path, int& counter) {
     const std::size_t mark = path.rfind(u'_');
     if (mark == std::u16string::npos || mark < nameStart) return false;
     ++counter;
-    path = path.substr(0, mark) + u"_" + DecimalText(counter) + u".html";
+    path.resize(mark + 1);
+    path += DecimalText(counter);
+    path += u".html";
     return true;
 }
 

@@ -170,7 +170,7 @@ TEST_F(ExportBrowserTest, ByteOrderMarkDecidesTheCharacterSet) {
 TEST_F(ExportBrowserTest, Screenshot) {
     const fs::path page = Export(test::HtmlExportSample(), "sample.html");
     const fs::path png = home_ / "export-page.png";
-    Chromium("--window-size=820,1000 --screenshot='" + png.string() + "'",
+    Chromium("--window-size=800,680 --screenshot='" + png.string() + "'",
              "file://" + page.string());
     const std::string bytes = ReadText(png);
     ASSERT_GT(bytes.size(), 1000u);
