@@ -7,6 +7,7 @@
 #include "cli/BackupCommands.h"
 #include "cli/CliSupport.h"
 #include "cli/EntryCommands.h"
+#include "cli/ExportCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
@@ -49,9 +50,11 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     ReportCommands reports;
     RegisterCommands registers;
     BackupCommands backups;
+    ExportCommands exports;
     SettingsReset reset;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups, &reset};
+    CommandGroup* const groups[] = {&info,    &entries, &reports, &registers,
+                                    &backups, &exports, &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {

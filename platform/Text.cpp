@@ -26,6 +26,11 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
+    AppendUtf8Text(out, text);
+    return out;
+}
+
+void AppendUtf8Text(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
@@ -37,7 +42,6 @@ std::string ToUtf8(std::u16string_view text) {
             AppendUtf8(out, unit);
         }
     }
-    return out;
 }
 
 // Each maximal ill-formed subsequence becomes one U+FFFD (the usual practice of decoders),

@@ -6,6 +6,8 @@
 namespace kov::platform {
 
 std::string ToUtf8(std::u16string_view text);
+// The same, appended to out (a page built from many pieces converts each without a copy).
+void AppendUtf8Text(std::string& out, std::u16string_view text);
 // One code point (not a surrogate) appended as UTF-8 to out (a string, or anything that takes
 // += of a char).
 template <typename Out>

@@ -13,6 +13,7 @@ packages=(
   openbox dbus-x11 x11-utils xclip python3 libglib2.0-bin dconf-gsettings-backend
   ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   tigervnc-standalone-server tigervnc-tools
+  chromium
 )
 
 missing=()

@@ -8,8 +8,10 @@
 #include <QPainter>
 
 #include "core/CLedgerApp.h"
+#include "export/CHtmlExportDlg.h"
 #include "settings/screens/PasswordGate.h"
 #include "shell/CAboutDlg.h"
+#include "shell/CFolderDlg.h"
 #include "shell/CMySheet.h"
 #include "shell/CSettingsSheet.h"
 #include "ui/CDeviceFrame.h"
@@ -126,8 +128,7 @@ void CMainMenuDlg::OnCommand(int id) {
     }
     switch (id) {
         case kHtmlExport:
-            // The HTML export dialog runs here once it is written, then the focus goes to 새로
-            // 기입.
+            htmlExport();
             return;
         case kAbout: {
             CAboutDlg about;
@@ -186,6 +187,20 @@ void CMainMenuDlg::newEntry() {
         screen.DoModal();
     }
     SetMenu(kMenuId);
+    focusButton(kNewEntryButton);
+}
+
+void CMainMenuDlg::htmlExport() {
+    // The page shows every amount of the range: the password guards it as it guards the views.
+    if (!passGate(kNewEntryButton)) return;
+    {
+        CHtmlExportDlg dialog(app_, [](QWidget* parent) -> std::optional<QString> {
+            CFolderDlg folders(CFolderDlg::Purpose::DataFolder, parent);
+            if (folders.DoModal() != IDOK) return std::nullopt;
+            return folders.result();
+        });
+        dialog.DoModal();
+    }
     focusButton(kNewEntryButton);
 }
 

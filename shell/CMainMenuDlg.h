@@ -57,6 +57,7 @@ private:
     void runAction(int action);
     void newEntry();
     void tableGraph();
+    void htmlExport();
     void personalInformation();
     void settings();
     void passwordAtStart();

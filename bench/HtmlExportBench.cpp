@@ -1,0 +1,118 @@
+// The HTML export of one year of a 100k- and a 1M-entry ledger (the last whole year of the
+// generated twenty), set beside one fread of the same Money.Dat (counter x_fread; a summary
+// follows the run): the page alone, and the page written as the dialog writes it (temporary
+// file, flush to disk, rename).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/BenchLedger.h"
+#include "core/CLedgerApp.h"
+#include "model/HtmlExport.h"
+#include "platform/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kov;
+using namespace kov::bench;
+
+constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
+
+struct StartedLedger {
+    AppParts parts;
+    std::unique_ptr<CLedgerApp> app;
+};
+
+CLedgerApp* Ledger(benchmark::State& state, int entries) {
+    static std::map<int, std::unique_ptr<StartedLedger>> started;
+    auto& ledger = started[entries];
+    if (!ledger) {
+        Workspace::Get().Ensure(entries);
+        ledger = std::make_unique<StartedLedger>();
+        ledger->app = NewApp(ledger->parts);
+        if (ledger->app->StartUp(platform::FromUtf8(Workspace::Get().Folder(entries).string())) !=
+            0) {
+            state.SkipWithError("start-up failed");
+            ledger.reset();
+        }
+    }
+    return ledger ? ledger->app.get() : nullptr;
+}
+
+HtmlExportOptions LastWholeYear(const CLedgerApp& app) {
+    const int year = app.entries.back().year - 1;
+    return {{year, 1, 1}, {year, 12, 31}, true, true};
+}
+
+template <typename Op>
+void RunExport(benchmark::State& state, const char* row, Op op) {
+    const int entries = int(state.range(0));
+    CLedgerApp* app = Ledger(state, entries);
+    if (!app) return;
+    const HtmlExportOptions options = LastWholeYear(*app);
+    std::size_t bytes = 0;
+    RunTimed(state, row, Workspace::Get().DataFile(entries), Memory::Warm, [&] {
+        return TimeOne(state, "export failed", [&] { return op(*app, options, bytes); });
+    });
+    state.counters["rows"] = double(HtmlExport::EntriesIn(app->entries, options));
+    state.counters["page_MB"] = double(bytes) / 1e6;
+}
+
+void BM_ExportPage(benchmark::State& state) {
+    RunExport(state, "page of a year",
+              [](CLedgerApp& app, const HtmlExportOptions& options, std::size_t& bytes) {
+                  const std::string page = HtmlExport::Page(app.entries, options);
+                  bytes = page.size();
+                  benchmark::DoNotOptimize(page.data());
+                  return !page.empty();
+              });
+}
+
+void BM_ExportFile(benchmark::State& state) {
+    RunExport(state, "page written to a file",
+              [](CLedgerApp& app, const HtmlExportOptions& options, std::size_t& bytes) {
+                  const fs::path file = app.DataFilePath().parent_path() / "export.html";
+                  const std::string page = HtmlExport::Page(app.entries, options);
+                  bytes = page.size();
+                  return HtmlExport::WriteFile(file, page) == HtmlExport::WriteResult::Written;
+              });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : kSizes) b->Arg(n);
+    b->ArgName("entries")->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ExportPage)->Apply(Sizes);
+BENCHMARK(BM_ExportFile)->Apply(Sizes);
+
+void PrintSummary() {
+    auto& res = Results();
+    if (res.empty()) return;
+    std::printf("\nThe export of one year, its time and its multiple of one fread of the file:\n");
+    std::printf("%-24s", "entries");
+    for (int n : kSizes) std::printf("%22d", n);
+    std::printf("\n");
+    for (const auto& [name, row] : res) {
+        std::printf("%-24s", name.c_str());
+        for (int n : kSizes) {
+            auto it = row.find(n);
+            if (it == row.end()) {
+                std::printf("%22s", "-");
+                continue;
+            }
+            std::printf("%11.3f ms %7.2fx", it->second.op * 1e3, it->second.op / it->second.fread);
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return kov::bench::RunBenchmarks(argc, argv, PrintSummary); }

@@ -1,0 +1,76 @@
+#include "cli/ExportCommands.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli/CliSupport.h"
+#include "cli/JsonWriter.h"
+#include "core/CLedgerApp.h"
+#include "model/HtmlExport.h"
+#include "platform/Text.h"
+
+namespace kov::cli {
+
+void ExportCommands::Define(CLI::App& cli, Options& options) {
+    export_ = cli.add_subcommand(
+        "export", "HTML 내보내기: 기간의 내역을 HTML 파일로 (UTF-8, 바이트 순서 표시로 시작)");
+    export_->add_option("--from", fromText_, "시작일 YYYY-MM-DD (기본: 이번 달 1일)");
+    export_->add_option("--to", toText_, "종료일 YYYY-MM-DD (기본: 이번 달 말일)");
+    export_->add_flag("--no-basic", noBasic_, "\"1. 기본 조회\" 없이 (머리와 끝만)");
+    export_->add_flag("--no-colours", noColours_, "배경색 없이");
+    export_->add_option("-o,--output", output_,
+                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력)");
+    export_->add_flag("--json", options.json, "결과를 JSON으로 출력");
+}
+
+void ExportCommands::Check() {
+    // As in the dialog, a start after the end is no error: the table then lists nothing.
+    if (fromText_) from_ = ParseIsoDate(*fromText_);
+    if (toText_) to_ = ParseIsoDate(*toText_);
+    if (output_ && output_->empty()) throw CliError{"-o에 파일을 주십시오"};
+}
+
+int ExportCommands::Run(Runner& runner) {
+    CLedgerApp& app = runner.app();
+    const Date today = app.Today();
+    HtmlExportOptions options;
+    HtmlExport::MonthOf(today, options.from, options.to);
+    if (from_) options.from = *from_;
+    if (to_) options.to = *to_;
+    options.basicList = !noBasic_;
+    options.colours = !noColours_;
+    const std::string page = HtmlExport::Page(app.entries, options);
+
+    if (output_ && *output_ == "-") {
+        runner.out().write(page.data(), std::streamsize(page.size()));
+        runner.out().flush();
+        return runner.out() ? 0 : runner.Fail(HtmlExport::kCannotWrite);
+    }
+    const std::filesystem::path file =
+        output_ ? std::filesystem::path(*output_)
+                : std::filesystem::path(platform::ToUtf8(
+                      HtmlExport::SuggestedPath(app.settings.dataPath, today, app.exportCounter)));
+    if (HtmlExport::WriteFile(file, page) != HtmlExport::WriteResult::Written) {
+        return runner.Fail(platform::ToUtf8(HtmlExport::kCannotWrite) + ": " + file.string());
+    }
+    const std::size_t entries = HtmlExport::EntriesIn(app.entries, options);
+    if (runner.json()) {
+        ChunkedOut chunks(runner.out());
+        JsonWriter json(chunks.text());
+        json.Object()
+            .Field("file", file.string())
+            .Field("from", IsoDate(options.from))
+            .Field("to", IsoDate(options.to))
+            .Field("entries", entries)
+            .Field("bytes", page.size())
+            .End();
+        chunks.text() += '\n';
+        return 0;
+    }
+    runner.out() << platform::ToUtf8(HtmlExport::kDone) << ": " << ShownText(file.string()) << " ("
+                 << IsoDate(options.from) << " ~ " << IsoDate(options.to) << ", " << entries
+                 << "건)\n";
+    return 0;
+}
+
+}  // namespace kov::cli

@@ -1,0 +1,27 @@
+#pragma once
+// `export`: the entries of a date range written as the HTML page the export dialog writes,
+// with the dialog's range and file name unless told otherwise. The ledger is only read.
+#include <optional>
+#include <string>
+
+#include "cli/CommandGroup.h"
+
+namespace kov::cli {
+
+class ExportCommands final : public CommandGroup {
+public:
+    void Define(CLI::App& cli, Options& options) override;
+    bool Chosen() const override { return export_->parsed(); }
+    void Check() override;
+    int Run(Runner& runner) override;
+    Access access() const override { return Access::Read; }
+
+private:
+    CLI::App* export_ = nullptr;
+    std::optional<std::string> fromText_, toText_, output_;
+    std::optional<Date> from_, to_;
+    bool noBasic_ = false;
+    bool noColours_ = false;
+};
+
+}  // namespace kov::cli

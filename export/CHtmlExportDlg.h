@@ -1,0 +1,40 @@
+#pragma once
+// "HTML 출력": the output file, the range and the sections of the HTML export; 내보내기 writes
+// the page (model/HtmlExport) and leaves the dialog up, with the next file name suggested.
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/CLedgerApp.h"
+#include "model/HtmlExport.h"
+#include "ui/CDialog.h"
+#include "ui_dialog429.h"
+
+namespace kov {
+
+class CHtmlExportDlg : public ui::CFormDialog<Ui::Dialog429> {
+    Q_OBJECT
+public:
+    // Runs the folder chooser over parent: the chosen folder ending in "/", or nothing when it
+    // was cancelled. The chooser belongs to the shell, which opens this dialog.
+    using FolderChooser = std::function<std::optional<QString>(QWidget* parent)>;
+
+    CHtmlExportDlg(CLedgerApp& app, FolderChooser chooseFolder, QWidget* parent = nullptr);
+
+    // What 내보내기 would write now: the range and the sections as the controls show them.
+    HtmlExportOptions options() const;
+
+protected:
+    void OnInitDialog() override;
+    void OnCommand(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void chooseFolder();
+    void exportPage();
+
+    CLedgerApp& app_;
+    FolderChooser chooseFolder_;
+};
+
+}  // namespace kov

@@ -1,0 +1,202 @@
+#include "model/HtmlExport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/Text.h"
+#include "support/TestSupport.h"
+#include "tests/core/LedgerBuilder.h"
+#include "tests/model/HtmlExportSample.h"
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EntryMaker;
+
+constexpr Date kJuly1{2006, 7, 1};
+constexpr Date kJuly31{2006, 7, 31};
+
+std::string Fixture(const char* name) {
+    return test::ReadText(fs::path(KOVARIN_TEST_FIXTURES) / "html-export" / name);
+}
+
+std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
+
+// The pages against hand-written files: every kind and subKind that changes a cell, without
+// colours, without the basic list, an empty range and a range whose start is after its end.
+TEST(HtmlExportTest, PagesAreTheExpectedBytes) {
+    const LedgerCollections ledger = test::HtmlExportSample();
+    struct Case {
+        const char* name;
+        HtmlExportOptions options;
+        const char* expected;
+        std::size_t entries;
+    } cases[] = {
+        {"every kind, colours", {kJuly1, kJuly31, true, true}, "basic.html", 22},
+        {"no colours", {kJuly1, kJuly31, true, false}, "plain.html", 22},
+        {"basic list off", {kJuly1, kJuly31, false, true}, "headonly.html", 0},
+        {"empty range", {{2006, 8, 2}, {2006, 8, 31}, true, true}, "empty.html", 0},
+        {"from after to", {kJuly31, kJuly1, true, true}, "reversed.html", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HtmlExport::Page(ledger.entries, c.options), Fixture(c.expected));
+        EXPECT_EQ(HtmlExport::EntriesIn(ledger.entries, c.options), c.entries);
+    }
+}
+
+TEST(HtmlExportTest, UserTextIsEscapedInEveryCell) {
+    const std::u16string hostile = u"<script>&amp;\"";  // fits every field but the short names
+    const std::string escaped = "&lt;script&gt;&amp;amp;&quot;";
+    const std::u16string shortText = u"<i>&\"";
+    const std::string shortEscaped = "&lt;i&gt;&amp;&quot;";
+    struct Case {
+        const char* name;
+        DatRecord entry;
+        int cell;  // 0-based
+        std::string content;
+    } cases[] = {
+        {"category", EntryMaker(kCash, 1, 1, kJuly1).Category(hostile), 2, escaped},
+        {"place", EntryMaker(kCash, 1, 1, kJuly1).Place(hostile), 3, escaped},
+        {"memo", EntryMaker(kCash, 1, 1, kJuly1).Memo(test::kHostileMemo), 4,
+         "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"},
+        {"card name", EntryMaker(kCard, 0, 1, kJuly1).Card(u"<b>&\"").Instalments(0x83), 8,
+         "&lt;b&gt;&amp;&quot;<BR>무 3개월"},
+        {"account of a deposit with memo",
+         EntryMaker(kAccount, 0, 1, kJuly1).Memo(u"x").Account(shortText).Fee(10), 8,
+         shortEscaped + "<BR>수:10"},
+        {"account of a withdrawal without memo",
+         EntryMaker(kAccount, 1, 1, kJuly1).Account(shortText), 4, "출금:" + shortEscaped},
+        {"both accounts of a transfer",
+         EntryMaker(kAccount, 2, 1, kJuly1).Account(shortText).ToAccount(u"</TD>"), 4,
+         "이체:" + shortEscaped + "-&lt;/TD&gt;"},
+        {"counterpart and memo of a lend",
+         EntryMaker(kLoan, 0, 1, kJuly1).Counterpart(test::kHostileName).Memo(u"<p>\""), 4,
+         "대출:&lt;script&gt;&amp;amp;:&lt;p&gt;&quot;"},
+        {"counterpart of a repay", EntryMaker(kLoan, 3, 1, kJuly1).Counterpart(test::kHostileName),
+         4, "상환미완료:&lt;script&gt;&amp;amp;"},
+        {"account of a loan by account",
+         EntryMaker(kLoan, 1, 1, kJuly1).Medium(1).Account(shortText).Fee(20), 8,
+         shortEscaped + "<BR>수:20"},
+    };
+    const std::regex cell("<TD [^>]*>([^\n]*)</TD>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Contribution totals;
+        const std::string piece = Utf8(HtmlExport::EntryPiece(c.entry, true, totals));
+        std::vector<std::string> cells;
+        for (auto it = std::sregex_iterator(piece.begin(), piece.end(), cell);
+             it != std::sregex_iterator(); ++it) {
+            std::string content = (*it)[1];
+            if (const auto end = content.find("</TD>"); end != std::string::npos)
+                content.resize(end);
+            cells.push_back(content);
+        }
+        ASSERT_EQ(cells.size(), 9u) << piece;
+        EXPECT_EQ(cells[std::size_t(c.cell)], c.content);
+    }
+}
+
+// Whatever the ledger holds, the page has only the template's tags and attributes.
+TEST(HtmlExportTest, HostileLedgerAddsNoElementOrAttribute) {
+    const LedgerCollections ledger = test::HostileLedger();
+    const std::string page = HtmlExport::Page(ledger.entries, {kJuly1, kJuly31, true, true});
+    const std::set<std::string> tags = {"html",  "head",  "title", "body", "font", "br",
+                                        "style", "table", "tbody", "tr",   "td"};
+    const std::set<std::string> attributes = {"bgcolor", "size",        "face",        "type",
+                                              "class",   "cellspacing", "cellpadding", "align",
+                                              "border",  "width"};
+    const std::regex tag("<(/?)([A-Za-z]+)([^>]*)>");
+    const std::regex attribute("([A-Za-z]+)=(\"[^\"]*\"|[^ >]*)");
+    int cells = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), tag);
+         it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[2];
+        for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(tags.count(name)) << name;
+        if (name == "td" && (*it)[1].length() == 0) ++cells;
+        const std::string rest = (*it)[3];
+        for (auto a = std::sregex_iterator(rest.begin(), rest.end(), attribute);
+             a != std::sregex_iterator(); ++a) {
+            std::string key = (*a)[1];
+            for (char& ch : key) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(attributes.count(key)) << key;
+        }
+    }
+    EXPECT_EQ(cells, 9 * (7 + 2));
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_EQ(page.find("<svg"), std::string::npos);
+}
+
+TEST(HtmlExportTest, SuggestedNamesAndTheirCounter) {
+    EXPECT_EQ(HtmlExport::SuggestedPath(u"/home/a/Kovarin", {2006, 7, 12}, 0),
+              u"/home/a/Kovarin/kv2006712_0.html");
+    EXPECT_EQ(HtmlExport::SuggestedPath(u"", {2006, 12, 25}, 3), u"/kv20061225_3.html");
+
+    struct Case {
+        const char* name;
+        std::u16string path;
+        bool advanced;
+        std::u16string next;
+    } cases[] = {
+        {"suggested name", u"/d/kv2006712_0.html", true, u"/d/kv2006712_5.html"},
+        {"typed name with a mark", u"/d/my_report.htm", true, u"/d/my_5.html"},
+        {"no mark", u"/d/report.html", false, u"/d/report.html"},
+        // The mark of a folder is no mark of the file: renaming there would write elsewhere.
+        {"mark only in the folder", u"/my_files/report.html", false, u"/my_files/report.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string path = c.path;
+        int counter = 4;
+        EXPECT_EQ(HtmlExport::AdvancePath(path, counter), c.advanced);
+        EXPECT_EQ(path, c.next);
+        EXPECT_EQ(counter, c.advanced ? 5 : 4);
+    }
+
+    Date from, to;
+    HtmlExport::MonthOf({2008, 2, 12}, from, to);
+    EXPECT_EQ(from, (Date{2008, 2, 1}));
+    EXPECT_EQ(to, (Date{2008, 2, 29}));
+    HtmlExport::MonthOf({2006, 12, 31}, from, to);
+    EXPECT_EQ(from, (Date{2006, 12, 1}));
+    EXPECT_EQ(to, (Date{2006, 12, 31}));
+}
+
+TEST(HtmlExportTest, WritesWholeFilesOwnerOnlyAndRefusesFolders) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "page.html";
+    ASSERT_EQ(HtmlExport::WriteFile(file, "new"), HtmlExport::WriteResult::Written);
+    EXPECT_EQ(test::ReadText(file), "new");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // Replaced whole, and a refused write leaves the old file as it was.
+    ASSERT_EQ(HtmlExport::WriteFile(file, "newer"), HtmlExport::WriteResult::Written);
+    EXPECT_EQ(test::ReadText(file), "newer");
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(HtmlExport::WriteFile(file, "lost"), HtmlExport::WriteResult::CannotWrite);
+    EXPECT_EQ(test::ReadText(file), "newer");
+    test::WriteBytes(dir.path() / "afile", {1});
+    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "afile" / "x.html", "x"),
+              HtmlExport::WriteResult::CannotWrite);
+    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "missing" / "x.html", "x"),
+              HtmlExport::WriteResult::CannotWrite);
+
+    for (const fs::path& folder : {fs::path(), dir.path(), fs::path(dir.path().string() + "/"),
+                                   dir.path() / ".", dir.path() / ".."}) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(HtmlExport::WriteFile(folder, "x"), HtmlExport::WriteResult::NoFileName);
+    }
+    EXPECT_EQ(fs::directory_entry(dir.path()).is_directory(), true);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+}  // namespace
+}  // namespace kov
