@@ -10,6 +10,7 @@
 #include "cli/InfoCommands.h"
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/ReportViewCommands.h"
 #include "cli/Runner.h"
 #include "cli/SettingsReset.h"
 
@@ -47,11 +48,13 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     InfoCommands info;
     EntryCommands entries;
     ReportCommands reports;
+    ReportViewCommands reportViews;
     RegisterCommands registers;
     BackupCommands backups;
     SettingsReset reset;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups, &reset};
+    CommandGroup* const groups[] = {&info,      &entries, &reports, &reportViews,
+                                    &registers, &backups, &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {
