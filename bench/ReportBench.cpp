@@ -1,6 +1,6 @@
 // The asset report and the settlement report at 100k and 1M entries, each set beside the time
 // to fread the same Money.Dat into one buffer (counter x_fread; a summary follows the run).
-// Goal: each report within 3 freads. The report date is the newest entry's day, so that the
+// Goal: each report within 3 freads. The reports fall in the newest entry's month, so that the
 // whole ledger is replayed and the billing table holds recent purchases.
 #include <benchmark/benchmark.h>
 
@@ -59,8 +59,10 @@ void RunReport(benchmark::State& state, const char* row, Op op) {
 
 void BM_AssetReport(benchmark::State& state) {
     RunReport(state, "asset report", [](CLedgerApp& app) {
+        // Mid-month, so that the quarter has payments still to come.
+        const Date newest = EntryDate(app.entries.back());
         const AssetReport r =
-            BuildAssetReport(app, EntryDate(app.entries.back()), AssetPeriod::Quarter);
+            BuildAssetReport(app, {newest.year, newest.month, 15}, AssetPeriod::Quarter);
         benchmark::DoNotOptimize(r.totalAssets);
         return r.balances.size() > 1 && r.dueCardPayments != 0;
     });

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <list>
 
+#include "core/Billing.h"
 #include "core/EntryKinds.h"
 
 namespace kov {
@@ -24,6 +25,17 @@ int Weekday(const Date& date) {
                                           std::chrono::month{unsigned(date.month)},
                                           std::chrono::day{unsigned(date.day)}};
     return int(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
+}
+
+int MonthIndex(int year, int month) { return year * 12 + month - 1; }
+
+// False when no instalment of the purchase can fall in a billing table that starts with the
+// month of index first: its last instalment is billed as of a day in month date + billShift
+// + n - 1, and the table's earliest period starts two months before its first month. Billing
+// it would find no month; skipping spares the walk for every old purchase of a long ledger.
+bool MayReachBilling(const DatRecord& e, int first) {
+    const int last = MonthIndex(e.year, e.month) + e.billShift + InstalmentCount(e) - 1;
+    return last >= first - 2;
 }
 
 // Label, change with its icon, amount.
@@ -76,6 +88,7 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     Date lastMonth = date;
     AddMonths(lastMonth, 3, 1);
     app.BuildBilling(date, lastMonth);
+    const int firstBilled = MonthIndex(date.year, date.month);
 
     // Working copies with every balance 0; the snapshot has a place for every account, however
     // many the register holds.
@@ -98,7 +111,7 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
         CLedgerApp::EntryContribution(e, running);
         CLedgerApp::ApplyAccountEffect(e, 0, accounts);
         app.ApplyCheckCardEffect(e, 0, accounts);
-        if (e.kind == kCard) {
+        if (e.kind == kCard && MayReachBilling(e, firstBilled)) {
             // A copy: the report writes no bill date into the ledger.
             DatRecord copy = e;
             app.BillEntry(copy, 0);

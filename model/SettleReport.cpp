@@ -61,24 +61,60 @@ void Classify(const CLedgerApp& app, const DatRecord& e, SettleTotals& totals) {
     }
 }
 
-// The largest category of the month's list and its sum in the month before.
+// The largest category of the month and its sum in the month before.
 struct TopCategory {
     std::u16string label = u" ";
     std::int64_t current = 0;
     std::int64_t previous = 0;
 };
 
-TopCategory TopOf(const std::vector<CategoryShare>& current,
-                  const std::vector<CategoryShare>& previous) {
-    TopCategory top;
-    if (current.empty()) return top;
-    top.label += current.front().name;
-    top.current = current.front().sum;
-    const auto same = std::find_if(previous.begin(), previous.end(), [&](const CategoryShare& s) {
-        return s.name == current.front().name;
-    });
-    if (same != previous.end()) top.previous = same->sum;
-    return top;
+// A node of the category summary over both months, summed per month.
+struct NodeSums {
+    const CategorySum* node = nullptr;
+    std::int64_t current = 0, previous = 0;
+    bool inCurrent = false, inPrevious = false;
+};
+
+// What the first items of the two months' category shares give: the month's largest income
+// and expense category (the first in summary order of the largest sum) and the sum of the
+// item of its name among the month before's shares of its kind (again the first of the
+// largest). One summary over both months serves for the two a summary each would cost.
+void TopCategories(CLedgerApp& app, const SettlePeriod& cur, const SettlePeriod& prev,
+                   TopCategory& income, TopCategory& expense) {
+    app.SumCategories(prev.first, cur.last, kAllKinds);
+    std::vector<NodeSums> sums;
+    for (const CategorySum& node : app.categorySums) {
+        NodeSums s;
+        s.node = &node;
+        for (const CategoryItem& item : node.entries) {
+            const Date day = EntryDate(*item.entry);
+            // A day both periods hold (start day 29 or 30 in February) counts in both.
+            if (InPeriod(day, cur)) s.current += item.amount, s.inCurrent = true;
+            if (InPeriod(day, prev)) s.previous += item.amount, s.inPrevious = true;
+        }
+        sums.push_back(s);
+    }
+    for (const bool isExpense : {false, true}) {
+        const auto ofKind = [&](const NodeSums& s) {
+            return (s.node->isExpense != 0) == isExpense;
+        };
+        const NodeSums* top = nullptr;
+        for (const NodeSums& s : sums) {
+            if (ofKind(s) && s.inCurrent && (!top || s.current > top->current)) top = &s;
+        }
+        if (top == nullptr) continue;  // none of that kind this month: " " and 0
+        TopCategory& result = isExpense ? expense : income;
+        result.label += top->node->name;
+        result.current = top->current;
+        const NodeSums* same = nullptr;
+        for (const NodeSums& s : sums) {
+            if (ofKind(s) && s.inPrevious && s.node->name == top->node->name &&
+                (!same || s.previous > same->previous)) {
+                same = &s;
+            }
+        }
+        if (same != nullptr) result.previous = same->previous;
+    }
 }
 
 std::u16string DayText(const Date& d) {
@@ -208,11 +244,8 @@ SettleReport BuildSettleReport(CLedgerApp& app, const SettleMonth& month, int st
     report.currentOpening = currentOpening.total;
     report.closing = closing.total;
 
-    std::vector<CategoryShare> curIncome, curExpense, prevIncome, prevExpense;
-    app.CategoryShares(cur.first, cur.last, kAllKinds, curIncome, curExpense);
-    app.CategoryShares(prev.first, prev.last, kAllKinds, prevIncome, prevExpense);
-    const TopCategory topIncome = TopOf(curIncome, prevIncome);
-    const TopCategory topExpense = TopOf(curExpense, prevExpense);
+    TopCategory topIncome, topExpense;
+    TopCategories(app, cur, prev, topIncome, topExpense);
 
     const SettleTotals& c = report.currentTotals;
     const SettleTotals& p = report.previousTotals;

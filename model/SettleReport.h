@@ -6,7 +6,7 @@
 // and colours as the screen shows them; the command line prints the same.
 //
 // The ledger is replayed on copies of the accounts; entries, accounts and cards are not
-// touched. The application object's category summary is rebuilt (for the two months).
+// touched. The application object's category summary is rebuilt (over the two months).
 #include <array>
 #include <cstdint>
 #include <string>

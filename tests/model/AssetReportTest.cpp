@@ -217,6 +217,28 @@ TEST_F(AssetReportTest, InstalmentsDueUpToTheHorizonAreTheExpectedExpense) {
                           .Instalments(3)));
 }
 
+// Bought on 2 July 2005 in twelve instalments of 20,000, first paid on 25 July 2005: the
+// eleventh falls on 25 May 2006, the twelfth on 25 June. One bought in May 2005 is paid off by
+// April 2006. 후불 pays on the 1st for the 15th to the 14th two months before: a purchase of
+// 20 February moved two billing months later is paid on 1 June.
+TEST_F(AssetReportTest, ALongRunningInstalmentStillCounts) {
+    app.cards = {MakeCard(u"신용", 0, 25, 9, 8, 9, 8), MakeCard(u"후불", 0, 1, 15, 14, 15, 14)};
+    app.entries = {
+        EntryMaker(kCard, 0, 240000, {2005, 5, 2}).Card(u"신용").Category(u"식비").Instalments(12),
+        EntryMaker(kCard, 0, 240000, {2005, 7, 2}).Card(u"신용").Category(u"식비").Instalments(12),
+        // Moved a billing month later: its last instalment falls on 25 July.
+        EntryMaker(kCard, 0, 120000, {2005, 8, 2})
+            .Card(u"신용")
+            .Category(u"식비")
+            .Instalments(12)
+            .Shift(1),
+        EntryMaker(kCard, 0, 50000, {2006, 2, 20}).Card(u"후불").Category(u"식비").Shift(2),
+    };
+    EXPECT_EQ(Report({2006, 5, 20}, AssetPeriod::Month).dueCardPayments, 20000 + 10000);
+    EXPECT_EQ(Report({2006, 5, 20}, AssetPeriod::Quarter).dueCardPayments, 40000 + 20000 + 50000);
+    EXPECT_EQ(Report({2006, 7, 20}, AssetPeriod::Month).dueCardPayments, 10000);
+}
+
 TEST_F(AssetReportTest, NineRowsNarrowTheColumnsAndTheNinthAccountTakesTheFirstIcon) {
     const struct {
         const char* name;

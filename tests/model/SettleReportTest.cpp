@@ -246,6 +246,35 @@ TEST_F(SettleReportTest, TheStoredAccountsAndEntriesStayAsTheyWere) {
     EXPECT_EQ(app.accounts.back().balance, 800000);
 }
 
+// Rows 1 and 3 as the first items of each month's category shares give them.
+void ExpectTopCategories(CLedgerApp& app, const SettleReport& r) {
+    std::vector<CategoryShare> income, expense, previousIncome, previousExpense;
+    app.CategoryShares(r.current.first, r.current.last, 15, income, expense);
+    app.CategoryShares(r.previous.first, r.previous.last, 15, previousIncome, previousExpense);
+    const std::pair<const std::vector<CategoryShare>*, const std::vector<CategoryShare>*> lists[] =
+        {{&income, &previousIncome}, {&expense, &previousExpense}};
+    const std::size_t rows[] = {kRowTopIncome, kRowTopExpense};
+    for (int k = 0; k < 2; ++k) {
+        const auto& [current, previous] = lists[k];
+        std::u16string label = u" ";
+        std::int64_t now = 0, before = 0;
+        if (!current->empty()) {
+            label += current->front().name;
+            now = current->front().sum;
+            for (const CategoryShare& s : *previous) {
+                if (s.name == current->front().name) {
+                    before = s.sum;
+                    break;
+                }
+            }
+        }
+        const SettleRow& row = r.rows[rows[k]];
+        EXPECT_EQ(Utf8(row.label), Utf8(label));
+        EXPECT_EQ(row.figureValue, now);
+        EXPECT_EQ(row.changeValue, now - before);
+    }
+}
+
 // A random ledger of the entries whose money the reconciliation follows: closing = carried
 // over + result - card payments - moved + credit purchases + loans, for every start day and
 // month whose period does not share its first day with the month before.
@@ -263,7 +292,8 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
         test::TestLedger ledger;
         CLedgerApp& app = *ledger;
         app.incomeCategories.names = {u"급여", u"수당"};
-        app.expenseCategories.names = {u"식비", u"교통비", u"통신비"};
+        // A category named like the bank fees: the summary then has two nodes of that name.
+        app.expenseCategories.names = {u"식비", u"교통비", u"통신비", std::u16string(kBankFee)};
         const std::u16string names[] = {u"국민", u"우리", u"적금", u"펀드"};
         const int inTotal[] = {1, 1, 0, int(random() % 2)};
         for (int i = 0; i < 4; ++i) app.accounts.push_back(MakeAccount(names[i], 0, inTotal[i]));
@@ -279,10 +309,12 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
         for (int n = 0; n < 300; ++n) {
             const Date day = NormalizeDate(2006, 1, 1 + pick(365));
             switch (pick(8)) {
-                case 0:
-                    made.push_back(EntryMaker(kCash, pick(2), amount(), day)
-                                       .Category(pick(2) ? u"급여" : u"식비"));
+                case 0: {
+                    const std::u16string_view categories[] = {u"급여", u"수당", u"식비"};
+                    made.push_back(
+                        EntryMaker(kCash, pick(2), amount(), day).Category(categories[pick(3)]));
                     break;
+                }
                 case 1:
                     made.push_back(
                         CardEntry(u"신용", pick(3) ? u"교통비" : kCashService, amount(), day)
@@ -300,9 +332,9 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
                             .Fee(pick(3) * 500));
                     break;
                 case 4: {
-                    const std::u16string_view categories[] = {u"통신비", kCashWithdraw,
+                    const std::u16string_view categories[] = {u"통신비", kBankFee, kCashWithdraw,
                                                               kCardPayment};
-                    made.push_back(AccountEntry(1, categories[pick(3)], account(), amount(), day)
+                    made.push_back(AccountEntry(1, categories[pick(4)], account(), amount(), day)
                                        .Fee(pick(3) * 500));
                     break;
                 }
@@ -333,6 +365,7 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
         for (int startDay = 1; startDay <= 30; ++startDay) {
             for (int month = 2; month <= 12; ++month) {
                 const SettleReport r = BuildSettleReport(app, {2006, month}, startDay);
+                ExpectTopCategories(app, r);
                 if (r.previous.last >= r.current.first) continue;  // the shared day
                 const SettleTotals& t = r.currentTotals;
                 const std::int64_t result = t.income - t.expense;
