@@ -185,6 +185,61 @@ TEST_F(SettleReportTest, TheElevenRowsOfAMonth) {
                   });
 }
 
+// One more entry inside May: what it adds to each row's figure, and how that row shows it.
+TEST_F(SettleReportTest, WhatOneEntryAddsToTheRows) {
+    const SettleReport before = BuildSettleReport(app, {2006, 5}, 1);
+    const struct {
+        const char* name;
+        DatRecord entry;
+        std::array<std::int64_t, kSettleRowCount> added;
+        std::size_t shownRow;
+        const char* shown;
+    } cases[] = {
+        {"credit purchase",
+         CardEntry(u"신용", u"교통비", 50000, {2006, 5, 20}),
+         {0, 0, 50000, 50000, -50000, 0, 0, 0, 50000, 0, 0},
+         kRowCreditPurchases,
+         "+100,000"},
+        {"card payment",
+         AccountEntry(1, kCardPayment, u"국민", 60000, {2006, 5, 26}),
+         {0, 0, 0, 0, 0, 0, 60000, 0, 0, 0, -60000},
+         kRowCardPayments,
+         "-100,000"},
+        {"cash lend",
+         EntryMaker(kLoan, 0, 100000, {2006, 5, 27}).Counterpart(u"김철수"),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, -100000, -100000},
+         kRowLoans,
+         "-200,000"},
+        {"cash borrowed",
+         EntryMaker(kLoan, 1, 30000, {2006, 5, 27}).Counterpart(u"김철수"),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 30000, 30000},
+         kRowLoans,
+         "-70,000"},
+        {"loan in kind",
+         EntryMaker(kLoan, 0, 30000, {2006, 5, 27}).Medium(2),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         kRowLoans,
+         "-100,000"},
+        {"cancelled purchase",
+         CardEntry(u"신용", u"식비", 50000, {2006, 5, 20}).Cancelled(),
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         kRowCreditPurchases,
+         "+50,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = app.entries.begin();
+        while (at != app.entries.end() && EntryDate(*at) <= EntryDate(c.entry)) ++at;
+        const auto added = app.entries.insert(at, c.entry);
+        const SettleReport after = BuildSettleReport(app, {2006, 5}, 1);
+        app.entries.erase(added);
+        for (std::size_t i = 0; i < kSettleRowCount; ++i) {
+            EXPECT_EQ(after.rows[i].figureValue - before.rows[i].figureValue, c.added[i]) << i;
+        }
+        EXPECT_EQ(Utf8(after.rows[c.shownRow].figure), c.shown);
+    }
+}
+
 TEST_F(SettleReportTest, ColoursOfTheRows) {
     const SettleReport r = BuildSettleReport(app, {2006, 5}, 1);
     const Rgb grey{128, 128, 128};
