@@ -153,8 +153,8 @@ int ReportViewCommands::Assets(Runner& runner) {
 int ReportViewCommands::Settlement(Runner& runner) {
     CLedgerApp& app = runner.app();
     const int startDay = SettleStartDay(app.settings.viewSettleStartDay);
-    const SettleMonth month = month_ ? SettleMonth{month_->year, month_->month}
-                                     : InitialSettleMonth(app.Today(), startDay);
+    const SettleMonth month =
+        month_ ? SettleMonth{month_->year, month_->month} : OpeningSettleMonth(app);
     const SettleReport r = BuildSettleReport(app, month, startDay);
     std::ostream& out = runner.out();
     if (runner.json()) {

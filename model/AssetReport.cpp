@@ -27,14 +27,15 @@ int Weekday(const Date& date) {
     return int(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
 }
 
-int MonthIndex(int year, int month) { return year * 12 + month - 1; }
+// In 64 bits: a damaged record may hold any year.
+std::int64_t MonthIndex(std::int64_t year, std::int64_t month) { return year * 12 + month - 1; }
 
 // False when no instalment of the purchase can fall in a billing table that starts with the
 // month of index first: its last instalment is billed as of a day in month date + billShift
 // + n - 1, and the table's earliest period starts two months before its first month. Billing
 // it would find no month; skipping spares the walk for every old purchase of a long ledger.
-bool MayReachBilling(const DatRecord& e, int first) {
-    const int last = MonthIndex(e.year, e.month) + e.billShift + InstalmentCount(e) - 1;
+bool MayReachBilling(const DatRecord& e, std::int64_t first) {
+    const std::int64_t last = MonthIndex(e.year, e.month) + e.billShift + InstalmentCount(e) - 1;
     return last >= first - 2;
 }
 
@@ -81,6 +82,9 @@ Date AssetHorizon(const Date& date, AssetPeriod period) {
 AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod period) {
     AssetReport report;
     report.date = date;
+    // A combo index that is none of the three words counts as its default.
+    if (int(period) < 0 || std::size_t(period) >= kAssetPeriodWords.size())
+        period = AssetPeriod::Month;
     report.period = period;
     report.compareDate = AssetCompareDate(date, period);
     report.horizon = AssetHorizon(date, period);
@@ -88,7 +92,7 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     Date lastMonth = date;
     AddMonths(lastMonth, 3, 1);
     app.BuildBilling(date, lastMonth);
-    const int firstBilled = MonthIndex(date.year, date.month);
+    const std::int64_t firstBilled = MonthIndex(date.year, date.month);
 
     // Working copies with every balance 0; the snapshot has a place for every account, however
     // many the register holds.

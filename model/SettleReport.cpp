@@ -172,6 +172,10 @@ SettleMonth InitialSettleMonth(const Date& today, int startDay) {
     return today.day < SettleStartDay(startDay) ? PreviousSettleMonth(month) : month;
 }
 
+SettleMonth OpeningSettleMonth(const CLedgerApp& app) {
+    return InitialSettleMonth(app.Today(), app.settings.viewSettleStartDay);
+}
+
 std::array<int, 5> SettleYears(const Date& today) {
     std::array<int, 5> years{};
     for (int i = 0; i < 5; ++i) years[std::size_t(i)] = today.year - i;

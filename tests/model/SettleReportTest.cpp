@@ -76,6 +76,13 @@ TEST(SettlePeriods, TheMonthSelectedWhenTheScreenOpens) {
             << c.today.year << "/" << c.today.month << "/" << c.today.day << " " << c.startDay;
     }
     EXPECT_EQ(SettleYears({2006, 6, 10}), (std::array<int, 5>{2006, 2005, 2004, 2003, 2002}));
+
+    // The application object's day (17 May 2006) and start day.
+    test::TestLedger ledger;
+    ledger->settings.viewSettleStartDay = 25;
+    EXPECT_EQ(OpeningSettleMonth(*ledger), (SettleMonth{2006, 4}));
+    ledger->settings.viewSettleStartDay = 17;
+    EXPECT_EQ(OpeningSettleMonth(*ledger), (SettleMonth{2006, 5}));
 }
 
 TEST(SettleCells, SignRules) {
