@@ -11,6 +11,7 @@
 #include "cli/InfoCommands.h"
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/ReportViewCommands.h"
 #include "cli/Runner.h"
 #include "cli/SettingsReset.h"
 
@@ -48,13 +49,14 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     InfoCommands info;
     EntryCommands entries;
     ReportCommands reports;
+    ReportViewCommands reportViews;
     RegisterCommands registers;
     BackupCommands backups;
     ExportCommands exports;
     SettingsReset reset;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info,    &entries, &reports, &registers,
-                                    &backups, &exports, &reset};
+    CommandGroup* const groups[] = {&info,      &entries, &reports, &reportViews,
+                                    &registers, &backups, &exports, &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {

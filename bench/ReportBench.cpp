@@ -1,0 +1,118 @@
+// The asset report and the settlement report at 100k and 1M entries, each set beside the time
+// to fread the same Money.Dat into one buffer (counter x_fread; a summary follows the run).
+// Goal: each report within 3 freads. The reports fall in the newest entry's month, so that the
+// whole ledger is replayed and the billing table holds recent purchases.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/BenchLedger.h"
+#include "core/CLedgerApp.h"
+#include "model/AssetReport.h"
+#include "model/SettleReport.h"
+#include "platform/Text.h"
+
+namespace {
+
+using namespace kov;
+using namespace kov::bench;
+
+constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
+constexpr double kGoal = 3.0;
+
+struct Started {
+    AppParts parts;
+    std::unique_ptr<CLedgerApp> app;
+};
+
+// One started ledger per size, kept for every run; nullptr (benchmark skipped) when start-up
+// fails.
+CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
+    static std::map<int, std::unique_ptr<Started>> started;
+    auto& ledger = started[entries];
+    if (!ledger) {
+        Workspace& w = Workspace::Get();
+        w.Ensure(entries);
+        ledger = std::make_unique<Started>();
+        ledger->app = NewApp(ledger->parts);
+        if (ledger->app->StartUp(platform::FromUtf8(w.Folder(entries).string())) != 0) {
+            ledger.reset();
+        }
+    }
+    if (!ledger) state.SkipWithError("start-up failed");
+    return ledger ? ledger->app.get() : nullptr;
+}
+
+template <typename Op>
+void RunReport(benchmark::State& state, const char* row, Op op) {
+    const int entries = int(state.range(0));
+    CLedgerApp* app = LedgerOf(state, entries);
+    if (!app) return;
+    const Memory m = MemoryArg(state);
+    RunTimed(state, std::string(row) + " " + Name(m), Workspace::Get().DataFile(entries), m,
+             [&] { return TimeOne(state, "empty report", [&] { return op(*app); }); });
+}
+
+void BM_AssetReport(benchmark::State& state) {
+    RunReport(state, "asset report", [](CLedgerApp& app) {
+        // Mid-month, so that the quarter has payments still to come.
+        const Date newest = EntryDate(app.entries.back());
+        const AssetReport r =
+            BuildAssetReport(app, {newest.year, newest.month, 15}, AssetPeriod::Quarter);
+        benchmark::DoNotOptimize(r.totalAssets);
+        return r.balances.size() > 1 && r.dueCardPayments != 0;
+    });
+}
+
+void BM_SettleReport(benchmark::State& state) {
+    RunReport(state, "settlement report", [](CLedgerApp& app) {
+        const Date newest = EntryDate(app.entries.back());
+        const SettleReport r = BuildSettleReport(app, InitialSettleMonth(newest, 25), 25);
+        benchmark::DoNotOptimize(r.closing);
+        return r.currentTotals.expense != 0;
+    });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int warm : {1, 0}) {
+        for (int n : kSizes) b->Args({n, warm});
+    }
+    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_AssetReport)->Apply(Sizes);
+BENCHMARK(BM_SettleReport)->Apply(Sizes);
+
+void PrintSummary() {
+    const auto& res = Results();
+    if (res.empty()) return;
+    std::printf("\nEach report, its time and its multiple of one fread of the same file:\n");
+    std::printf("%-24s", "entries");
+    for (int n : kSizes) std::printf("%22d", n);
+    std::printf("\n");
+    std::string missed;
+    for (const auto& [name, row] : res) {
+        std::printf("%-24s", name.c_str());
+        for (int n : kSizes) {
+            const auto it = row.find(n);
+            if (it == row.end()) {
+                std::printf("%22s", "-");
+                continue;
+            }
+            const double ratio = it->second.op / it->second.fread;
+            std::printf("%11.3f ms %7.2fx", it->second.op * 1e3, ratio);
+            if (ratio > kGoal) missed += " " + name + " at " + std::to_string(n) + ";";
+        }
+        std::printf("\n");
+    }
+    std::printf("goal (<= %.1fx fread): %s%s\n", kGoal,
+                missed.empty() ? "met" : "MISSED:", missed.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return kov::bench::RunBenchmarks(argc, argv, PrintSummary); }

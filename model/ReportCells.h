@@ -1,0 +1,41 @@
+#pragma once
+// What the two report screens share in their lists: the change cell with its increase or
+// decrease icon, and cell colours.
+#include <cstdint>
+#include <string>
+
+namespace kov {
+
+struct Rgb {
+    std::uint8_t r = 255, g = 255, b = 255;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+
+// A change beside its icon: 0 shows "-" and no icon, a rise its amount and the increase icon,
+// a fall its size (no minus sign) and the decrease icon.
+enum class ChangeIcon { None, Increase, Decrease };
+
+struct ChangeCell {
+    std::u16string text;
+    ChangeIcon icon = ChangeIcon::None;
+};
+
+ChangeCell ChangeCellOf(std::int64_t change);
+
+// A cell without an icon.
+inline constexpr int kNoIcon = -1;
+
+// The icon's index in a list's image list.
+inline int IconIndex(ChangeIcon icon, int increase, int decrease) {
+    return icon == ChangeIcon::Increase   ? increase
+           : icon == ChangeIcon::Decrease ? decrease
+                                          : kNoIcon;
+}
+
+// "#rrggbb", as the command line prints a colour.
+std::string HexColour(const Rgb& colour);
+
+}  // namespace kov
