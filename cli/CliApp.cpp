@@ -12,6 +12,7 @@
 #include "cli/ReportCommands.h"
 #include "cli/Runner.h"
 #include "cli/SettingsReset.h"
+#include "cli/ViewCommands.h"
 
 namespace kov::cli {
 namespace {
@@ -50,8 +51,10 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     RegisterCommands registers;
     BackupCommands backups;
     SettingsReset reset;
+    ViewCommands views;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info, &entries, &reports, &registers, &backups, &reset};
+    CommandGroup* const groups[] = {&info,    &entries, &reports, &registers,
+                                    &backups, &reset,   &views};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {
