@@ -1,6 +1,7 @@
 #include "model/CardView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace kov {
@@ -16,6 +17,31 @@ std::u16string StatementHeading(const Date& payDate, std::u16string_view card) {
                           DecimalText(payDate.month) + u"월 " + DecimalText(payDate.day) + u"일 ";
     text += card;
     return text;
+}
+
+// In 64 bits: a damaged record may hold any year.
+std::int64_t MonthIndex(std::int64_t year, std::int64_t month) { return year * 12 + month - 1; }
+
+// The months of the days the table's usage periods cover, first and last: an instalment is
+// billed on the day it falls (the 28th at the latest) in the month of the purchase moved by
+// billShift and by its number, so one whose months all lie outside finds no period.
+struct BilledMonths {
+    std::int64_t first = INT64_MAX;
+    std::int64_t last = INT64_MIN;
+};
+BilledMonths BilledMonthsOf(const std::vector<CardBilling>& billing) {
+    BilledMonths months;
+    for (const CardBilling& card : billing) {
+        for (const BillingPeriod& p : card.billMonths) {
+            for (const Date& start : {p.useStart, p.cashStart}) {
+                months.first = std::min(months.first, MonthIndex(start.year, start.month));
+            }
+            for (const Date& end : {p.useEnd, p.cashEnd}) {
+                months.last = std::max(months.last, MonthIndex(end.year, end.month));
+            }
+        }
+    }
+    return months;
 }
 
 }  // namespace
@@ -69,9 +95,13 @@ void CardView::ByPurchase(CLedgerApp& app, const ViewPeriod& period) {
 
 void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
     app.BuildBilling(period.start, Date{period.end.year, period.end.month, 1});
+    const BilledMonths table = BilledMonthsOf(app.billing);
     for (const DatRecord& e : app.entries) {
-        // Only an active card purchase can be billed; the rest need no copy.
+        // Only an active card purchase can be billed, and only when one of its instalments can
+        // fall into the table: the rest need no copy and no search.
         if (e.kind != kCard || e.cancelled != 0) continue;
+        const std::int64_t first = MonthIndex(e.year, e.month) + e.billShift;
+        if (first > table.last || first + InstalmentCount(e) - 1 < table.first) continue;
         DatRecord copy = e;
         app.BillEntry(copy, 0);
     }

@@ -86,13 +86,15 @@ TEST_F(CardViewTest, ByPurchaseDateListsEachPurchaseOnTwoRows) {
 
 TEST_F(CardViewTest, ByPaymentDateListsStatementsInPayDayOrder) {
     app.entries = {
+        Buy({2006, 3, 20}, u"신한", 1000, u"이월").Shift(2),  // moved into June
         Buy({2006, 5, 10}, u"신한", 100000, u"TV").Instalments(kInterestFree | 3),
         Buy({2006, 5, 12}, u"체크", 30000, u"커피"),    // a check card is never billed
         Buy({2006, 5, 14}, u"신한", 5000).Cancelled(),  // nor a cancelled purchase
         Buy({2006, 5, 20}, u"국민", 20000),
         Buy({2006, 6, 1}, u"신한", 7000, u"커피"),
         Buy({2006, 6, 15}, u"국민", 50000, u"냉장고").Instalments(2),
-        Buy({2006, 9, 1}, u"신한", 1),  // paid after the last month
+        Buy({2006, 9, 1}, u"신한", 1),                         // paid after the last month
+        Buy({2006, 10, 1}, u"신한", 2000, u"당김").Shift(-2),  // moved into August
     };
     const std::vector<test::Bytes> before = EntryBytes();
     ASSERT_EQ(view.Run(app, {2006, 6, 2006, 8}, CardView::kByPayment), 0);
@@ -101,9 +103,10 @@ TEST_F(CardViewTest, ByPaymentDateListsStatementsInPayDayOrder) {
                                                {"", "05.20  마트", "20,000"},
                                                {"", "", "20,000"},
                                                {"", "06년 6월 25일 신한", ""},
+                                               {"", "03.20  이월", "1,000"},
                                                {"", "05.10  TV (무3)", "33,334"},
                                                {"", "06.01  커피", "7,000"},
-                                               {"", "", "40,334"},
+                                               {"", "", "41,334"},
                                                {"", "06년 7월 10일 국민", ""},
                                                {"", "06.15  냉장고 (2)", "25,000"},
                                                {"", "", "25,000"},
@@ -115,12 +118,13 @@ TEST_F(CardViewTest, ByPaymentDateListsStatementsInPayDayOrder) {
                                                {"", "", "25,000"},
                                                {"", "06년 8월 25일 신한", ""},
                                                {"", "05.10  TV (무3)", "33,333"},
-                                               {"", "", "33,333"},
+                                               {"", "10.01  당김", "2,000"},
+                                               {"", "", "35,333"},
                                            }));
     // Headings grey, purchases white, a total coloured in its amount column only.
-    const std::vector<Rgb> amount = {kGrey,  kWhite, kTotal, kGrey,  kWhite, kWhite, kTotal,
-                                     kGrey,  kWhite, kTotal, kGrey,  kWhite, kTotal, kGrey,
-                                     kWhite, kTotal, kGrey,  kWhite, kTotal};
+    const std::vector<Rgb> amount = {kGrey,  kWhite, kTotal, kGrey,  kWhite, kWhite, kWhite,
+                                     kTotal, kGrey,  kWhite, kTotal, kGrey,  kWhite, kTotal,
+                                     kGrey,  kWhite, kTotal, kGrey,  kWhite, kWhite, kTotal};
     EXPECT_EQ(Backgrounds(2), amount);
     std::vector<Rgb> text = amount;
     for (Rgb& c : text) c = c == kTotal ? kWhite : c;
