@@ -9,6 +9,8 @@ namespace kov {
 namespace {
 
 constexpr int kInterestFree = 0x80;
+// Billing months built before the first one shown by payment date.
+constexpr int kLeadMonths = 2;
 
 // "%d%d년 %d월 %d일 %s": the payment date with its year in two digits, and the card.
 std::u16string StatementHeading(const Date& payDate, std::u16string_view card) {
@@ -94,7 +96,12 @@ void CardView::ByPurchase(CLedgerApp& app, const ViewPeriod& period) {
 }
 
 void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
-    app.BuildBilling(period.start, Date{period.end.year, period.end.month, 1});
+    // Usage periods that overlap (from the 1st to the 30th, say) reach two months back. The
+    // table starts that much earlier, unshown, so that an instalment of an earlier month goes
+    // there and not into the first month shown: a month's statement is the same whatever
+    // months are asked with it.
+    const Date tableFrom = NormalizeDate(period.start.year, period.start.month - kLeadMonths, 1);
+    app.BuildBilling(tableFrom, Date{period.end.year, period.end.month, 1});
     const BilledMonths table = BilledMonthsOf(app.billing);
     for (const DatRecord& e : app.entries) {
         // Only an active card purchase can be billed, and only when one of its instalments can
@@ -112,7 +119,7 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
     if (app.billing.empty()) return;
 
     const std::size_t months = app.billing.front().billMonths.size();
-    for (std::size_t m = 0; m < months; ++m) {
+    for (std::size_t m = kLeadMonths; m < months; ++m) {
         for (const CardBilling& card : app.billing) {
             const BillingPeriod& month = card.billMonths[m];
             if (month.billed.empty()) continue;

@@ -18,7 +18,8 @@ public:
     // Runs the query of the screen's 조회: 0, or kBadPeriod with the rows and the mode left as
     // they were. It rebuilds the ledger's billing table (billing) for the months it shows and
     // bills copies of the entries: no stored entry changes, not even its bill date. By payment
-    // date the table is left sorted by payment day, filled with the copies.
+    // date the table, which starts two months before the first month shown, is left sorted by
+    // payment day, filled with the copies.
     int Run(CLedgerApp& app, const MonthSpan& span, int listMode);
 
     int listMode() const { return listMode_; }

@@ -137,6 +137,23 @@ TEST_F(CardViewTest, ByPaymentDateListsStatementsInPayDayOrder) {
     EXPECT_EQ(EntryBytes(), before);
 }
 
+// A usage period from the 1st to the 30th, paid on the 1st, covers the two months before the
+// payment month and overlaps the next one: each instalment goes to the earliest month that
+// covers it, also when the statement's month is the first one asked.
+TEST_F(CardViewTest, AStatementIsTheSameWhateverMonthsAreAskedWithIt) {
+    app.cards = {MakeCard(u"겹침", 0, 1, 1, 30, 1, 30)};
+    app.entries = {Buy({2006, 4, 10}, u"겹침", 1000, u"두번").Instalments(2)};
+    const std::vector<Cells> june = {
+        {"", "06년 6월 1일 겹침", ""}, {"", "04.10  두번 (2)", "500"}, {"", "", "500"}};
+    ASSERT_EQ(view.Run(app, {2006, 6, 2006, 6}, CardView::kByPayment), 0);
+    EXPECT_EQ(test::AllCells(view.rows()), june);
+    ASSERT_EQ(view.Run(app, {2006, 5, 2006, 6}, CardView::kByPayment), 0);
+    const std::vector<Cells> both = test::AllCells(view.rows());
+    ASSERT_EQ(both.size(), 6u);
+    EXPECT_EQ(both[0], (Cells{"", "06년 5월 1일 겹침", ""}));
+    EXPECT_EQ(std::vector<Cells>(both.begin() + 3, both.end()), june);
+}
+
 TEST_F(CardViewTest, WithoutACreditCardNothingIsBilled) {
     app.cards = {MakeCard(u"체크", 1, 0, 0, 0, 0, 0, u"우리")};
     app.entries = {Buy({2006, 5, 10}, u"체크", 30000)};
