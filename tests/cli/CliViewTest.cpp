@@ -109,6 +109,7 @@ TEST_F(CliViewTest, SettingsFromTheRegistryChangeTheRows) {
 
 TEST_F(CliViewTest, CardsByPurchaseAndByPaymentDate) {
     WriteLedger(ViewLedger());
+    const std::vector<std::uint8_t> stored = test::ReadBytes(DataFile());
     const CliRun purchase = Cli({"cards", "--from", "2026-05", "--to", "2026-05"});
     ASSERT_EQ(purchase.status, 0) << purchase.err;
     EXPECT_EQ(Lines(purchase.out), (Strings{"05.10  TV  06.25", "신한  3개월  100,000",
@@ -128,6 +129,8 @@ TEST_F(CliViewTest, CardsByPurchaseAndByPaymentDate) {
         json({{"cells", {"", "", "33,334"}}, {"background", "#ffebb1"}, {"text", "#000000"}}));
     EXPECT_EQ(doc["rows"][5]["cells"][2], "33,333");
     EXPECT_EQ(doc["widths"], json({0, 168, 70}));
+    // The copies were billed: no bill date reached the file.
+    EXPECT_EQ(test::ReadBytes(DataFile()), stored);
 }
 
 TEST_F(CliViewTest, PassbookAsTextAndJson) {
