@@ -305,6 +305,23 @@ std::unique_ptr<CLedgerApp> NewApp(AppParts& parts) {
     return std::make_unique<CLedgerApp>(services);
 }
 
+StartedApp* StartedOnce(benchmark::State& state, int entries) {
+    static std::map<int, std::unique_ptr<StartedApp>> started;
+    auto& s = started[entries];
+    if (!s) {
+        Workspace& w = Workspace::Get();
+        w.Ensure(entries);
+        s = std::make_unique<StartedApp>();
+        s->app = NewApp(s->parts);
+        if (s->app->StartUp(platform::FromUtf8(w.Folder(entries).string())) != 0 ||
+            s->app->entries.size() != std::size_t(entries)) {
+            s.reset();
+        }
+    }
+    if (!s) state.SkipWithError("start-up failed");
+    return s.get();
+}
+
 void KeepWarmMemoryWarm() {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -134,6 +134,14 @@ struct AppParts {
 // Not started: the caller starts it on the folder it wants.
 std::unique_ptr<CLedgerApp> NewApp(AppParts& parts);
 
+struct StartedApp {
+    AppParts parts;
+    std::unique_ptr<CLedgerApp> app;
+};
+// The program started on the folder of the file of that size, once per size and kept for the
+// run; nullptr (and the benchmark skipped) when start-up fails.
+StartedApp* StartedOnce(benchmark::State& state, int entries);
+
 // Warm memory must stay warm: free() may not hand heap pages back on its own, and blocks up
 // to 32 MiB come from the heap rather than from fresh mappings. Cold runs trim explicitly.
 void KeepWarmMemoryWarm();

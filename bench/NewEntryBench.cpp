@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -29,32 +28,14 @@ using namespace kov::bench;
 
 constexpr std::array<int, 2> kSizes = {10'000, 100'000};
 
-struct Started {
-    AppParts parts;
-    std::unique_ptr<CLedgerApp> app;
-};
-
-// The program started once per size on the folder holding that file, its clock on the day of
-// the newest entry (so that the unpaid window holds recent purchases); nullptr (and the
-// benchmark skipped) when start-up fails.
+// The program started once per size, its clock on the day of the newest entry (so that the
+// unpaid window holds recent purchases).
 CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
-    static std::map<int, std::unique_ptr<Started>> started;
-    auto& s = started[entries];
-    if (!s) {
-        Workspace& w = Workspace::Get();
-        w.Ensure(entries);
-        s = std::make_unique<Started>();
-        s->app = NewApp(s->parts);
-        if (s->app->StartUp(platform::FromUtf8(w.Folder(entries).string())) != 0 ||
-            s->app->entries.size() != std::size_t(entries)) {
-            s.reset();
-        } else {
-            const Date newest = EntryDate(s->app->entries.back());
-            s->parts.clock.Set({newest.year, newest.month, newest.day, 12, 0, 0});
-        }
-    }
-    if (!s) state.SkipWithError("start-up failed");
-    return s ? s->app.get() : nullptr;
+    StartedApp* s = StartedOnce(state, entries);
+    if (!s) return nullptr;
+    const Date newest = EntryDate(s->app->entries.back());
+    s->parts.clock.Set({newest.year, newest.month, newest.day, 12, 0, 0});
+    return s->app.get();
 }
 
 // Both sizes warm, then both cold.

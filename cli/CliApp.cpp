@@ -14,6 +14,7 @@
 #include "cli/ReportViewCommands.h"
 #include "cli/Runner.h"
 #include "cli/SettingsReset.h"
+#include "cli/ViewCommands.h"
 
 namespace kov::cli {
 namespace {
@@ -54,9 +55,10 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     BackupCommands backups;
     ExportCommands exports;
     SettingsReset reset;
+    ViewCommands views;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info,      &entries, &reports, &reportViews,
-                                    &registers, &backups, &exports, &reset};
+    CommandGroup* const groups[] = {&info,    &entries, &reports, &reportViews, &registers,
+                                    &backups, &exports, &views,   &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {

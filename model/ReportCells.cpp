@@ -17,10 +17,4 @@ ChangeCell ChangeCellOf(std::int64_t change) {
     return {text, ChangeIcon::Decrease};
 }
 
-std::string HexColour(const Rgb& colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
-    return text;
-}
-
 }  // namespace kov

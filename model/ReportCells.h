@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Colour.h"
+
 namespace kov {
-
-struct Rgb {
-    std::uint8_t r = 255, g = 255, b = 255;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline constexpr Rgb kWhite{255, 255, 255};
-inline constexpr Rgb kBlack{0, 0, 0};
 
 // A change beside its icon: 0 shows "-" and no icon, a rise its amount and the increase icon,
 // a fall its size (no minus sign) and the decrease icon.
@@ -34,8 +28,5 @@ inline int IconIndex(ChangeIcon icon, int increase, int decrease) {
            : icon == ChangeIcon::Decrease ? decrease
                                           : kNoIcon;
 }
-
-// "#rrggbb", as the command line prints a colour.
-std::string HexColour(const Rgb& colour);
 
 }  // namespace kov

@@ -55,12 +55,12 @@ enum SettleRowIndex : std::size_t {
 };
 
 struct SettleRow {
-    std::u16string label;   // column 1 (column 0 has width 0)
-    std::u16string change;  // column 2
-    int icon = kNoIcon;     // column 2's icon
-    std::u16string figure;  // column 3, after the sign rule
-    Rgb background;         // column 3's background (columns 1 and 2 are white)
-    Rgb text;               // the row's text colour
+    std::u16string label;     // column 1 (column 0 has width 0)
+    std::u16string change;    // column 2
+    int icon = kNoIcon;       // column 2's icon
+    std::u16string figure;    // column 3, after the sign rule
+    Rgb background = kWhite;  // column 3's background (columns 1 and 2 are white)
+    Rgb text = kWhite;        // the row's text colour
     std::int64_t changeValue = 0;
     std::int64_t figureValue = 0;
     int signRule = kSignAsIs;

@@ -158,9 +158,13 @@ for n in $sizes; do
   if [ "$(status_of "$info")" = timeout ]; then
     continue
   fi
-  for command in "balances" "categories --from 1970-01-01" "list --json" "list"; do
+  # The table views over the last year of the generated ledgers (2005 to 2024).
+  year="--from 2024-01 --to 2024-12"
+  for command in "balances" "categories --from 1970-01-01" "list --json" "list" \
+      "view $year" "view --by-category $year" "cards $year" "cards --by-payment $year" \
+      "passbook 급여통장 $year"; do
     # shellcheck disable=SC2086
-    row "$command" "$n" "$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" $command)"
+    row "${command% $year}" "$n" "$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" $command)"
   done
 
   # add: each run on a fresh copy of the ledger and its backup; the time is per entry.

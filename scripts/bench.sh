@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them (file load/rewrite, then ledger operations,
-# then the new-entry totals, then the HTML export of a year). The generated ledgers (up to 1M
+# then the new-entry totals, then the HTML export of a year, then the table views' queries). The generated ledgers (up to 1M
 # entries, 260 MB each) go to a temporary folder that is removed afterwards.
 #   scripts/bench.sh [benchmark options...]     e.g. --benchmark_filter=Load
 # KOVARIN_BENCH_BUILD_DIR: build folder (default build-bench). KOVARIN_BENCH_DIR: keep the
@@ -13,8 +13,9 @@ build="${KOVARIN_BENCH_BUILD_DIR:-$root/build-bench}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVARIN_BUILD_TESTS=OFF \
     -DKOVARIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kovarin_ledger_bench kovarin_ops_bench \
-    kovarin_newentry_bench kovarin_export_bench
+    kovarin_newentry_bench kovarin_export_bench kovarin_view_bench
 "$build/bench/kovarin_ledger_bench" "$@"
 "$build/bench/kovarin_ops_bench" "$@"
 "$build/bench/kovarin_newentry_bench" "$@"
 "$build/bench/kovarin_export_bench" "$@"
+"$build/bench/kovarin_view_bench" "$@"

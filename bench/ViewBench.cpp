@@ -1,0 +1,134 @@
+// The table views' queries at 100k and 1M entries, each run set beside one fread of the same
+// Money.Dat (counter x_fread; a summary follows the run): the basic view and the view by
+// category, the card history by purchase and by payment date, and the passbook of the first
+// account, each over the last calendar year of the ledger (the screens' periods are months
+// of the combos' five years). The ledgers are those of the file benchmark (bench/BenchLedger.h).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "bench/BenchLedger.h"
+#include "core/CLedgerApp.h"
+#include "model/BasicView.h"
+#include "model/CardView.h"
+#include "model/PassbookView.h"
+#include "platform/Text.h"
+
+namespace {
+
+using namespace kov;
+using namespace kov::bench;
+
+constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
+constexpr double kGoal = 3.0;  // a year's query within this many freads of the file
+
+CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
+    StartedApp* s = StartedOnce(state, entries);
+    return s ? s->app.get() : nullptr;
+}
+
+// January to December of the newest entry's year.
+MonthSpan LastYear(const CLedgerApp& app) {
+    const int year = app.entries.back().year;
+    return {year, 1, year, 12};
+}
+
+// Runs one query per iteration, paired with an fread; query returns the rows it made.
+template <typename Query>
+void RunQuery(benchmark::State& state, const char* row, Query query) {
+    const int entries = int(state.range(0));
+    CLedgerApp* app = LedgerOf(state, entries);
+    if (!app) return;
+    const MonthSpan span = LastYear(*app);
+    std::size_t rows = 0;
+    const Memory m = MemoryArg(state);
+    RunTimed(state, std::string(row) + " " + Name(m), Workspace::Get().DataFile(entries), m, [&] {
+        return TimeOne(state, "the query was refused or listed nothing", [&] {
+            rows = query(*app, span);
+            return rows != 0;
+        });
+    });
+    state.counters["rows"] = double(rows);
+}
+
+std::size_t BasicRows(CLedgerApp& app, const MonthSpan& span, int mode) {
+    BasicView view;
+    return view.Run(app, {span, mode, BasicView::kAllKinds}) == 0 ? view.rows().size() : 0;
+}
+
+std::size_t CardRows(CLedgerApp& app, const MonthSpan& span, int mode) {
+    CardView view;
+    return view.Run(app, span, mode) == 0 ? view.rows().size() : 0;
+}
+
+void BM_BasicView(benchmark::State& state) {
+    RunQuery(state, "basic view", [](CLedgerApp& app, const MonthSpan& span) {
+        return BasicRows(app, span, BasicView::kBasic);
+    });
+}
+
+void BM_CategoryView(benchmark::State& state) {
+    RunQuery(state, "view by category", [](CLedgerApp& app, const MonthSpan& span) {
+        return BasicRows(app, span, BasicView::kByCategory);
+    });
+}
+
+void BM_CardsByPurchase(benchmark::State& state) {
+    RunQuery(state, "cards by purchase", [](CLedgerApp& app, const MonthSpan& span) {
+        return CardRows(app, span, CardView::kByPurchase);
+    });
+}
+
+void BM_CardsByPayment(benchmark::State& state) {
+    RunQuery(state, "cards by payment", [](CLedgerApp& app, const MonthSpan& span) {
+        return CardRows(app, span, CardView::kByPayment);
+    });
+}
+
+void BM_Passbook(benchmark::State& state) {
+    RunQuery(state, "passbook", [](CLedgerApp& app, const MonthSpan& span) {
+        PassbookView view;
+        const std::u16string account = GetText(app.accounts.front().name);
+        return view.Run(app, account, span) == 0 ? view.rows().size() : 0;
+    });
+}
+
+void SizesWarmAndCold(benchmark::internal::Benchmark* b) {
+    for (int warm : {1, 0}) {
+        for (int n : kSizes) b->Args({n, warm});
+    }
+    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_BasicView)->Apply(SizesWarmAndCold);
+BENCHMARK(BM_CategoryView)->Apply(SizesWarmAndCold);
+BENCHMARK(BM_CardsByPurchase)->Apply(SizesWarmAndCold);
+BENCHMARK(BM_CardsByPayment)->Apply(SizesWarmAndCold);
+BENCHMARK(BM_Passbook)->Apply(SizesWarmAndCold);
+
+// One line per query: the time of the last run at each size and its multiple of the fread.
+void PrintSummary() {
+    const auto& res = Results();
+    if (res.empty()) return;
+    std::printf("\nA year's query of each view: time, multiple of one fread of the file\n");
+    std::string missed;
+    for (const auto& [name, bySize] : res) {
+        std::printf("%-24s", name.c_str());
+        for (int n : kSizes) {
+            const auto it = bySize.find(n);
+            if (it == bySize.end()) continue;
+            const double ratio = it->second.op / it->second.fread;
+            std::printf("  %7d: %9.3f ms %6.2fx", n, it->second.op * 1e3, ratio);
+            if (ratio > kGoal) missed += " " + name + " at " + std::to_string(n) + ";";
+        }
+        std::printf("\n");
+    }
+    std::printf("goal (<= %.1fx fread): %s%s\n", kGoal,
+                missed.empty() ? "met" : "MISSED:", missed.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return kov::bench::RunBenchmarks(argc, argv, PrintSummary); }
