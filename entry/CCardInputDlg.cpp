@@ -95,13 +95,9 @@ void CCardInputDlg::entryAdded(EntryNode node) {
     if (TheApp().BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
 }
 
-void CCardInputDlg::entryReplaced(const DatRecord& old, EntryNode node) {
-    CLedgerApp& app = TheApp();
-    if (app.BillEntry(*node, 0) == 0) {
-        DatRecord billed = old;
-        app.BillEntry(billed, 1);
-        host_.recomputeCardAmounts();
-    }
+void CCardInputDlg::entryReplaced(const DatRecord&, EntryNode node) {
+    // ReplaceEntry took the old purchase out of the billing.
+    if (TheApp().BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
 }
 
 void CCardInputDlg::loadEntry(const DatRecord& record) {

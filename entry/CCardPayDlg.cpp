@@ -88,9 +88,10 @@ void CCardPayDlg::updateFee() {
 }
 
 bool CCardPayDlg::addEntry(const DatRecord& entry) {
-    if (TheApp().AddEntry(entry) != 0) return false;
+    const AddedEntry added = TheApp().AddEntry(entry);
+    if (added != 0) return false;
     host_.applyToTotals(entry, false);
-    host_.showAddedEntry(entry);
+    host_.showAddedEntry(added.node);
     return true;
 }
 

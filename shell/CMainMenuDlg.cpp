@@ -174,7 +174,7 @@ void CMainMenuDlg::newEntry() {
     // The screen brings its own tabs and buttons; the menu bar goes while it is up.
     HideMenu();
     {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(TheApp());
         screen.DoModal();
     }
     SetMenu(kMenuId);
