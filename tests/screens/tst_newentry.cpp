@@ -715,6 +715,36 @@ private slots:
                             QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-modify.png")));
         });
     }
+
+    // The recent list before and after deleting a lend, which takes its collect along.
+    void deleteScreenshots() {
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        AddAccountsAndCards();
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"5월 급여", 2'500'000)), 0);
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 240'000, 3)), 0);
+        const DatRecord lend =
+            kov::test::EntryMaker(kLoan, 0, 120'000, {2006, 5, 12}).Counterpart(u"철수").Memo(
+                u"책값");
+        QCOMPARE(app_->RegisterEntry(lend), 0);
+        QCOMPARE(app_->RegisterEntry(kov::test::EntryMaker(kLoan, 2, 50'000, {2006, 5, 14})
+                                         .Counterpart(u"철수")
+                                         .Memo(CLedgerApp::LoanIdentityText(lend))),
+                 0);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 15}, 1, u"식비", u"점심", 7'000)), 0);
+        script_.answers = {true};
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            screen.toggleList();
+            screen.list()->SelectRow(0);
+            QCOMPARE(RowDates(screen), (QStringList{"05.12", "05.14", "05.15"}));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-delete-before.png")));
+            RowCommand(screen, 0, CNewEntryDlg::kDelete);
+            QCOMPARE(RowDates(screen), (QStringList{"05.02", "05.10", "05.15"}));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-delete-after.png")));
+        });
+    }
 };
 
 QTEST_MAIN(NewEntryTest)
