@@ -206,23 +206,14 @@ void CNewEntryDlg::showAddedEntry(EntryNode node) {
 }
 
 EntryChange CNewEntryDlg::replaceModified(const DatRecord& record) {
-    const EntryNode old = modifyNode;
-    // The window moves off what goes with the entry while it is still in the ledger; a
-    // refused replacement leaves it as it was.
-    RecentEntries window = recent_;
-    const int select = window.Replacing(app_.SettlementsOf(old));
-    const int row = window.rowOf(old);
-    const EntryChange change = app_.ReplaceEntry(old, record);
-    if (change != 0) {
-        if (change.loansRebuilt) update();
-        return change;
+    int select = -1;
+    const EntryChange change = recent_.Replace(app_, modifyNode, record, select);
+    if (change == 0) {
+        modifyNode = change.stored;  // never left naming the removed entry
+        followWindow();
+        totals_.FollowChange(app_, change);
+        if (select >= 0) selectRow(select);
     }
-    modifyNode = change.stored;  // never left naming the removed entry
-    window.Replaced(row, change.stored);
-    recent_ = window;
-    followWindow();
-    totals_.FollowChange(app_, change);
-    if (select >= 0) selectRow(select);
     update();
     return change;
 }
@@ -301,13 +292,9 @@ void CNewEntryDlg::deleteCommand() {
     if (!ui::CMessageBox::Ask(QStringLiteral("삭제하시겠습니까?"))) return;
     const int row = selectedRow();
     if (row >= 0 && row < std::min(3, rowCount())) {
-        const EntryNode node = recent_.rows()[std::size_t(row)];
-        // The window moves off what goes while it is still in the ledger.
-        std::vector<EntryNode> going{node};
-        for (const EntryNode settlement : app_.SettlementsOf(node)) going.push_back(settlement);
-        const int select = recent_.Removing(going);
+        int select = -1;
+        const EntryChange change = recent_.Delete(app_, row, select);
         followWindow();
-        const EntryChange change = app_.RemoveEntry(node);
         totals_.FollowChange(app_, change);
         if (select >= 0) selectRow(select);
         update();

@@ -189,6 +189,32 @@ int RecentEntries::Replacing(const std::vector<EntryNode>& settlements) {
     return select;
 }
 
+EntryChange RecentEntries::Delete(CLedgerApp& app, int row, int& select) {
+    select = -1;
+    if (row < 0 || row >= int(rows_.size())) return app.RemoveEntry(app.entries.end());
+    const EntryNode node = rows_[std::size_t(row)];
+    // The window moves while what goes is still in the ledger.
+    std::vector<EntryNode> going{node};
+    for (const EntryNode settlement : app.SettlementsOf(node)) going.push_back(settlement);
+    select = Removing(going);
+    return app.RemoveEntry(node);
+}
+
+EntryChange RecentEntries::Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry,
+                                   int& select) {
+    // Worked out on a copy while the entries are still in the ledger; taken when it succeeds.
+    RecentEntries window = *this;
+    const int moved = window.Replacing(app.SettlementsOf(old));
+    const int row = window.rowOf(old);
+    const EntryChange change = app.ReplaceEntry(old, entry);
+    select = -1;
+    if (change != 0) return change;
+    window.Replaced(row, change.stored);
+    *this = std::move(window);
+    select = moved;
+    return change;
+}
+
 void RecentEntries::Replaced(int row, EntryNode stored) {
     if (row < 0 || row >= int(rows_.size())) return;
     RemoveRow(row);

@@ -61,20 +61,26 @@ public:
     // one that became the ledger's first just before the window starts it.
     void ShowAdded(EntryNode added);
 
-    // Before the ledger removes these entries (ledger order: the one deleted, then what goes
-    // with it): each shown one leaves its row as a deletion from the list does, the entry
-    // after the window moving up into it, an older one coming in at the top when the window
-    // runs short at the end of the ledger. The row to select afterwards, -1 when none was shown.
+    // 삭제 on row: the ledger removes its entry (RemoveEntry, a lend or borrow with its
+    // collects and repays), the window first moving off each shown one as a deletion from the
+    // list does, the entry after the window moving up into it and an older one coming in at
+    // the top when the window runs short at the end of the ledger. select: the row to select
+    // afterwards, -1 when none changed.
+    EntryChange Delete(CLedgerApp& app, int row, int& select);
+    // A modification: the ledger replaces old (ReplaceEntry, with the collects and repays of a
+    // lend or borrow) and the replacement takes old's row, if it has one; the collects and
+    // repays not shown go first, the shown ones leave their rows as above. A refused
+    // replacement leaves the window as it was. select as for Delete.
+    EntryChange Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry, int& select);
+
+private:
+    // Before the ledger removes these entries (ledger order): each shown one leaves its row.
     int Removing(const std::vector<EntryNode>& going);
-    // Before ReplaceEntry replaces an entry (which keeps its row for the replacement) and
-    // removes the collects and repays that go with it: those not shown go first, then the
-    // shown ones leave their rows as above. The row to select afterwards, -1 when no row was
-    // deleted. Replaced() follows once the ledger took the replacement.
+    // Before the ledger replaces an entry (which keeps its row for the replacement) and removes
+    // the collects and repays that go with it.
     int Replacing(const std::vector<EntryNode>& settlements);
     // The entry shown in row was replaced by the one at stored.
     void Replaced(int row, EntryNode stored);
-
-private:
     // The ledger's neighbours, passing over the entries on their way out.
     EntryNode Next(EntryNode it) const;
     EntryNode Prev(EntryNode it) const;

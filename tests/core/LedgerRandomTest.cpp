@@ -43,15 +43,6 @@ using test::MakeCard;
 constexpr int kSequences = 8;
 constexpr int kStepsPerSequence = 400;
 
-// KOVARIN_LEDGER_SEED repeats a run; otherwise every run takes a new seed.
-std::uint64_t TakeSeed() {
-    if (const char* text = std::getenv("KOVARIN_LEDGER_SEED"); text != nullptr && *text != 0) {
-        return std::strtoull(text, nullptr, 0);
-    }
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) | device();
-}
-
 template <typename Records>
 std::vector<std::uint8_t> BytesOf(const Records& records) {
     std::vector<std::uint8_t> bytes;
@@ -433,7 +424,7 @@ private:
 };
 
 TEST(LedgerRandomTest, BalancesFollowAReplayAndTheFileFollowsMemory) {
-    const std::uint64_t seed = TakeSeed();
+    const std::uint64_t seed = test::SeedFrom("KOVARIN_LEDGER_SEED");
     std::printf("LedgerRandomTest seed %llu (KOVARIN_LEDGER_SEED repeats it)\n",
                 static_cast<unsigned long long>(seed));
     ::testing::Test::RecordProperty("seed", std::to_string(seed));

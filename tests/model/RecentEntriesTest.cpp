@@ -79,24 +79,20 @@ protected:
         ASSERT_TRUE(recent.StartAt(EntryDate(*Node(index))));
         ExpectListFollows();
     }
-    // A deletion from the row menu: the window moves off what goes, then the ledger removes.
+    // A deletion from the row menu.
     int Delete(int row) {
-        const EntryNode node = recent.rows()[std::size_t(row)];
-        std::vector<EntryNode> going{node};
-        for (const EntryNode s : app.SettlementsOf(node)) going.push_back(s);
-        const int select = recent.Removing(going);
-        EXPECT_EQ(app.RemoveEntry(node).removed.size(), going.size());
+        const std::size_t size = app.entries.size();
+        int select = -1;
+        const EntryChange change = recent.Delete(app, row, select);
+        EXPECT_EQ(change, 0);
+        EXPECT_EQ(app.entries.size(), size - change.removed.size());
         ExpectListFollows();
         return select;
     }
     // A modification of the entry shown in row, as the entry pages make it.
     void Replace(int row, const DatRecord& entry) {
-        const EntryNode old = recent.rows()[std::size_t(row)];
-        recent.Replacing(app.SettlementsOf(old));
-        const int at = recent.rowOf(old);
-        const EntryChange change = app.ReplaceEntry(old, entry);
-        ASSERT_EQ(change, 0);
-        recent.Replaced(at, change.stored);
+        int select = -1;
+        ASSERT_EQ(recent.Replace(app, recent.rows()[std::size_t(row)], entry, select), 0);
         ExpectListFollows();
     }
 
@@ -221,19 +217,18 @@ TEST_F(RecentEntriesTest, ReplacingALendTakesItsCollectsOutOfTheWindow) {
     EXPECT_EQ(app.entries.size(), 4u);
 }
 
-TEST_F(RecentEntriesTest, AnEntryReplacedOutsideTheWindowLeavesTheRows) {
+TEST_F(RecentEntriesTest, AnEntryReplacedOutsideTheWindowOrRefusedLeavesTheRows) {
     Open(Ledger(5));
-    const EntryNode old = Node(0);
-    recent.Replacing({});
-    const int at = recent.rowOf(old);
-    EXPECT_EQ(at, -1);
-    const EntryChange change = app.ReplaceEntry(old, Ledger(1).front());
-    ASSERT_EQ(change, -1);  // the same entry: refused
-    const EntryChange other =
-        app.ReplaceEntry(old, EntryMaker(kCash, 1, 11, {2006, 5, 1}).Category(u"식비"));
-    ASSERT_EQ(other, 0);
-    recent.Replaced(at, other.stored);
+    int select = 0;
+    // The same entry again: refused.
+    EXPECT_EQ(recent.Replace(app, Node(3), *Node(3), select), -1);
+    EXPECT_EQ(select, -1);
     EXPECT_EQ(Rows(), (Amounts{3, 4, 5}));
+    EXPECT_TRUE(recent.TakeChanges().empty());
+    const DatRecord other = EntryMaker(kCash, 1, 11, {2006, 5, 1}).Category(u"식비");
+    ASSERT_EQ(recent.Replace(app, Node(0), other, select), 0);
+    EXPECT_EQ(Rows(), (Amounts{3, 4, 5}));
+    EXPECT_EQ(app.entries.front().amount, 11);
     ExpectListFollows();
 }
 

@@ -722,9 +722,9 @@ private slots:
         AddAccountsAndCards();
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"5월 급여", 2'500'000)), 0);
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 240'000, 3)), 0);
-        const DatRecord lend =
-            kov::test::EntryMaker(kLoan, 0, 120'000, {2006, 5, 12}).Counterpart(u"철수").Memo(
-                u"책값");
+        const DatRecord lend = kov::test::EntryMaker(kLoan, 0, 120'000, {2006, 5, 12})
+                                   .Counterpart(u"철수")
+                                   .Memo(u"책값");
         QCOMPARE(app_->RegisterEntry(lend), 0);
         QCOMPARE(app_->RegisterEntry(kov::test::EntryMaker(kLoan, 2, 50'000, {2006, 5, 14})
                                          .Counterpart(u"철수")
