@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 
 #include "core/Format.h"
 #include "entry/CEntryPage.h"

@@ -40,6 +40,9 @@ void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
     Contribution month, running;
     for (DatRecord& e : app.entries) {
         if (e.kind == kCard) {
+            // The stored entry is billed, not a copy: the table's copy must equal it byte for
+            // byte (its first payment date too) for a later delete, cancel or billing shift of
+            // it to find and take out that copy.
             const DatRecord before = e;
             // A failed registration leaves the entry as it was: it keeps its stored bill date.
             if (app.BillEntry(e, 0) == 0 && !SameBillDate(before, e)) ++billDatesChanged_;

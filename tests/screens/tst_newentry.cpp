@@ -485,6 +485,35 @@ private slots:
         });
     }
 
+    // The list may move while an entry is being modified (Up on row 0): the replacement goes
+    // where the entry is then shown, and no row is left naming the replaced entry.
+    void aModificationAfterScrollingReplacesTheEntrysOwnRow() {
+        AddExpenses(5);  // 1,000 to 5,000
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            RowCommand(screen, 0, CNewEntryDlg::kModify);  // 3,000 on May 5
+            QVERIFY(screen.modifyMode);
+            CEntryPage* cash = Page(screen, 0);
+            QCOMPARE(cash->Control<CAmountEdit>(1033)->value(), 3000);
+            screen.list()->setFocus(Qt::OtherFocusReason);
+            screen.list()->SelectRow(0);
+            TypeKeys(screen.list(), Qt::Key_Up);  // the window: 2,000, 3,000, 4,000
+            QCOMPARE(RowDates(screen), (QStringList{"05.03", "05.05", "05.07"}));
+            TypeOver(cash, 1033, QStringLiteral("3500"));
+            Register(cash);
+            QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
+            QVERIFY(!screen.modifyMode);
+            QStringList amounts;
+            for (int r = 0; r < screen.list()->ItemCount(); ++r)
+                amounts << screen.list()->ItemText(r, 3);
+            QCOMPARE(amounts, (QStringList{"2,000", "3,500", "4,000"}));
+            // The rows name entries of the ledger, in its order.
+            auto it = std::next(app_->entries.begin());
+            for (const EntryNode node : screen.rowEntries()) QVERIFY(node == it++);
+            QCOMPARE(screen.rowEntries()[1]->amount, 3500);
+        });
+    }
+
     void deletingARowPullsTheNextEntryIntoTheWindow() {
         AddExpenses(5);
         script_.answers = {false, true};
