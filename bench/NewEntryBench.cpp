@@ -68,6 +68,7 @@ BENCHMARK(BM_NewEntryOpen)->Apply(SizesWarmAndCold);
 // The screen with its first paint noted.
 class TimedScreen : public CNewEntryDlg {
 public:
+    using CNewEntryDlg::CNewEntryDlg;
     bool painted = false;
 
 protected:
@@ -79,10 +80,10 @@ protected:
 
 // From the screen's construction to its first paint, the screen run modally as the main menu
 // runs it and ended as soon as it is up; closing and destroying it are not timed.
-bool OpenScreen(double& seconds) {
+bool OpenScreen(CLedgerApp& app, double& seconds) {
     bool painted = false;
     const auto start = Clock::now();
-    auto screen = std::make_unique<TimedScreen>();
+    auto screen = std::make_unique<TimedScreen>(app);
     ui::CDialog::SetStartHook([&](ui::CDialog* dialog) {
         if (dialog != screen.get()) return;
         // Up: shown and focused; the paint is forced now unless the loop has already done it.
@@ -104,12 +105,12 @@ void BM_NewEntryScreen(benchmark::State& state) {
     // Qt's first screen of the process loads fonts, icons and forms; that is not this screen.
     static bool warmedUp = false;
     double ignored = 0;
-    if (!warmedUp) warmedUp = OpenScreen(ignored);
+    if (!warmedUp) warmedUp = OpenScreen(*app, ignored);
     const Memory m = MemoryArg(state);
     RunTimed(state, std::string("CNewEntryDlg first paint ") + Name(m),
              Workspace::Get().DataFile(entries), m, [&] {
                  double seconds = 0;
-                 if (!OpenScreen(seconds)) state.SkipWithError("the screen was not painted");
+                 if (!OpenScreen(*app, seconds)) state.SkipWithError("the screen was not painted");
                  return seconds;
              });
     SetTheApp(nullptr);

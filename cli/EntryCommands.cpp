@@ -99,7 +99,7 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
         // The core's messages become this line's result; only what is not the refusal of a
         // duplicate (a failed save) still goes to stderr.
         runner.messages().Hold();
-        const int rc = runner.app().RegisterEntry(entry);
+        const int rc = runner.app().RegisterEntry(entry).result;
         std::vector<std::u16string> shown = runner.messages().Release();
         if (rc == 0) {
             // AddEntry keeps its result when the save fails: the core knows what was written.

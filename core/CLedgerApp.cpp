@@ -223,7 +223,6 @@ void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
 }
 
 void CLedgerApp::RefreshDerived() {
-    lastTouched = entries.end();
     billing.clear();
     categorySums.clear();
     RebuildCategoryLists();

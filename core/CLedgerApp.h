@@ -31,6 +31,32 @@ inline constexpr int kSaveRewriteNoMirror = 2;  // rewrite Money.Dat only
 
 using EntryNode = EntryList::iterator;
 
+// What AddEntry stored: result 0 and the node that holds the entry now, or -1 (refused,
+// nothing changed) and entries.end(). It compares as its result code, the int it once was.
+struct AddedEntry {
+    int result = -1;
+    EntryNode node{};
+    friend bool operator==(const AddedEntry& added, int code) { return added.result == code; }
+};
+
+// What RemoveEntry and ReplaceEntry changed, for the screens to follow with their rows and
+// totals. It compares as its result code.
+struct EntryChange {
+    int result = 0;  // 0; -1 a replacement refused as a duplicate; -2 no entry was given
+    // ReplaceEntry: the node that holds the new entry; entries.end() otherwise.
+    EntryNode stored{};
+    // Copies of the entries taken out, in ledger order, their effects already undone: the one
+    // asked for (or replaced) first, then the collects and repays that went with it.
+    std::vector<DatRecord> removed;
+    // Loans a removed collect or repay set open again (settled 0).
+    std::vector<EntryNode> reopened;
+    // ReplaceEntry: the new collect's or repay's settled state went to its loan, also when the
+    // replacement was then refused.
+    bool loanSettled = false;
+    bool loansRebuilt = false;  // lentLoans and borrowedLoans were built again
+    friend bool operator==(const EntryChange& change, int code) { return change.result == code; }
+};
+
 struct MemoHistory {
     std::u16string name;  // category name ("" gathers the loan memos)
     HistoryList memos;
@@ -137,8 +163,9 @@ public:
     // Adds an entry: refuses a duplicate ("동일한 데이터가 존재합니다", -1), applies its account
     // and check-card effects, places it (before replaced when that is not entries.end(), else
     // in date order), saves (append or rewrite; not when replacing) and feeds the histories.
-    int AddEntry(const DatRecord& entry, EntryNode replaced);
-    int AddEntry(const DatRecord& entry) { return AddEntry(entry, entries.end()); }
+    // Replacing through it leaves the old entry in place: ReplaceEntry is the whole change.
+    AddedEntry AddEntry(const DatRecord& entry, EntryNode replaced);
+    AddedEntry AddEntry(const DatRecord& entry) { return AddEntry(entry, entries.end()); }
     // Moves money in the named accounts of an account entry or a loan entry by account.
     // 0 when a named account was found, -1 otherwise.
     static int ApplyAccountEffect(const DatRecord& entry, int undo, std::list<PbkRecord>& accounts);
@@ -153,19 +180,26 @@ public:
     // True when entry is a collect or repay naming the loan of this identity text (as its memo
     // field holds it); other entries that happen to read the same are not the loan's.
     static bool SettlesLoan(const DatRecord& entry, std::u16string_view identity);
-    // Replaces old by entry (placed where old was); on success undoes old's effects (accounts,
-    // check card, billing) and removes it. 0, or -1 when refused as a duplicate. The caller
-    // rewrites the ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
-    int ReplaceEntry(EntryNode old, const DatRecord& entry);
+    // The collect and repay entries after a lend or borrow that name it, oldest first: they go
+    // when it is removed or replaced. None for any other entry.
+    std::vector<EntryNode> SettlementsOf(EntryNode loan);
+    // Replaces old by entry, placed where old was, with the loan rules: a collect or repay
+    // passes its settled state to its loan first (kept when refused), and a lend or borrow
+    // replaced takes its collect and repay entries along. On success the old entries' effects
+    // (accounts, check card, billing) are undone and they are removed. -1 when refused as a
+    // duplicate (nothing else changed), -2 when old is entries.end(). The caller rewrites the
+    // ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
+    EntryChange ReplaceEntry(EntryNode old, const DatRecord& entry);
     // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
     // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan
-    // lists. The caller rewrites the ledger later; a save before that writes whole.
-    void RemoveEntry(EntryNode node);
+    // lists. -2 when node is entries.end(). The caller rewrites the ledger later; a save before
+    // that writes whole.
+    EntryChange RemoveEntry(EntryNode node);
     // A collect or repay entry passes its settled state to its loan (before it is added).
     // True when that changed the loan.
     bool SettleLoanOf(const DatRecord& entry);
     // What a screen's registration of a new entry does: the loan rule, AddEntry, the loan lists.
-    int RegisterEntry(const DatRecord& entry);
+    AddedEntry RegisterEntry(const DatRecord& entry);
 
     // --- Balances and summaries (Balances.cpp) ---
     static void EntryContribution(const DatRecord& entry, Contribution& running);
@@ -226,7 +260,6 @@ public:
     std::list<CategorySum> categorySums;
     std::vector<CardBilling> billing;
 
-    EntryNode lastTouched = entries.end();
     int unlocked = 0;
     int exportCounter = 0;
     Settings settings;
@@ -235,7 +268,7 @@ private:
     // Takes a freshly read ledger in place of the collections.
     void AdoptLedger(LedgerCollections&& loaded);
     // What follows from the collections: built-in categories and derived arrays, histories;
-    // scratch results and the last touched node are dropped.
+    // scratch results are dropped.
     void RefreshDerived();
     // Creates folder when missing and takes its lock, telling the user what stops it.
     // 0, kFolderUnusable or kFolderInUse.

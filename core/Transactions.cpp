@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/CLedgerApp.h"
 #include "core/EntryKinds.h"
@@ -71,34 +72,49 @@ std::u16string_view AsStoredMemo(std::u16string_view text) {
 }
 
 // Copies a collect's or repay's settled state onto its loan; true when that changed the loan.
-bool SettleParent(CLedgerApp& app, const DatRecord& entry) {
+// The entry being replaced is not settled: it goes.
+bool SettleParent(CLedgerApp& app, const DatRecord& entry, EntryNode replaced) {
     if (!IsCollectOrRepay(entry)) return false;
     const EntryNode loan = app.FindLoanOf(entry);
-    if (loan == app.entries.end() || loan->settled == entry.settled) return false;
+    if (loan == app.entries.end() || loan == replaced || loan->settled == entry.settled) {
+        return false;
+    }
     loan->settled = entry.settled;
     app.MarkUnsaved();
     return true;
 }
 
-// Undoes what an entry did to the balances and the billing, then takes it out of the ledger.
-EntryNode UndoAndErase(CLedgerApp& app, EntryNode node) {
-    CLedgerApp::ApplyAccountEffect(*node, 1, app.accounts);
-    if (node->kind == kCard) {
-        app.ApplyCheckCardEffect(*node, 1, app.accounts);
-        app.BillEntry(*node, 1);
+// Undoes what each entry did to the balances and the billing, then takes them out of the
+// ledger, keeping a copy of each for the caller.
+void UndoAndErase(CLedgerApp& app, const std::vector<EntryNode>& nodes, EntryChange& change) {
+    for (const EntryNode node : nodes) {
+        CLedgerApp::ApplyAccountEffect(*node, 1, app.accounts);
+        if (node->kind == kCard) {
+            app.ApplyCheckCardEffect(*node, 1, app.accounts);
+            app.BillEntry(*node, 1);
+        }
+        change.removed.push_back(*node);
+        app.entries.erase(node);
     }
-    if (app.lastTouched == node) app.lastTouched = app.entries.end();
-    return app.entries.erase(node);
+}
+
+// The entry asked for and what goes with it, in ledger order.
+std::vector<EntryNode> WithSettlements(CLedgerApp& app, EntryNode node) {
+    std::vector<EntryNode> nodes{node};
+    const std::vector<EntryNode> settlements = app.SettlementsOf(node);
+    nodes.insert(nodes.end(), settlements.begin(), settlements.end());
+    return nodes;
 }
 
 }  // namespace
 
-int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
+AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
     EnsureHistories();  // from the entries as they were before this one
+    AddedEntry added{-1, entries.end()};
     // Nothing is taken that could not be saved.
     if (readOnly_ != ReadOnly::No) {
         messages().Notify(ReadOnlyMessage());
-        return -1;
+        return added;
     }
     // One walk from the newest entry: the insertion point is the first entry on or before the
     // new date, and every entry of the same date is checked for a duplicate on the way.
@@ -112,7 +128,7 @@ int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
         if (d < date) break;
         if (IsDuplicate(*it, entry)) {
             messages().Notify(std::u16string(kDuplicate));
-            return -1;
+            return added;
         }
     }
 
@@ -121,22 +137,23 @@ int CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
 
     int saveMode = -1;  // replacing saves nothing: the caller rewrites the ledger later
     if (replaced != entries.end()) {
-        lastTouched = entries.insert(replaced, entry);
+        added.node = entries.insert(replaced, entry);
         MarkUnsaved();
     } else if (entries.empty() || EntryDate(entries.back()) <= date) {
-        lastTouched = entries.insert(entries.end(), entry);
+        added.node = entries.insert(entries.end(), entry);
         // Balances live in the account records and a collect or repay changes its loan, so
         // then the whole file is written; otherwise the new record is all that is new.
         saveMode = accountFound == 0 || checkCardMoved == 1 || IsCollectOrRepay(entry) ? 1 : 0;
     } else {
-        lastTouched = entries.insert(
+        added.node = entries.insert(
             insertAfter == entries.end() ? entries.begin() : std::next(insertAfter), entry);
         saveMode = 1;
     }
     if (saveMode >= 0) SaveLedger(saveMode);  // a failed save is told by SaveLedger itself
 
     FeedHistories(entry);
-    return 0;
+    added.result = 0;
+    return added;
 }
 
 int CLedgerApp::ApplyAccountEffect(const DatRecord& entry, int undo,
@@ -243,58 +260,86 @@ std::u16string CLedgerApp::LoanIdentityText(const DatRecord& loan) {
            GetText(loan.counterpart) + u" " + FormatAmount(loan.amount);
 }
 
-int CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
-    if (old == entries.end()) return -2;  // nothing to replace
-    const int result = AddEntry(entry, old);
-    if (result != 0) return result;
-    // The loan rules stay with the screens here: a collect's settled state reaches its loan
-    // through SettleLoanOf before the call, and the loan page decides what becomes of the
-    // collect and repay entries of a lend or borrow it changes.
-    const bool loans = old->kind == kLoan || entry.kind == kLoan;
-    UndoAndErase(*this, old);
-    if (loans) RebuildLoanLists();
-    return 0;
+EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
+    EntryChange change;
+    change.stored = entries.end();
+    if (old == entries.end()) {
+        change.result = -2;  // nothing to replace
+        return change;
+    }
+    // The loan takes the state before the replacement, so it keeps it when that is refused.
+    change.loanSettled = SettleParent(*this, entry, old);
+    const bool loans = old->kind == kLoan || entry.kind == kLoan || change.loanSettled;
+    const AddedEntry added = AddEntry(entry, old);
+    change.result = added.result;
+    if (added == 0) {
+        change.stored = added.node;
+        // The collects and repays of the loan as it was name it by its old identity text, which
+        // the replacement may no longer carry: they go with it.
+        UndoAndErase(*this, WithSettlements(*this, old), change);
+    }
+    if (loans && (added == 0 || change.loanSettled)) {
+        RebuildLoanLists();
+        change.loansRebuilt = true;
+    }
+    return change;
 }
 
 bool CLedgerApp::SettlesLoan(const DatRecord& entry, std::u16string_view identity) {
     return IsCollectOrRepay(entry) && FieldText(entry.memo) == AsStoredMemo(identity);
 }
 
-void CLedgerApp::RemoveEntry(EntryNode node) {
-    if (node == entries.end()) return;
+std::vector<EntryNode> CLedgerApp::SettlementsOf(EntryNode loan) {
+    std::vector<EntryNode> settlements;
+    if (loan == entries.end() || !IsLendOrBorrow(*loan)) return settlements;
+    // They follow it in the ledger and name it by its identity text; only they go, an entry of
+    // another kind that happens to read the same stays.
+    const std::u16string identity = LoanIdentityText(*loan);
+    for (EntryNode it = std::next(loan); it != entries.end(); ++it) {
+        if (SettlesLoan(*it, identity)) settlements.push_back(it);
+    }
+    return settlements;
+}
+
+EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
+    EntryChange change;
+    change.stored = entries.end();
+    if (node == entries.end()) {
+        change.result = -2;
+        return change;
+    }
     EnsureHistories();  // they keep what the entry gave them
     MarkUnsaved();
     const bool loan = node->kind == kLoan;
     if (IsCollectOrRepay(*node)) {
         const EntryNode parent = FindLoanOf(*node);
-        if (parent != entries.end()) parent->settled = 0;  // the loan is open again
-    }
-    if (IsLendOrBorrow(*node)) {
-        // Its collect and repay entries follow it in the ledger and name it by its identity
-        // text; only they go, an entry of another kind that happens to read the same stays.
-        const std::u16string identity = LoanIdentityText(*node);
-        for (EntryNode it = std::next(node); it != entries.end();) {
-            it = SettlesLoan(*it, identity) ? UndoAndErase(*this, it) : std::next(it);
+        if (parent != entries.end()) {
+            parent->settled = 0;  // the loan is open again
+            change.reopened.push_back(parent);
         }
     }
-    UndoAndErase(*this, node);
-    if (loan) RebuildLoanLists();
+    UndoAndErase(*this, WithSettlements(*this, node), change);
+    if (loan) {
+        RebuildLoanLists();
+        change.loansRebuilt = true;
+    }
+    return change;
 }
 
 bool CLedgerApp::SettleLoanOf(const DatRecord& entry) {
-    if (!SettleParent(*this, entry)) return false;
+    if (!SettleParent(*this, entry, entries.end())) return false;
     RebuildLoanLists();
     return true;
 }
 
-int CLedgerApp::RegisterEntry(const DatRecord& entry) {
+AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
     // then written at once, as a refused add saves nothing else.
-    const bool settledChanged = SettleParent(*this, entry);
-    const int result = AddEntry(entry);
-    if (result != 0 && settledChanged) SaveLedger(1);
+    const bool settledChanged = SettleParent(*this, entry, entries.end());
+    const AddedEntry added = AddEntry(entry);
+    if (added != 0 && settledChanged) SaveLedger(1);
     if (entry.kind == kLoan) RebuildLoanLists();
-    return result;
+    return added;
 }
 
 }  // namespace kov

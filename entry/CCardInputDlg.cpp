@@ -109,12 +109,9 @@ void CCardInputDlg::entryAdded(EntryNode node) {
     if (app_.BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
 }
 
-void CCardInputDlg::entryReplaced(const DatRecord& old, EntryNode node) {
-    if (app_.BillEntry(*node, 0) == 0) {
-        DatRecord billed = old;
-        app_.BillEntry(billed, 1);
-        host_.recomputeCardAmounts();
-    }
+void CCardInputDlg::entryReplaced(const DatRecord&, EntryNode node) {
+    // ReplaceEntry took the old purchase out of the billing.
+    if (app_.BillEntry(*node, 0) == 0) host_.recomputeCardAmounts();
 }
 
 void CCardInputDlg::loadEntry(const DatRecord& record) {

@@ -99,9 +99,10 @@ void CCardPayDlg::updateFee() {
 }
 
 bool CCardPayDlg::addEntry(const DatRecord& entry) {
-    if (app_.AddEntry(entry) != 0) return false;
+    const AddedEntry added = app_.AddEntry(entry);
+    if (added != 0) return false;
     host_.applyToTotals(entry, false);
-    host_.showAddedEntry(entry);
+    host_.showAddedEntry(added.node);
     return true;
 }
 

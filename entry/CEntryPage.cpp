@@ -14,7 +14,11 @@
 namespace kov {
 
 CEntryPage::CEntryPage(int dialogId, EntryKind kind, EntryHost& host, QWidget* parent)
-    : CDialog(dialogId, parent), host_(host), record_(MakeDatRecord()), kind_(kind) {
+    : CDialog(dialogId, parent),
+      host_(host),
+      app_(host.ledger()),
+      record_(MakeDatRecord()),
+      kind_(kind) {
     // A borderless child of the tab control, white like the screen around it.
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -47,45 +51,30 @@ bool CEntryPage::accept(int code) const {
     return false;
 }
 
-std::vector<EntryNode> CEntryPage::entryReplacing(const DatRecord&, EntryNode) { return {}; }
-
 void CEntryPage::registerEntry() {
     if (!accept(buildRecord())) return;
-    CLedgerApp& app = TheApp();
     if (!host_.modifyMode) {
         // A refused duplicate has had its message; the form stays as it is. (A collect or
         // repay passes its state to its loan first, kept also when refused.)
-        if (app.RegisterEntry(record_) != 0) return;
-        const EntryNode node = app.lastTouched;
+        const AddedEntry added = app_.RegisterEntry(record_);
+        if (added != 0) return;
         host_.applyToTotals(record_, false);
-        host_.showAddedEntry(record_);
-        entryAdded(node);
+        host_.showAddedEntry(added.node);
+        entryAdded(added.node);
         resetPage();
         focusDateField();
         return;
     }
-    // A collect or repay passes its state to its loan first; when the replacement is then
-    // refused, that change is still written at closing.
-    const bool loanChanged = app.SettleLoanOf(record_);
-    if (app.AddEntry(record_, host_.modifyNode) != 0) {
-        if (loanChanged) ++host_.changeCount;
-    } else {
-        const EntryNode node = app.lastTouched;
-        const DatRecord old = *host_.modifyNode;
-        // The old entry's effects go while it is still in the ledger (the wallet may be
-        // replayed without it), then the entry itself.
-        host_.applyToTotals(old, true);
-        app.entries.erase(host_.modifyNode);
-        host_.modifyNode = node;  // never left pointing at the erased entry
-        const std::vector<EntryNode> toDelete = entryReplacing(old, node);
+    // The ledger replaces the entry with the loan rules; the host's list and totals follow.
+    const DatRecord old = *host_.modifyNode;
+    const EntryChange change = host_.replaceModified(record_);
+    if (change == 0) {
         ++host_.changeCount;
-        host_.applyToTotals(*node, false);
-        host_.replaceRow(host_.modifyRow, *node);
-        // Each is found again: a deletion can shift the rows (the window takes in the entry
-        // before it when it runs short at the end of the ledger). They stay in the window.
-        for (const EntryNode victim : toDelete) host_.deleteRow(host_.rowOf(victim));
-        entryReplaced(old, node);
+        entryReplaced(old, change.stored);
         resetPage();
+    } else if (change.loanSettled) {
+        // Refused, but a collect or repay passed its state to its loan: written at closing.
+        ++host_.changeCount;
     }
     host_.endModify();
     focusDateField();
@@ -134,10 +123,10 @@ void CEntryPage::KeepTypedTexts() {
         if (combo->isEditable()) combo->setCompleter(nullptr);
 }
 
-void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
+void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) const {
     static const std::list<std::u16string> kNone;
-    TheApp().EnsureHistories();
-    const auto& histories = TheApp().memoHistory;
+    app_.EnsureHistories();
+    const auto& histories = app_.memoHistory;
     const auto found = std::find_if(histories.begin(), histories.end(),
                                     [&](const MemoHistory& h) { return h.name == category; });
     FillSorted(combo, found != histories.end() ? found->memos : kNone);

@@ -42,11 +42,8 @@ public:
 protected:
     // After a new entry is in the ledger and shown: node is where AddEntry placed it.
     virtual void entryAdded(EntryNode node) { (void)node; }
-    // A modified entry replaced old (already out of the ledger) by node; before the host's
-    // totals and row are updated. Returns the entries shown in the recent list that go with
-    // it, deleted through the list afterwards.
-    virtual std::vector<EntryNode> entryReplacing(const DatRecord& old, EntryNode node);
-    // After the totals and the row follow the replacement.
+    // A modified entry replaced old (out of the ledger with what went with it, its effects
+    // undone) by node; after the host's totals and rows followed.
     virtual void entryReplaced(const DatRecord& old, EntryNode node) {
         (void)old;
         (void)node;
@@ -72,11 +69,12 @@ protected:
     // store "식당" for a typed "식" or two instalments for a typed "무".
     void KeepTypedTexts();
     // The memos of the first memo history entry named category (sorted).
-    static void FillMemos(QComboBox* combo, const std::u16string& category);
+    void FillMemos(QComboBox* combo, const std::u16string& category) const;
     static std::u16string ComboText(const QComboBox* combo);
     static void SetComboText(QComboBox* combo, const std::u16string& text);
 
     EntryHost& host_;
+    CLedgerApp& app_;
     DatRecord record_;
 
 private:

@@ -25,75 +25,73 @@ const std::vector<std::u16string> kMedia = {u"현금", u"계좌", u"현물"};
 
 CLoanInputDlg::CLoanInputDlg(EntryHost& host, QWidget* parent)
     : CEntryFormPage(kDialogId, kLoan, host, parent) {
-    LimitText(form.id1015, 13);
-    LimitText(form.id1049, 32);
-    form.id1093->hide();
+    LimitText(person(), 13);
+    LimitText(memo(), 32);
+    unusedCaption()->hide();
     watchDateField();
 }
 
 bool CLoanInputDlg::settling() const {
-    const int kind = form.id1021->currentIndex();
+    const int kind = kindList()->currentIndex();
     return kind == kCollect || kind == kRepay;
 }
 
 void CLoanInputDlg::resetPage() {
-    CLedgerApp& app = TheApp();
-    form.id1026->setEnabled(true);
-    form.id1021->setEnabled(true);
-    form.id1059->setEnabled(true);
-    form.id1026->setDate(app.Today());
-    form.id1026->refresh();
+    dateField()->setEnabled(true);
+    kindList()->setEnabled(true);
+    openLoans()->setEnabled(true);
+    dateField()->setDate(app_.Today());
+    dateField()->refresh();
     {
-        const QSignalBlocker block(form.id1021);
-        FillCombo(form.id1021, std::vector<std::u16string>{u"대출", u"차입", u"회수", u"상환"});
-        form.id1021->setCurrentIndex(kLend);
+        const QSignalBlocker block(kindList());
+        FillCombo(kindList(), std::vector<std::u16string>{u"대출", u"차입", u"회수", u"상환"});
+        kindList()->setCurrentIndex(kLend);
     }
     kindChanged();
-    for (QComboBox* media : {form.id1006, form.id1007}) {
+    for (QComboBox* media : {lendMedium(), settleMedium()}) {
         const QSignalBlocker block(media);
         FillCombo(media, kMedia);
         media->setCurrentIndex(0);
     }
-    form.id1015->setEditText({});
-    form.id1049->setEditText({});
-    form.id1016->setValue(0);
-    form.id1016->clear();
+    person()->setEditText({});
+    memo()->setEditText({});
+    amount()->setValue(0);
+    amount()->clear();
     account_.clear();
     fee_ = 0;
-    app.EnsureHistories();
-    FillSorted(form.id1015, app.counterpartHistory);
-    FillMemos(form.id1049, u"");
+    app_.EnsureHistories();
+    FillSorted(person(), app_.counterpartHistory);
+    FillMemos(memo(), u"");
     mediumChanged();
 }
 
 void CLoanInputDlg::showLayout(bool settle) {
-    form.id1092->setText(settle ? QStringLiteral("내역") : QStringLiteral("매체"));
-    form.id1094->setText(settle ? QStringLiteral("매체") : QStringLiteral("내역"));
-    form.id1006->setVisible(!settle);
-    form.id1095->setVisible(!settle);
-    form.id1015->setVisible(!settle);
-    form.id1049->setVisible(!settle);
-    form.id1059->setVisible(settle);
-    form.id1007->setVisible(settle);
-    form.id1023->setVisible(settle);
+    secondCaption()->setText(settle ? QStringLiteral("내역") : QStringLiteral("매체"));
+    thirdCaption()->setText(settle ? QStringLiteral("매체") : QStringLiteral("내역"));
+    lendMedium()->setVisible(!settle);
+    personCaption()->setVisible(!settle);
+    person()->setVisible(!settle);
+    memo()->setVisible(!settle);
+    openLoans()->setVisible(settle);
+    settleMedium()->setVisible(settle);
+    completed()->setVisible(settle);
 }
 
 void CLoanInputDlg::kindChanged() {
-    CLedgerApp& app = TheApp();
-    const int kind = form.id1021->currentIndex();
+    const int kind = kindList()->currentIndex();
     if (!settling()) {
         showLayout(false);
-        const QSignalBlocker block(form.id1006);
-        form.id1006->setCurrentIndex(0);
+        const QSignalBlocker block(lendMedium());
+        lendMedium()->setCurrentIndex(0);
         mediumChanged();
         return;
     }
     if (!host_.modifyMode) {
-        Date date = form.id1026->date();
-        app.ParseDate(form.id1026->text().toStdU16String(), date);
-        const std::vector<std::u16string> open = OpenLoanTexts(app, kind, date);
-        form.id1059->clear();
-        FillCombo(form.id1059, open);
+        Date date = dateField()->date();
+        app_.ParseDate(dateField()->text().toStdU16String(), date);
+        const std::vector<std::u16string> open = OpenLoanTexts(app_, kind, date);
+        openLoans()->clear();
+        FillCombo(openLoans(), open);
         if (open.empty()) {
             ui::CMessageBox::Show(
                 QString::fromStdU16String(std::u16string(NoOpenLoanMessage(kind))));
@@ -102,33 +100,33 @@ void CLoanInputDlg::kindChanged() {
         }
     }
     showLayout(true);
-    form.id1015->setEditText({});
-    form.id1049->setEditText({});
-    form.id1023->setChecked(false);
-    form.id1059->setCurrentIndex(form.id1059->count() > 0 ? 0 : -1);
+    person()->setEditText({});
+    memo()->setEditText({});
+    completed()->setChecked(false);
+    openLoans()->setCurrentIndex(openLoans()->count() > 0 ? 0 : -1);
     {
-        const QSignalBlocker block(form.id1007);
-        form.id1007->setCurrentIndex(0);
+        const QSignalBlocker block(settleMedium());
+        settleMedium()->setCurrentIndex(0);
     }
     mediumChanged();
 }
 
 void CLoanInputDlg::backToLend() {
     {
-        const QSignalBlocker block(form.id1021);
-        form.id1021->setCurrentIndex(kLend);
+        const QSignalBlocker block(kindList());
+        kindList()->setCurrentIndex(kLend);
     }
     kindChanged();
 }
 
 void CLoanInputDlg::mediumChanged() {
-    const QComboBox* medium = settling() ? form.id1007 : form.id1006;
-    form.id1119->setEnabled(medium->currentIndex() == kByAccount);
+    const QComboBox* medium = settling() ? settleMedium() : lendMedium();
+    detail()->setEnabled(medium->currentIndex() == kByAccount);
 }
 
 void CLoanInputDlg::completionToggled() {
-    form.id1016->setValue(CompletionAmount(ComboText(form.id1059), form.id1023->isChecked()));
-    form.id1016->refresh();
+    amount()->setValue(CompletionAmount(ComboText(openLoans()), completed()->isChecked()));
+    amount()->refresh();
 }
 
 void CLoanInputDlg::openFeeStrip() {
@@ -136,121 +134,93 @@ void CLoanInputDlg::openFeeStrip() {
     strip.DoModal();
     account_ = strip.account();
     fee_ = strip.fee();
-    form.id1119->setFocus(Qt::OtherFocusReason);
+    detail()->setFocus(Qt::OtherFocusReason);
 }
 
 void CLoanInputDlg::dateFocused() {
-    CLedgerApp& app = TheApp();
     if (host_.modifyMode && host_.modifyEntry.kind == kLoan) {
         loadEntry(host_.modifyEntry);
         return;
     }
-    form.id1021->setEnabled(true);
-    form.id1059->setEnabled(true);
-    const int kind = form.id1021->currentIndex();
-    if ((kind == kCollect && app.lentLoans.empty()) ||
-        (kind == kRepay && app.borrowedLoans.empty())) {
+    kindList()->setEnabled(true);
+    openLoans()->setEnabled(true);
+    const int kind = kindList()->currentIndex();
+    if ((kind == kCollect && app_.lentLoans.empty()) ||
+        (kind == kRepay && app_.borrowedLoans.empty())) {
         backToLend();
     }
 }
 
 int CLoanInputDlg::buildRecord() {
     LoanForm loan;
-    loan.dateText = form.id1026->text().toStdU16String();
-    loan.kindIndex = form.id1021->currentIndex();
-    loan.lendMedium = form.id1006->currentIndex();
-    loan.counterpart = ComboText(form.id1015);
-    loan.memo = ComboText(form.id1049);
-    loan.openLoan = ComboText(form.id1059);
-    loan.settleMedium = form.id1007->currentIndex();
-    loan.completed = form.id1023->isChecked();
-    loan.amount = form.id1016->value();
+    loan.dateText = dateField()->text().toStdU16String();
+    loan.kindIndex = kindList()->currentIndex();
+    loan.lendMedium = lendMedium()->currentIndex();
+    loan.counterpart = ComboText(person());
+    loan.memo = ComboText(memo());
+    loan.openLoan = ComboText(openLoans());
+    loan.settleMedium = settleMedium()->currentIndex();
+    loan.completed = completed()->isChecked();
+    loan.amount = amount()->value();
     loan.account = account_;
     loan.fee = fee_;
     loan.modifying = host_.modifyMode;
     if (!host_.modifyMode) record_ = MakeDatRecord();
-    return BuildLoanRecord(TheApp(), loan, record_);
+    return BuildLoanRecord(app_, loan, record_);
 }
 
 void CLoanInputDlg::entryAdded(EntryNode) { host_.repaintScreen(); }
 
-std::vector<EntryNode> CLoanInputDlg::entryReplacing(const DatRecord& old, EntryNode node) {
-    std::vector<EntryNode> shown;
-    if (old.subKind != 0 && old.subKind != 1) return shown;
-    // The collects and repayments of the loan as it was go with it: those on screen through
-    // the list afterwards, the others now.
-    CLedgerApp& app = TheApp();
-    const std::u16string identity = CLedgerApp::LoanIdentityText(old);
-    int row = host_.modifyRow + 1;
-    for (auto it = std::next(node); it != app.entries.end(); ++row) {
-        if (!CLedgerApp::SettlesLoan(*it, identity)) {
-            ++it;
-            continue;
-        }
-        if (row > 2) {
-            host_.applyToTotals(*it, true);
-            if (app.lastTouched == it) app.lastTouched = app.entries.end();
-            it = app.entries.erase(it);
-        } else {
-            shown.push_back(it);
-            ++it;
-        }
-    }
-    return shown;
-}
-
-void CLoanInputDlg::entryReplaced(const DatRecord&, EntryNode) {
-    TheApp().RebuildLoanLists();
-    host_.repaintScreen();
-}
+// The ledger took the loan's collects and repays along and built the loan lists again.
+void CLoanInputDlg::entryReplaced(const DatRecord&, EntryNode) { host_.repaintScreen(); }
 
 void CLoanInputDlg::loadEntry(const DatRecord& record) {
     resetPage();
-    form.id1026->setDate(EntryDate(record));
-    form.id1026->refresh();
+    dateField()->setDate(EntryDate(record));
+    dateField()->refresh();
     {
-        const QSignalBlocker block(form.id1021);
-        form.id1021->setCurrentIndex(std::min<int>(record.subKind, kRepay));
+        const QSignalBlocker block(kindList());
+        kindList()->setCurrentIndex(std::min<int>(record.subKind, kRepay));
     }
     kindChanged();
     const bool settle = settling();
     if (settle) {
-        const QSignalBlocker block(form.id1007);
-        form.id1007->setCurrentIndex(std::min<int>(record.medium, 2));
-        form.id1023->setChecked(record.settled != 0);
+        const QSignalBlocker block(settleMedium());
+        settleMedium()->setCurrentIndex(std::min<int>(record.medium, 2));
+        completed()->setChecked(record.settled != 0);
     } else {
-        const QSignalBlocker block(form.id1006);
-        form.id1006->setCurrentIndex(std::min<int>(record.medium, 2));
-        SetComboText(form.id1015, GetText(record.counterpart));
-        SetComboText(form.id1049, GetText(record.memo));
+        const QSignalBlocker block(lendMedium());
+        lendMedium()->setCurrentIndex(std::min<int>(record.medium, 2));
+        SetComboText(person(), GetText(record.counterpart));
+        SetComboText(memo(), GetText(record.memo));
     }
-    form.id1016->setValue(record.amount);
-    form.id1016->refresh();
-    (settle ? form.id1007 : form.id1006)->setFocus(Qt::OtherFocusReason);
-    form.id1026->setEnabled(false);
-    form.id1021->setEnabled(false);
+    amount()->setValue(record.amount);
+    amount()->refresh();
+    (settle ? settleMedium() : lendMedium())->setFocus(Qt::OtherFocusReason);
+    dateField()->setEnabled(false);
+    kindList()->setEnabled(false);
     if (settle) {
         // The loan a collect or repay settles cannot be changed.
-        form.id1059->clear();
-        form.id1059->addItem(QString::fromStdU16String(GetText(record.memo)));
-        form.id1059->setCurrentIndex(0);
-        form.id1059->setEnabled(false);
+        openLoans()->clear();
+        openLoans()->addItem(QString::fromStdU16String(GetText(record.memo)));
+        openLoans()->setCurrentIndex(0);
+        openLoans()->setEnabled(false);
     }
     record_ = record;
     account_ = GetText(record.account);
     fee_ = record.fee;
-    form.id1119->setEnabled(record.medium == kByAccount);
+    detail()->setEnabled(record.medium == kByAccount);
 }
 
 void CLoanInputDlg::OnCommand(int id) {
     switch (id) {
-        case 1009:
+        case kRegister:
             registerEntry();
             break;
-        case 1023:
+        case kCompleted:
             completionToggled();
             break;
-        case 1119:
+        case kDetail:
             openFeeStrip();
             break;
         default:
@@ -259,9 +229,9 @@ void CLoanInputDlg::OnCommand(int id) {
 }
 
 void CLoanInputDlg::OnSelChange(int id) {
-    if (id == 1021)
+    if (id == kKindList)
         kindChanged();
-    else if (id == 1006 || id == 1007)
+    else if (id == kLendMedium || id == kSettleMedium)
         mediumChanged();
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 
 #include "core/Format.h"
 #include "entry/CEntryPage.h"
@@ -56,41 +55,37 @@ QString TodayLine(const Date& today) {
         .arg(QString::fromUtf16(kWeekdays[weekday % 7]));
 }
 
-QString MonthDay(const DatRecord& e) {
-    return QStringLiteral("%1%2.%3%4")
-        .arg(e.month / 10 % 10)
-        .arg(e.month % 10)
-        .arg(e.day / 10 % 10)
-        .arg(e.day % 10);
-}
-
 }  // namespace
 
-CNewEntryDlg::CNewEntryDlg(QWidget* parent) : CFormDialog(kDialogId, parent) {
+CNewEntryDlg::CNewEntryDlg(CLedgerApp& app, QWidget* parent)
+    : CFormDialog(kDialogId, parent), app_(app), recent_(app.entries) {
     SetCaption(QStringLiteral("신규 등록"));
     setAutoFillBackground(false);
     connect(&ui::InputPanel::Instance(), &ui::InputPanel::changed, this,
             [this](bool shown, int height) { panelChanged(shown, height); });
 }
 
-ui::CReportList* CNewEntryDlg::list() const { return form.id1048; }
-CEntryTabCtrl* CNewEntryDlg::tabs() const { return form.id1017; }
+ui::CReportList* CNewEntryDlg::list() const { return Control<ui::CReportList>(kRecentList); }
+CEntryTabCtrl* CNewEntryDlg::tabs() const { return Control<CEntryTabCtrl>(kTabControl); }
+QLabel* CNewEntryDlg::label(int id) const { return Control<QLabel>(id); }
+ui::CPictureButton* CNewEntryDlg::button(int id) const { return Control<ui::CPictureButton>(id); }
 
 void CNewEntryDlg::OnInitDialog() {
-    CLedgerApp& app = TheApp();
-    app.EnsureHistories();  // before this screen removes an entry itself
+    app_.EnsureHistories();  // before an entry of the list is removed
     passwordOpen_ = false;
     listShown_ = false;
     modifyMode = false;
     changeCount = 0;
 
-    form.id1009->SetFaces(ui::Bitmap(QStringLiteral("DATEU")), {});
-    form.id1009->SetDisabledFace(ui::Bitmap(QStringLiteral("DATEX")));
-    form.id1009->setEnabled(false);
-    form.id1008->SetFaces(ui::Bitmap(QStringLiteral("LISTU")), {});
-    form.id1008->SetPressedFace(ui::Bitmap(QStringLiteral("LISTD")));
-    form.id1008->setCheckable(true);
-    form.id1008->setChecked(false);
+    ui::CPictureButton* date = button(kDateButton);
+    date->SetFaces(ui::Bitmap(QStringLiteral("DATEU")), {});
+    date->SetDisabledFace(ui::Bitmap(QStringLiteral("DATEX")));
+    date->setEnabled(false);
+    ui::CPictureButton* listButton = button(kListButton);
+    listButton->SetFaces(ui::Bitmap(QStringLiteral("LISTU")), {});
+    listButton->SetPressedFace(ui::Bitmap(QStringLiteral("LISTD")));
+    listButton->setCheckable(true);
+    listButton->setChecked(false);
 
     ui::CReportList* rows = list();
     rows->setColumnCount(0);
@@ -110,20 +105,20 @@ void CNewEntryDlg::OnInitDialog() {
     connect(rows, &QTableWidget::cellClicked, this, [this](int row, int) { openRowMenu(row); });
 
     // The screen paints these texts itself.
-    form.id1027->hide();
-    form.id1028->hide();
-    form.id1029->hide();
-    form.id1027->setText(TodayLine(app.Today()));
+    for (const int id : {kTodayLine, kLine1, kLine2}) label(id)->hide();
+    label(kTodayLine)->setText(TodayLine(app_.Today()));
 
     computeTotals();
-    fillNewest();
+    recent_ = RecentEntries(app_.entries);
+    recent_.ShowNewest();
+    followWindow();
 
     tabs()->Open(*this);
     connect(tabs(), &CEntryTabCtrl::tabTapped, this, [this] {
         if (modifyMode) endModify();
     });
     tabInitial_ = tabs()->geometry();
-    line2Initial_ = form.id1029->geometry();
+    line2Initial_ = label(kLine2)->geometry();
 
     indicator_ = new QLabel(QStringLiteral("수정"), this);
     indicator_->setObjectName(QStringLiteral("id%1").arg(kIndicatorId));
@@ -144,222 +139,135 @@ void CNewEntryDlg::OnInitDialog() {
 
 void CNewEntryDlg::OnDestroyDialog() {
     opened_ = false;
-    if (changeCount != 0) TheApp().SaveLedger(1);
+    if (changeCount != 0) app_.SaveLedger(1);
 }
 
 // --- Totals ---
 
 void CNewEntryDlg::computeTotals() {
-    CLedgerApp& app = TheApp();
-    totals_.Open(app, app.Today());
+    totals_.Open(app_, app_.Today());
     update();
 }
 
 void CNewEntryDlg::applyToTotals(const DatRecord& record, bool remove) {
-    totals_.ApplyToTotals(TheApp(), record, remove);
+    totals_.ApplyToTotals(app_, record, remove);
     update();
 }
 
 void CNewEntryDlg::recomputeCardAmounts() {
-    CLedgerApp& app = TheApp();
-    totals_.RecomputeCardAmounts(app, app.Today());
+    totals_.RecomputeCardAmounts(app_, app_.Today());
     update();
 }
 
 SummaryText CNewEntryDlg::summaryLine(int line) const {
-    const CLedgerApp& app = TheApp();
-    return totals_.SummaryLine(app,
-                               line == 1 ? app.settings.viewNewLine1 : app.settings.viewNewLine2);
+    return totals_.SummaryLine(app_,
+                               line == 1 ? app_.settings.viewNewLine1 : app_.settings.viewNewLine2);
 }
 
-QRect CNewEntryDlg::line2Rect() const { return form.id1029->geometry(); }
+QRect CNewEntryDlg::line2Rect() const { return label(kLine2)->geometry(); }
 
 // --- Recent list ---
 
-void CNewEntryDlg::insertRow(int row, EntryNode node) {
-    row = std::clamp(row, 0, int(rows_.size()));
-    const DatRecord& e = *node;
+void CNewEntryDlg::followWindow() {
     ui::CReportList* rows = list();
-    rows->InsertItem(row, {}, ui::Icon(kListIcons[std::min<std::size_t>(e.kind, 3)]));
-    rows->SetItemText(row, 1, MonthDay(e));
-    std::u16string text;
-    const int icon = EntryListText(e, text);
-    rows->SetItemText(row, 2, Qs(text));
-    if (icon > 0 && icon < int(kListIcons.size()))
-        rows->SetItemIcon(row, 2, ui::Icon(kListIcons[std::size_t(icon)]));
-    rows->SetItemText(row, 3, Thousands(e.amount));
-    rows_.insert(rows_.begin() + row, node);
-}
-
-void CNewEntryDlg::removeRow(int row) {
-    if (row < 0 || row >= int(rows_.size())) return;
-    list()->DeleteItem(row);
-    rows_.erase(rows_.begin() + row);
-}
-
-void CNewEntryDlg::clearRows() {
-    list()->DeleteAllItems();
-    rows_.clear();
+    for (const RecentEntries::RowChange& change : recent_.TakeChanges()) {
+        if (!change.inserted) {
+            rows->DeleteItem(change.row);
+            continue;
+        }
+        const RecentRow& shown = change.shown;
+        const int row = change.row;
+        rows->InsertItem(row, {}, ui::Icon(kListIcons[std::size_t(shown.kindIcon)]));
+        rows->SetItemText(row, 1, Qs(shown.date));
+        rows->SetItemText(row, 2, Qs(shown.text));
+        if (shown.textIcon > 0 && shown.textIcon < int(kListIcons.size()))
+            rows->SetItemIcon(row, 2, ui::Icon(kListIcons[std::size_t(shown.textIcon)]));
+        rows->SetItemText(row, 3, Qs(shown.amount));
+    }
 }
 
 int CNewEntryDlg::selectedRow() const { return list()->SelectedRow(); }
 
 void CNewEntryDlg::selectRow(int row) {
-    if (row >= 0 && row < int(rows_.size())) list()->SelectRow(row);
-}
-
-void CNewEntryDlg::fillNewest() {
-    EntryList& entries = TheApp().entries;
-    clearRows();
-    auto first = entries.end();
-    for (int i = 0; i < 3 && first != entries.begin(); ++i) --first;
-    for (auto it = first; it != entries.end(); ++it) insertRow(int(rows_.size()), it);
-    topEntry_ = first;
+    if (row >= 0 && row < rowCount()) list()->SelectRow(row);
 }
 
 void CNewEntryDlg::refreshRows() {
-    EntryList& entries = TheApp().entries;
     const int selected = selectedRow();
-    clearRows();
-    auto it = topEntry_;
-    for (int i = 0; i < 3 && it != entries.end(); ++i, ++it) insertRow(i, it);
-    selectRow(std::min(selected < 0 ? 0 : selected, int(rows_.size()) - 1));
+    recent_.Refill();
+    followWindow();
+    selectRow(std::min(selected < 0 ? 0 : selected, rowCount() - 1));
 }
 
-void CNewEntryDlg::showAddedEntry(const DatRecord&) {
-    CLedgerApp& app = TheApp();
-    EntryList& entries = app.entries;
-    const EntryNode added = app.lastTouched;
-    if (added == entries.end()) return;
-    const int n = int(rows_.size());
-    const bool noTop = rows_.empty();
-    if (std::next(added) == entries.end()) {
-        // The newest entry: the window shows the three newest again.
-        if (n >= 3) {
-            fillNewest();
-        } else {
-            insertRow(n, added);
-        }
-        if (noTop) topEntry_ = entries.begin();
-        return;
-    }
-    int position = 0;
-    for (auto it = topEntry_; it != entries.end(); ++it, ++position) {
-        if (it != added) continue;
-        if (position == 1 || position == 2) {
-            if (n >= 3) removeRow(2);
-            insertRow(position, added);
-        }
-        return;  // further below the window: nothing to show
-    }
-    // Above the window: shown only when it became the first entry just before the window.
-    if (added == entries.begin() && std::next(added) == topEntry_) {
-        if (n >= 3) removeRow(2);
-        insertRow(0, added);
-        topEntry_ = added;
-    }
+void CNewEntryDlg::showAddedEntry(EntryNode node) {
+    recent_.ShowAdded(node);
+    followWindow();
 }
 
-void CNewEntryDlg::replaceRow(int row, const DatRecord&) {
-    const EntryNode node = TheApp().lastTouched;
-    removeRow(row);
-    if (row == 0) topEntry_ = node;
-    insertRow(row, node);
-}
-
-void CNewEntryDlg::deleteRow(int row) {
-    CLedgerApp& app = TheApp();
-    EntryList& entries = app.entries;
-    if (row < 0 || row >= int(rows_.size())) return;
-    // The entry after the window moves up into it.
-    if (rows_.size() == 3 && std::next(rows_[2]) != entries.end())
-        insertRow(3, std::next(rows_[2]));
-    const EntryNode victim = rows_[std::size_t(row)];
-    if (row == 0) topEntry_ = std::next(topEntry_);
-    if (victim->kind == kCard) {
-        app.BillEntry(*victim, 1);
-        recomputeCardAmounts();
+EntryChange CNewEntryDlg::replaceModified(const DatRecord& record) {
+    int select = -1;
+    const EntryChange change = recent_.Replace(app_, modifyNode, record, select);
+    if (change == 0) {
+        modifyNode = change.stored;  // never left naming the removed entry
+        followWindow();
+        totals_.FollowChange(app_, change);
+        if (select >= 0) selectRow(select);
     }
-    applyToTotals(*victim, true);
-    if (app.lastTouched == victim) app.lastTouched = entries.end();
-    if (modifyMode && modifyNode == victim) endModify();
-    app.MarkUnsaved();  // the file still holds it until the rewrite at closing
-    entries.erase(victim);
-    removeRow(row);
-    if (rows_.size() < 3 && !entries.empty() && topEntry_ != entries.begin()) {
-        topEntry_ = std::prev(topEntry_);
-        insertRow(0, topEntry_);
-    }
-    selectRow(std::min(row, int(rows_.size()) - 1));
-}
-
-int CNewEntryDlg::rowOf(EntryNode node) const {
-    const auto shown = std::find(rows_.begin(), rows_.end(), node);
-    return shown == rows_.end() ? -1 : int(shown - rows_.begin());
+    update();
+    return change;
 }
 
 void CNewEntryDlg::scrollUp() {
-    EntryList& entries = TheApp().entries;
-    if (rows_.empty() || topEntry_ == entries.begin()) return;
-    topEntry_ = std::prev(topEntry_);
-    if (rows_.size() >= 3) removeRow(2);
-    insertRow(0, topEntry_);
+    if (!recent_.ScrollUp()) return;
+    followWindow();
     selectRow(0);
 }
 
 void CNewEntryDlg::scrollDown() {
-    EntryList& entries = TheApp().entries;
-    if (rows_.size() < 3 || std::next(rows_[2]) == entries.end()) return;
-    const EntryNode next = std::next(rows_[2]);
-    removeRow(0);
-    insertRow(2, next);
+    if (!recent_.ScrollDown()) return;
+    followWindow();
     selectRow(2);
-    topEntry_ = std::next(topEntry_);
 }
 
 void CNewEntryDlg::toggleList() {
-    CLedgerApp& app = TheApp();
     if (passwordOpen_) return;
-    if (NewEntryTotals::Hidden(app)) {
+    if (NewEntryTotals::Hidden(app_)) {
         passwordOpen_ = true;
-        const bool given = AskPassword(app);
+        const bool given = AskPassword(app_);
         passwordOpen_ = false;
         if (!given) {
             list()->hide();
             listShown_ = false;
-            form.id1008->setChecked(false);
-            form.id1009->setEnabled(false);
+            button(kListButton)->setChecked(false);
+            button(kDateButton)->setEnabled(false);
             tabs()->setFocus(Qt::OtherFocusReason);
             return;
         }
-        app.unlocked = 1;
+        app_.unlocked = 1;
         update();
     }
     if (listShown_) {
         list()->hide();
-        form.id1009->setEnabled(false);
+        button(kDateButton)->setEnabled(false);
         tabs()->setFocus(Qt::OtherFocusReason);
     } else {
         list()->show();
         list()->raise();
         list()->setFocus(Qt::OtherFocusReason);
-        selectRow(int(rows_.size()) - 1);
-        form.id1009->setEnabled(true);
+        selectRow(rowCount() - 1);
+        button(kDateButton)->setEnabled(true);
     }
     listShown_ = !listShown_;
-    form.id1008->setChecked(listShown_);
+    button(kListButton)->setChecked(listShown_);
 }
 
 void CNewEntryDlg::chooseStartDate() {
-    EntryList& entries = TheApp().entries;
     CListDateDlg dialog;
     dialog.DoModal();
-    const Date start = dialog.date();
-    const auto first = std::find_if(entries.begin(), entries.end(),
-                                    [&](const DatRecord& e) { return EntryDate(e) >= start; });
-    if (first != entries.end()) {
-        topEntry_ = first;
-        refreshRows();
+    const int selected = selectedRow();
+    if (recent_.StartAt(dialog.date())) {
+        followWindow();
+        selectRow(std::min(selected < 0 ? 0 : selected, rowCount() - 1));
         list()->setFocus(Qt::OtherFocusReason);
         selectRow(0);
     } else {
@@ -370,55 +278,27 @@ void CNewEntryDlg::chooseStartDate() {
 // --- Row menu ---
 
 void CNewEntryDlg::openRowMenu(int row) {
-    if (row < 0 || row >= int(rows_.size())) return;
+    if (row < 0 || row >= rowCount()) return;
     selectRow(row);
-    const bool card = rows_[std::size_t(row)]->kind == kCard;
+    const bool card = recent_.rows()[std::size_t(row)]->kind == kCard;
     const int command =
         ui::CPopupMenu::Track(kRowMenu, card ? QStringLiteral("2") : QStringLiteral("1"),
                               QPoint(73, 110 + kRowHeight * row));
     if (command != 0) PostMessage(kRowCommand, command);
 }
 
-void CNewEntryDlg::deleteCommand(bool cardRow) {
-    CLedgerApp& app = TheApp();
+void CNewEntryDlg::deleteCommand() {
     if (!ui::CMessageBox::Ask(QStringLiteral("삭제하시겠습니까?"))) return;
     const int row = selectedRow();
-    bool loan = false;
-    if (row >= 0 && row < std::min(3, int(rows_.size()))) {
-        const EntryNode node = rows_[std::size_t(row)];
-        if (cardRow || node->kind != kLoan) {
-            deleteRow(row);
-        } else if (node->subKind >= 2) {
-            // A collect or repay: its loan is open again.
-            const EntryNode parent = app.FindLoanOf(*node);
-            if (parent != app.entries.end()) parent->settled = 0;
-            deleteRow(row);
-            loan = true;
-        } else {
-            // A lend or borrow goes with every later entry that settles it.
-            const std::u16string identity = CLedgerApp::LoanIdentityText(*node);
-            std::vector<EntryNode> victims{node};
-            for (auto it = std::next(node); it != app.entries.end(); ++it)
-                if (CLedgerApp::SettlesLoan(*it, identity)) victims.push_back(it);
-            for (const EntryNode victim : victims) {
-                const auto shown = std::find(rows_.begin(), rows_.end(), victim);
-                if (shown != rows_.end() && shown - rows_.begin() < 3) {
-                    deleteRow(int(shown - rows_.begin()));
-                } else {
-                    if (shown != rows_.end()) removeRow(int(shown - rows_.begin()));
-                    applyToTotals(*victim, true);
-                    if (app.lastTouched == victim) app.lastTouched = app.entries.end();
-                    app.entries.erase(victim);
-                }
-            }
-            loan = true;
-        }
-    }
-    if (loan) {
-        app.RebuildLoanLists();
+    if (row >= 0 && row < std::min(3, rowCount())) {
+        int select = -1;
+        const EntryChange change = recent_.Delete(app_, row, select);
+        followWindow();
+        totals_.FollowChange(app_, change);
+        if (select >= 0) selectRow(select);
         update();
     }
-    app.MarkUnsaved();
+    app_.MarkUnsaved();  // the file still holds it until the rewrite at closing
     ++changeCount;
     if (modifyMode) endModify();
 }
@@ -427,14 +307,14 @@ void CNewEntryDlg::startModify(int row) {
     modifyMode = true;
     indicator_->show();
     indicator_->raise();
-    modifyNode = rows_[std::size_t(row)];
+    modifyNode = recent_.rows()[std::size_t(row)];
     modifyEntry = *modifyNode;
     modifyRow = row;
 }
 
 void CNewEntryDlg::modifyCommand(bool cardRow) {
     const int row = selectedRow();
-    if (row < 0 || row >= std::min(3, int(rows_.size()))) return;
+    if (row < 0 || row >= std::min(3, rowCount())) return;
     startModify(row);
     if (!cardRow && modifyEntry.kind == kAccount && modifyEntry.subKind == 3) {
         // The balance reset of an account settlement is made by the account register only.
@@ -447,10 +327,10 @@ void CNewEntryDlg::modifyCommand(bool cardRow) {
 
 void CNewEntryDlg::shiftCommand(int step) {
     const int row = selectedRow();
-    if (row < 0 || row >= int(rows_.size())) return;
-    if (totals_.ShiftBillMonth(TheApp(), *rows_[std::size_t(row)], step) != 0) return;
+    if (row < 0 || row >= rowCount()) return;
+    if (totals_.ShiftBillMonth(app_, *recent_.rows()[std::size_t(row)], step) != 0) return;
     refreshRows();
-    TheApp().MarkUnsaved();
+    app_.MarkUnsaved();
     ++changeCount;
     update();
     if (modifyMode) endModify();
@@ -458,11 +338,11 @@ void CNewEntryDlg::shiftCommand(int step) {
 
 void CNewEntryDlg::cancelCommand() {
     const int row = selectedRow();
-    if (row < 0 || row >= int(rows_.size())) return;
-    if (totals_.ToggleCancelled(TheApp(), *rows_[std::size_t(row)]) != 0) return;
+    if (row < 0 || row >= rowCount()) return;
+    if (totals_.ToggleCancelled(app_, *recent_.rows()[std::size_t(row)]) != 0) return;
     update();
     refreshRows();
-    TheApp().MarkUnsaved();
+    app_.MarkUnsaved();
     ++changeCount;
     if (modifyMode) endModify();
 }
@@ -476,10 +356,10 @@ void CNewEntryDlg::endModify() {
 
 void CNewEntryDlg::OnCommand(int id) {
     switch (id) {
-        case 1008:
+        case kListButton:
             toggleList();
             return;
-        case 1009:
+        case kDateButton:
             chooseStartDate();
             return;
         case IDOK:
@@ -488,7 +368,7 @@ void CNewEntryDlg::OnCommand(int id) {
             return;
         case kDelete:
         case kCardDelete:
-            deleteCommand(id == kCardDelete);
+            deleteCommand();
             return;
         case kModify:
         case kCardModify:
@@ -577,11 +457,11 @@ void CNewEntryDlg::panelChanged(bool shown, int height) {
     if (up) {
         tabs()->move(tabInitial_.x(), tabInitial_.y() - (height - 4));
         indicator_->move(200, 144 - height);
-        form.id1029->setGeometry(line2Initial_.translated(0, -4));
+        label(kLine2)->setGeometry(line2Initial_.translated(0, -4));
     } else {
         tabs()->move(tabInitial_.topLeft());
         indicator_->move(200, 140);
-        form.id1029->setGeometry(line2Initial_);
+        label(kLine2)->setGeometry(line2Initial_);
     }
     indicator_->raise();
     update();
@@ -590,7 +470,6 @@ void CNewEntryDlg::panelChanged(bool shown, int height) {
 // --- Painting ---
 
 void CNewEntryDlg::paintEvent(QPaintEvent*) {
-    const CLedgerApp& app = TheApp();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QPen(Qt::black, 1));
@@ -600,21 +479,20 @@ void CNewEntryDlg::paintEvent(QPaintEvent*) {
     painter.setFont(ui::ScreenFont(12));
 
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    painter.drawText(form.id1027->geometry(), flags, form.id1027->text());
-    const SummaryText line1 = summaryLine(1);
-    const SummaryText line2 = summaryLine(2);
-    form.id1028->setText(Qs(line1.label));
-    form.id1029->setText(Qs(line2.label));
-    painter.drawText(form.id1028->geometry(), flags, form.id1028->text());
-    painter.drawText(form.id1029->geometry(), flags, form.id1029->text());
-    painter.drawText(form.id1028->geometry(), Qt::AlignRight | Qt::AlignVCenter, Qs(line1.amount));
-    painter.drawText(form.id1029->geometry(), Qt::AlignRight | Qt::AlignVCenter, Qs(line2.amount));
+    const QLabel* today = label(kTodayLine);
+    painter.drawText(today->geometry(), flags, today->text());
+    for (const int line : {1, 2}) {
+        QLabel* shown = label(line == 1 ? kLine1 : kLine2);
+        const SummaryText text = summaryLine(line);
+        shown->setText(Qs(text.label));
+        painter.drawText(shown->geometry(), flags, shown->text());
+        painter.drawText(shown->geometry(), Qt::AlignRight | Qt::AlignVCenter, Qs(text.amount));
+    }
 
-    if (!NewEntryTotals::Hidden(app)) drawExtraLines(painter);
+    if (!NewEntryTotals::Hidden(app_)) drawExtraLines(painter);
 }
 
 void CNewEntryDlg::drawExtraLines(QPainter& painter) const {
-    const CLedgerApp& app = TheApp();
     const QRect l = line2Rect();
     painter.setFont(ui::ScreenFont(11));
     const auto line = [&](const QRect& area, int icon, const QString& label,
@@ -639,11 +517,11 @@ void CNewEntryDlg::drawExtraLines(QPainter& painter) const {
              Thousands(totals_.cardUnpaid()), Qt::red);
     }
     const QRect right(l.x() + 125, l.y() + 22, 95, 16);
-    if (const OpenLoans lent = NewEntryTotals::LentLoans(app); lent.count > 0) {
+    if (const OpenLoans lent = NewEntryTotals::LentLoans(app_); lent.count > 0) {
         line(right, 291, QString::asprintf("%2d", lent.count), Qt::blue, Thousands(lent.sum),
              Qt::black);
     }
-    if (const OpenLoans borrowed = NewEntryTotals::BorrowedLoans(app); borrowed.count > 0) {
+    if (const OpenLoans borrowed = NewEntryTotals::BorrowedLoans(app_); borrowed.count > 0) {
         line(right.translated(0, 18), 292, QString::asprintf("%2d", borrowed.count), Qt::red,
              Thousands(borrowed.sum), Qt::black);
     }

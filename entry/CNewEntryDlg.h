@@ -8,6 +8,7 @@
 
 #include "entry/EntryHost.h"
 #include "model/NewEntryTotals.h"
+#include "model/RecentEntries.h"
 #include "ui/CDialog.h"
 #include "ui_dialog148.h"
 
@@ -16,8 +17,9 @@ class QLabel;
 namespace kov {
 
 namespace ui {
+class CPictureButton;
 class CReportList;
-}
+}  // namespace ui
 class CEntryTabCtrl;
 
 class CNewEntryDlg : public ui::CFormDialog<Ui::Dialog148>, public EntryHost {
@@ -33,16 +35,23 @@ public:
     static constexpr int kBillLater = 32842;    // 결제월 뒤로
     static constexpr int kBillEarlier = 32843;  // 결제월 앞으로
     static constexpr int kCancelPayment = 32844;
-    static constexpr int kIndicatorId = 2001;
+    // The controls.
+    static constexpr int kTodayLine = 1027;
+    static constexpr int kDateButton = 1009;  // DATE: the first day the list shows
+    static constexpr int kListButton = 1008;  // LIST: shows or hides the list
+    static constexpr int kLine1 = 1028;       // summary line 1 (its label)
+    static constexpr int kLine2 = 1029;
+    static constexpr int kRecentList = 1048;
+    static constexpr int kTabControl = 1017;
+    static constexpr int kIndicatorId = 2001;  // 수정, made at run time
 
-    explicit CNewEntryDlg(QWidget* parent = nullptr);
+    explicit CNewEntryDlg(CLedgerApp& app, QWidget* parent = nullptr);
 
     // EntryHost
+    CLedgerApp& ledger() const override { return app_; }
     void applyToTotals(const DatRecord& record, bool remove) override;
-    void showAddedEntry(const DatRecord& record) override;
-    void replaceRow(int row, const DatRecord& record) override;
-    void deleteRow(int row) override;
-    int rowOf(EntryNode node) const override;
+    void showAddedEntry(EntryNode node) override;
+    EntryChange replaceModified(const DatRecord& record) override;
     void endModify() override;
     void recomputeCardAmounts() override;
     std::int64_t walletBalance() const override { return totals_.walletBalance(); }
@@ -59,8 +68,8 @@ public:
     CEntryTabCtrl* tabs() const;
     QLabel* modifyIndicator() const { return indicator_; }
     // The entries the rows show, row 0 first.
-    const std::vector<EntryNode>& rowEntries() const { return rows_; }
-    EntryNode topEntry() const { return topEntry_; }
+    const std::vector<EntryNode>& rowEntries() const { return recent_.rows(); }
+    EntryNode topEntry() const { return recent_.top(); }
     // The two summary lines as painted (label and amount text), and the extra lines' texts.
     SummaryText summaryLine(int line) const;
     // Screen rectangle of summary line 2 (the extra lines are placed from it).
@@ -76,18 +85,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* label(int id) const;
+    ui::CPictureButton* button(int id) const;
     void computeTotals();
-    void fillNewest();
-    void insertRow(int row, EntryNode node);
-    void removeRow(int row);
-    void clearRows();
+    // The list does what the window did.
+    void followWindow();
     int selectedRow() const;
     void selectRow(int row);
+    int rowCount() const { return int(recent_.rows().size()); }
     // Up on row 0 / Down on row 2: the window moves one entry.
     void scrollUp();
     void scrollDown();
     void openRowMenu(int row);
-    void deleteCommand(bool cardRow);
+    // 삭제 of the row menu: the ledger removes the entry (a lend with its collects and repays).
+    void deleteCommand();
     void modifyCommand(bool cardRow);
     void shiftCommand(int step);
     void cancelCommand();
@@ -96,12 +107,12 @@ private:
     void penUpOnFocus();
     void drawExtraLines(QPainter& painter) const;
 
+    CLedgerApp& app_;
     NewEntryTotals totals_;
+    RecentEntries recent_;
     bool listShown_ = false;
     bool passwordOpen_ = false;
     bool opened_ = false;
-    EntryNode topEntry_{};
-    std::vector<EntryNode> rows_;
     QLabel* indicator_ = nullptr;
     QRect tabInitial_;
     QRect line2Initial_;

@@ -1,6 +1,7 @@
 #pragma once
 // What the new-entry screen offers the entry pages and the card payment dialog that run inside
-// it: the running totals and the recent list. The screen implements it; tests use a recorder.
+// it: the ledger, the running totals and the recent list. The screen implements it; tests use
+// a recorder.
 #include "core/CLedgerApp.h"
 
 namespace kov {
@@ -8,18 +9,20 @@ namespace kov {
 class EntryHost {
 public:
     virtual ~EntryHost() = default;
-    // Adds (remove false) or removes one entry's effect on the running totals.
+    // The ledger the pages add to and modify.
+    virtual CLedgerApp& ledger() const = 0;
+    // Adds (remove false) or removes one entry's effect on the running totals; removing also
+    // undoes its account effects, so it is for an entry the ledger has not removed itself.
     virtual void applyToTotals(const DatRecord& record, bool remove) = 0;
-    // Shows an entry that AddEntry has just placed in the ledger.
-    virtual void showAddedEntry(const DatRecord& record) = 0;
-    // Replaces list row `row` by the entry AddEntry put in the old one's place.
-    virtual void replaceRow(int row, const DatRecord& record) = 0;
-    // Removes the entry of a list row from the ledger and from the list.
-    virtual void deleteRow(int row) = 0;
-    // The list row that shows node, -1 when none does.
-    virtual int rowOf(EntryNode node) const {
-        (void)node;
-        return -1;
+    // Shows an entry that AddEntry has just stored at node.
+    virtual void showAddedEntry(EntryNode node) = 0;
+    // Replaces the entry being modified (modifyNode) by record through the ledger's
+    // ReplaceEntry; modifyNode then names the replacement. The screen's list and totals follow
+    // what it reports; a host without them has only the ledger's part.
+    virtual EntryChange replaceModified(const DatRecord& record) {
+        const EntryChange change = ledger().ReplaceEntry(modifyNode, record);
+        if (change == 0) modifyNode = change.stored;
+        return change;
     }
     virtual void endModify() = 0;
     virtual void recomputeCardAmounts() = 0;

@@ -40,6 +40,9 @@ void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
     Contribution month, running;
     for (DatRecord& e : app.entries) {
         if (e.kind == kCard) {
+            // The stored entry is billed, not a copy: the table's copy must equal it byte for
+            // byte (its first payment date too) for a later delete, cancel or billing shift of
+            // it to find and take out that copy.
             const DatRecord before = e;
             // A failed registration leaves the entry as it was: it keeps its stored bill date.
             if (app.BillEntry(e, 0) == 0 && !SameBillDate(before, e)) ++billDatesChanged_;
@@ -65,26 +68,43 @@ void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
     RecomputeCardAmounts(app, today);
 }
 
-void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove) {
+bool NewEntryTotals::NeedsReplay(const DatRecord& e) const {
+    return IsInitialWalletSettlement(e) || (hasSettlement_ && EntryDate(e) <= lastSettlement_);
+}
+
+bool NewEntryTotals::Count(const DatRecord& e, int sign) {
     Contribution c;
-    CLedgerApp::EntryContribution(record, c);
-    const int sign = remove ? -1 : 1;
-    if (InThisMonth(record)) {
+    CLedgerApp::EntryContribution(e, c);
+    if (InThisMonth(e)) {
         monthIncome_ += sign * c.income;
         monthExpense_ += sign * c.expense;
     }
-    // A settlement sets the wallet rather than moving it, and an entry on or before the last
-    // settlement no longer moves it at all: then only a replay tells the wallet.
-    if (IsInitialWalletSettlement(record) ||
-        (hasSettlement_ && EntryDate(record) <= lastSettlement_)) {
-        ReplayWallet(app, remove ? &record : nullptr);
-    } else {
-        walletBalance_ += sign * c.wallet;
-    }
+    if (NeedsReplay(e)) return true;
+    walletBalance_ += sign * c.wallet;
+    return false;
+}
+
+void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove) {
+    if (Count(record, remove ? -1 : 1)) ReplayWallet(app, remove ? &record : nullptr);
     if (remove) {
         CLedgerApp::ApplyAccountEffect(record, 1, app.accounts);
         app.ApplyCheckCardEffect(record, 1, app.accounts);
     }
+    UpdateTotalBalance(app);
+}
+
+void NewEntryTotals::FollowChange(CLedgerApp& app, const EntryChange& change) {
+    if (change.result != 0) return;
+    bool replay = false;
+    bool cards = false;
+    for (const DatRecord& e : change.removed) {
+        replay = Count(e, -1) || replay;
+        cards = cards || e.kind == kCard;
+    }
+    if (change.stored != app.entries.end()) replay = Count(*change.stored, 1) || replay;
+    // The entries are out of the ledger already: the replay has nothing to leave out.
+    if (replay) ReplayWallet(app, nullptr);
+    if (cards) RecomputeCardAmounts(app, today_);
     UpdateTotalBalance(app);
 }
 

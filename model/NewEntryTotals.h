@@ -47,6 +47,12 @@ public:
     // effects (adding leaves them to AddEntry); call it while the entry is still in the ledger.
     void ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove);
 
+    // Follows what RemoveEntry or ReplaceEntry did (nothing when it was refused): the entries
+    // it removed leave the totals, the replacement comes in, and the unpaid amounts are summed
+    // again when a card purchase went (the ledger took it out of the billing). Their account
+    // and check-card effects are the ledger's, already undone and applied.
+    void FollowChange(CLedgerApp& app, const EntryChange& change);
+
     // The unpaid amounts from the billing table as it stands.
     void RecomputeCardAmounts(const CLedgerApp& app, const Date& today);
 
@@ -86,6 +92,13 @@ private:
     bool InThisMonth(const DatRecord& e) const {
         return e.year == today_.year && e.month == today_.month;
     }
+    // True when the entry's part of the wallet is known only by a replay: a settlement sets
+    // the wallet rather than moving it, and an entry on or before the last settlement no
+    // longer moves it at all.
+    bool NeedsReplay(const DatRecord& e) const;
+    // Adds sign times the entry's contribution to the month's totals and, unless it needs a
+    // replay (then true), to the wallet.
+    bool Count(const DatRecord& e, int sign);
     // The wallet replayed over the ledger, leaving out the first entry equal to skip.
     void ReplayWallet(const CLedgerApp& app, const DatRecord* skip);
     void UpdateTotalBalance(const CLedgerApp& app);

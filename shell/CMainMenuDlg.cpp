@@ -183,7 +183,7 @@ void CMainMenuDlg::newEntry() {
     // The screen brings its own tabs and buttons; the menu bar goes while it is up.
     HideMenu();
     {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(app_);
         screen.DoModal();
     }
     SetMenu(kMenuId);

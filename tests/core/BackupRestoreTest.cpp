@@ -174,14 +174,12 @@ TEST_F(BackupRestoreTest, ABackupOfCategoriesAloneIsRestored) {
 }
 
 TEST_F(BackupRestoreTest, TheLedgerIsReloadedSoThatLaterSavesKeepTheRestore) {
-    ledger->lastTouched = ledger->entries.begin();
     ledger->billing.emplace_back();
     WriteBackup(Sample(u"복구", 5));
     const Bytes restored = test::ReadBytes(BakFile());
     ASSERT_EQ(Restore(), 0);
 
     EXPECT_EQ(Memory(), restored);
-    EXPECT_EQ(ledger->lastTouched, ledger->entries.end());
     EXPECT_TRUE(ledger->billing.empty());
     ASSERT_EQ(ledger->lentLoans.size(), 1u);
     EXPECT_EQ(GetText(ledger->lentLoans.front().counterpart), u"복구");

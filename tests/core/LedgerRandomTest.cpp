@@ -1,6 +1,8 @@
-// Long random sequences of adds, replaces and removes of every kind of entry. After every step
-// each account balance must equal a replay from zero of the stored entries, and the file on
-// disk must read back equal to the collections whenever nothing is waiting to be saved.
+// Long random sequences of adds, replaces and removes of every kind of entry, made as the
+// screens make them: RegisterEntry, ReplaceEntry and RemoveEntry, whose reports (the node
+// stored, the entries removed, the loans reopened) are checked against the ledger. After every
+// step each account balance must equal a replay from zero of the stored entries, and the file
+// on disk must read back equal to the collections whenever nothing is waiting to be saved.
 //
 // The replay starts every account at 0 and applies, for each stored entry in ledger order, the
 // check-card effect (card entries not cancelled) and the account effect. Two kinds of entry
@@ -40,15 +42,6 @@ using test::MakeCard;
 
 constexpr int kSequences = 8;
 constexpr int kStepsPerSequence = 400;
-
-// KOVARIN_LEDGER_SEED repeats a run; otherwise every run takes a new seed.
-std::uint64_t TakeSeed() {
-    if (const char* text = std::getenv("KOVARIN_LEDGER_SEED"); text != nullptr && *text != 0) {
-        return std::strtoull(text, nullptr, 0);
-    }
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) | device();
-}
 
 template <typename Records>
 std::vector<std::uint8_t> BytesOf(const Records& records) {
@@ -245,13 +238,14 @@ private:
         lastOp_ = "add " + Describe(entry);
         const auto balances = BalancesOf(app().accounts);
         const int size = Size();
-        const int result = app().RegisterEntry(entry);
-        if (result == 0) {
+        const AddedEntry added = app().RegisterEntry(entry);
+        if (added == 0) {
             ASSERT_EQ(Size(), size + 1);
-            ASSERT_NE(app().lastTouched, app().entries.end());
-            EXPECT_EQ(BytesOf(std::vector{*app().lastTouched}), BytesOf(std::vector{entry}));
+            ASSERT_NE(added.node, app().entries.end());
+            EXPECT_EQ(BytesOf(std::vector{*added.node}), BytesOf(std::vector{entry}));
         } else {
-            EXPECT_EQ(result, -1);
+            EXPECT_EQ(added.result, -1);
+            EXPECT_EQ(added.node, app().entries.end());
             EXPECT_EQ(Size(), size);
             EXPECT_EQ(BalancesOf(app().accounts), balances);
         }
@@ -281,61 +275,92 @@ private:
                                     .Account(name)
                                     .Memo(u"정:" + name);
         lastOp_ = "add reset " + Describe(reset);
-        if (app().RegisterEntry(reset) != 0) return;
-        resets_[name] = app().lastTouched;
+        const AddedEntry added = app().RegisterEntry(reset);
+        if (added != 0) return;
+        resets_[name] = added.node;
         EXPECT_EQ(app().accounts.size(), 3u);
     }
 
-    void Replace() {
-        if (Size() == 0) return;
-        const EntryNode old = RandomNode();
-        if (IsFrozen(*old)) return;
-        const DatRecord entry = RandomEntry();
-        std::vector<std::u16string> names = Moves(*old);
-        for (const std::u16string& name : Moves(entry)) names.push_back(name);
-        if (!AfterResets(old, names)) return;
-
-        lastOp_ = "replace " + Describe(*old) + " by " + Describe(entry);
-        const int index = IndexOf(old);
-        const int size = Size();
-        // As the loan page does: a collect or repay passes its state to its loan first.
-        if (IsCollectOrRepay(entry)) {
-            app().SettleLoanOf(entry);
-            pending_ = true;
-        }
-        const auto balances = BalancesOf(app().accounts);
-        const int result = app().ReplaceEntry(old, entry);
-        ASSERT_EQ(Size(), size);
-        if (result == 0) {
-            pending_ = true;
-            EXPECT_EQ(IndexOf(app().lastTouched), index);
-            EXPECT_EQ(BytesOf(std::vector{*app().lastTouched}), BytesOf(std::vector{entry}));
-        } else {
-            EXPECT_EQ(result, -1);
-            EXPECT_EQ(BalancesOf(app().accounts), balances);
-        }
-    }
-
-    void Remove() {
-        if (Size() == 0) return;
-        const EntryNode node = RandomNode();
-        if (IsFrozen(*node) || !AfterResets(node, Moves(*node))) return;
-        // A lend or borrow takes its later collect and repay entries along: they must be
-        // removable too.
-        int goes = 1;
+    // The entry and, for a lend or borrow, its later collect and repay entries: what a remove
+    // or a replace takes out of the ledger. Empty when one of them may not go (see the top).
+    std::vector<EntryNode> Goes(EntryNode node, const std::vector<std::u16string>& alsoMoves) {
+        std::vector<std::u16string> names = Moves(*node);
+        names.insert(names.end(), alsoMoves.begin(), alsoMoves.end());
+        if (IsFrozen(*node) || !AfterResets(node, names)) return {};
+        std::vector<EntryNode> goes{node};
         if (IsLendOrBorrow(*node)) {
             const std::u16string identity = CLedgerApp::LoanIdentityText(*node);
             for (EntryNode it = std::next(node); it != app().entries.end(); ++it) {
                 if (!IsCollectOrRepay(*it) || GetText(it->memo) != identity) continue;
-                if (!AfterResets(it, Moves(*it))) return;
-                ++goes;
+                if (!AfterResets(it, Moves(*it))) return {};
+                goes.push_back(it);
             }
         }
+        return goes;
+    }
+    static std::vector<DatRecord> Copies(const std::vector<EntryNode>& nodes) {
+        std::vector<DatRecord> copies;
+        for (const EntryNode node : nodes) copies.push_back(*node);
+        return copies;
+    }
+
+    // As the entry pages modify an entry of the recent list.
+    void Replace() {
+        if (Size() == 0) return;
+        const EntryNode old = RandomNode();
+        const DatRecord entry = RandomEntry();
+        const std::vector<EntryNode> goes = Goes(old, Moves(entry));
+        if (goes.empty()) return;
+
+        lastOp_ = "replace " + Describe(*old) + " by " + Describe(entry);
+        const int index = IndexOf(old);
+        const int size = Size();
+        const std::vector<DatRecord> going = Copies(goes);
+        const auto balances = BalancesOf(app().accounts);
+        const EntryChange change = app().ReplaceEntry(old, entry);
+        // A collect or repay passed its state to its loan, refused or not; the file lacks it.
+        if (change.loanSettled) pending_ = true;
+        if (change == 0) {
+            pending_ = true;
+            ASSERT_EQ(Size(), size + 1 - static_cast<int>(goes.size()));
+            EXPECT_EQ(IndexOf(change.stored), index);
+            EXPECT_EQ(BytesOf(std::vector{*change.stored}), BytesOf(std::vector{entry}));
+            EXPECT_EQ(BytesOf(change.removed), BytesOf(going));
+        } else {
+            ASSERT_EQ(Size(), size);
+            EXPECT_EQ(change.result, -1);
+            EXPECT_EQ(change.stored, app().entries.end());
+            EXPECT_TRUE(change.removed.empty());
+            EXPECT_EQ(BalancesOf(app().accounts), balances);
+        }
+        const bool loans = going.front().kind == kLoan || entry.kind == kLoan;
+        EXPECT_EQ(change.loansRebuilt, change.loanSettled || (change == 0 && loans));
+    }
+
+    // As the row menu of the recent list deletes an entry.
+    void Remove() {
+        if (Size() == 0) return;
+        const EntryNode node = RandomNode();
+        const std::vector<EntryNode> goes = Goes(node, {});
+        if (goes.empty()) return;
         lastOp_ = "remove " + Describe(*node);
         const int size = Size();
-        app().RemoveEntry(node);
+        const std::vector<DatRecord> going = Copies(goes);
+        const EntryNode parent =
+            IsCollectOrRepay(*node) ? app().FindLoanOf(*node) : app().entries.end();
+        const EntryChange change = app().RemoveEntry(node);
         pending_ = true;
-        EXPECT_EQ(Size(), size - goes);
+        EXPECT_EQ(change.result, 0);
+        EXPECT_EQ(Size(), size - static_cast<int>(goes.size()));
+        EXPECT_EQ(BytesOf(change.removed), BytesOf(going));
+        EXPECT_EQ(change.loansRebuilt, going.front().kind == kLoan);
+        if (parent != app().entries.end()) {
+            ASSERT_EQ(change.reopened.size(), 1u);
+            EXPECT_EQ(change.reopened.front(), parent);
+            EXPECT_EQ(parent->settled, 0);
+        } else {
+            EXPECT_TRUE(change.reopened.empty());
+        }
     }
 
     void Close() {
@@ -361,11 +386,15 @@ private:
         EXPECT_EQ(BytesOf(app().lentLoans), BytesOf(lent));
         EXPECT_EQ(BytesOf(app().borrowedLoans), BytesOf(borrowed));
 
-        bool found = app().lastTouched == app().entries.end();
-        for (EntryNode it = app().entries.begin(); it != app().entries.end() && !found; ++it) {
-            found = it == app().lastTouched;
+        // The nodes kept of the resets (never removed) still hold them.
+        for (const auto& [name, reset] : resets_) {
+            bool found = false;
+            for (EntryNode it = app().entries.begin(); it != app().entries.end() && !found; ++it) {
+                found = it == reset;
+            }
+            ASSERT_TRUE(found) << "a reset's node is not a node of the ledger";
+            EXPECT_EQ(GetText(reset->account), name);
         }
-        EXPECT_TRUE(found) << "lastTouched is not a node of the ledger";
 
         // Replaced and removed entries wait for the closing rewrite; until then the file may
         // lag behind.
@@ -395,7 +424,7 @@ private:
 };
 
 TEST(LedgerRandomTest, BalancesFollowAReplayAndTheFileFollowsMemory) {
-    const std::uint64_t seed = TakeSeed();
+    const std::uint64_t seed = test::SeedFrom("KOVARIN_LEDGER_SEED");
     std::printf("LedgerRandomTest seed %llu (KOVARIN_LEDGER_SEED repeats it)\n",
                 static_cast<unsigned long long>(seed));
     ::testing::Test::RecordProperty("seed", std::to_string(seed));

@@ -206,7 +206,7 @@ TEST_F(TransactionsTest, DuplicatesPerKind) {
         app().entries.assign(c.stored.begin(), c.stored.end());
         ledger.messages.shown.clear();
         const std::vector<std::int32_t> balances = Balances();
-        const int result = app().AddEntry(c.candidate);
+        const int result = app().AddEntry(c.candidate).result;
         if (c.duplicate) {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(Shown(), Names{std::u16string(kDuplicateText)});
@@ -234,16 +234,16 @@ TEST_F(TransactionsTest, AReplacementThatChangesNothingIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app().entries = {Cash(1, 100, {2006, 5, 1}), Cash(1, 5000)};
-        app().lastTouched = app().entries.end();
         ledger.messages.shown.clear();
-        EXPECT_EQ(app().ReplaceEntry(Node(1), c.replacement), c.result);
+        const EntryChange change = app().ReplaceEntry(Node(1), c.replacement);
+        EXPECT_EQ(change, c.result);
         ASSERT_EQ(app().entries.size(), 2u);
         if (c.result == 0) {
             EXPECT_EQ(BytesOf(app().entries.back()), BytesOf(c.replacement));
-            EXPECT_EQ(app().lastTouched, Node(1));
+            EXPECT_EQ(change.stored, Node(1));
         } else {
             EXPECT_EQ(BytesOf(app().entries.back()), BytesOf(Cash(1, 5000)));
-            EXPECT_EQ(app().lastTouched, app().entries.end());
+            EXPECT_EQ(change.stored, app().entries.end());
             EXPECT_EQ(Shown(), Names{std::u16string(kDuplicateText)});
         }
     }
@@ -283,10 +283,11 @@ TEST_F(TransactionsTest, NewEntriesArePlacedInDateOrderAndSaved) {
         app().accounts = {MakeAccount(u"월급", 100000)};
         app().entries = c.empty ? EntryList{} : base;
         const Bytes before = Seal();
-        ASSERT_EQ(app().AddEntry(c.entry), 0);
-        ASSERT_NE(app().lastTouched, app().entries.end());
-        EXPECT_EQ(IndexOf(app().lastTouched), c.index);
-        EXPECT_EQ(BytesOf(*app().lastTouched), BytesOf(c.entry));
+        const AddedEntry added = app().AddEntry(c.entry);
+        ASSERT_EQ(added, 0);
+        ASSERT_NE(added.node, app().entries.end());
+        EXPECT_EQ(IndexOf(added.node), c.index);
+        EXPECT_EQ(BytesOf(*added.node), BytesOf(c.entry));
         EXPECT_EQ(app().entries.size(), c.empty ? 1u : base.size() + 1);
         ExpectSaved(c.save, before, c.entry);
     }
@@ -296,10 +297,11 @@ TEST_F(TransactionsTest, AReplacementKeepsTheOldPositionAndSavesNothing) {
     app().entries = {Cash(1, 1, {2006, 5, 10}), Cash(1, 2, {2006, 5, 11}), Cash(1, 3)};
     const Bytes before = Seal();
     const DatRecord later = Cash(1, 9, {2006, 5, 30});
-    ASSERT_EQ(app().ReplaceEntry(Node(1), later), 0);
+    const EntryChange change = app().ReplaceEntry(Node(1), later);
+    ASSERT_EQ(change, 0);
     ASSERT_EQ(app().entries.size(), 3u);
     EXPECT_EQ(BytesOf(*Node(1)), BytesOf(later));
-    EXPECT_EQ(app().lastTouched, Node(1));
+    EXPECT_EQ(change.stored, Node(1));
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -540,15 +542,17 @@ TEST_F(TransactionsTest, EffectsOfAddingAndRemovingTheNewestEntry) {
         app().accounts = {MakeAccount(u"월급", 100000), MakeAccount(u"적금", 20000)};
         app().entries = {Cash(1, 1, {2006, 5, 1})};
         const Bytes before = Seal();
-        ASSERT_EQ(app().AddEntry(c.entry), 0);
+        const AddedEntry added = app().AddEntry(c.entry);
+        ASSERT_EQ(added, 0);
         EXPECT_EQ(Balances(), c.added);
         ExpectSaved(c.save, before, c.entry);
 
         const Bytes saved = FileBytes();
-        app().RemoveEntry(app().lastTouched);
+        const EntryChange change = app().RemoveEntry(added.node);
         EXPECT_EQ(Balances(), c.removed);
         EXPECT_EQ(app().entries.size(), 1u);
-        EXPECT_EQ(app().lastTouched, app().entries.end());
+        ASSERT_EQ(change.removed.size(), 1u);
+        EXPECT_EQ(BytesOf(change.removed.front()), BytesOf(c.entry));
         EXPECT_EQ(FileBytes(), saved);  // the screen rewrites the ledger when it closes
     }
 }
@@ -586,9 +590,10 @@ TEST_F(TransactionsTest, ReplacingUndoesTheOldEffectsAndAppliesTheNew) {
         SCOPED_TRACE(c.name);
         app().accounts = {MakeAccount(u"월급", 100000), MakeAccount(u"적금", 20000)};
         app().entries.clear();
-        ASSERT_EQ(app().AddEntry(c.old), 0);
+        const AddedEntry old = app().AddEntry(c.old);
+        ASSERT_EQ(old, 0);
         const Bytes saved = FileBytes();
-        ASSERT_EQ(app().ReplaceEntry(app().lastTouched, c.replacement), 0);
+        ASSERT_EQ(app().ReplaceEntry(old.node, c.replacement), 0);
         EXPECT_EQ(Balances(), c.balances);
         ASSERT_EQ(app().entries.size(), 1u);
         EXPECT_EQ(BytesOf(app().entries.front()), BytesOf(c.replacement));
@@ -600,24 +605,26 @@ TEST_F(TransactionsTest, ReplacingUndoesTheOldEffectsAndAppliesTheNew) {
 
 TEST_F(TransactionsTest, ARefusedReplacementChangesNothing) {
     app().entries = {Bank(1, 10000).Fee(500), Bank(1, 20000)};
-    app().lastTouched = app().entries.end();
     const std::vector<Bytes> entries = EntryBytes(app().entries);
     const std::vector<std::int32_t> balances = Balances();
-    EXPECT_EQ(app().ReplaceEntry(Node(1), Bank(1, 10000).Fee(500)), -1);
+    const EntryChange change = app().ReplaceEntry(Node(1), Bank(1, 10000).Fee(500));
+    EXPECT_EQ(change, -1);
     EXPECT_EQ(EntryBytes(app().entries), entries);
     EXPECT_EQ(Balances(), balances);
-    EXPECT_EQ(app().lastTouched, app().entries.end());
+    EXPECT_EQ(change.stored, app().entries.end());
+    EXPECT_TRUE(change.removed.empty());
 }
 
-TEST_F(TransactionsTest, RemovingLeavesLastTouchedOnlyWhenItStays) {
+TEST_F(TransactionsTest, RemovingLeavesTheNodeOfAnotherEntryWhereItIs) {
     app().entries = {Cash(1, 1, {2006, 5, 1})};
-    ASSERT_EQ(app().AddEntry(Cash(1, 2)), 0);
-    const EntryNode touched = app().lastTouched;
+    const AddedEntry added = app().AddEntry(Cash(1, 2));
+    ASSERT_EQ(added, 0);
+    const EntryNode touched = added.node;
     app().RemoveEntry(app().entries.begin());
-    EXPECT_EQ(app().lastTouched, touched);
+    EXPECT_EQ(app().entries.begin(), touched);
     app().RemoveEntry(touched);
-    EXPECT_EQ(app().lastTouched, app().entries.end());
     EXPECT_TRUE(app().entries.empty());
+    EXPECT_EQ(app().RemoveEntry(app().entries.end()), -2);  // nothing to remove
 }
 
 // Billing copies of every card, summed over the months of the table.
@@ -634,13 +641,14 @@ TEST_F(TransactionsTest, RemovingOrReplacingAPurchaseTakesItOutOfTheBilling) {
         SCOPED_TRACE(replace ? "replaced" : "removed");
         app().entries.clear();
         app().BuildBilling({2006, 4, 1}, {2006, 9, 1});
-        ASSERT_EQ(app().AddEntry(Purchase(u"생활", 90000).Instalments(3)), 0);
-        ASSERT_EQ(app().BillEntry(*app().lastTouched, 0), 0);
+        const AddedEntry added = app().AddEntry(Purchase(u"생활", 90000).Instalments(3));
+        ASSERT_EQ(added, 0);
+        ASSERT_EQ(app().BillEntry(*added.node, 0), 0);
         ASSERT_EQ(BilledCopies(app()), 3u);
         if (replace) {
-            ASSERT_EQ(app().ReplaceEntry(app().lastTouched, Purchase(u"생활", 60000)), 0);
+            ASSERT_EQ(app().ReplaceEntry(added.node, Purchase(u"생활", 60000)), 0);
         } else {
-            app().RemoveEntry(app().lastTouched);
+            app().RemoveEntry(added.node);
         }
         EXPECT_EQ(BilledCopies(app()), 0u);
     }
@@ -720,7 +728,8 @@ TEST_F(TransactionsTest, AddedEntriesFeedTheHistoriesBeyondThirty) {
     ASSERT_EQ(app().AddEntry(Cash(1, 1).Place(u"zz").Memo(u"새 메모")), 0);
     ASSERT_EQ(app().AddEntry(Loan(1, 1).Counterpart(u"pA").Memo(u"빌림")), 0);
     ASSERT_EQ(app().AddEntry(Bank(1, 1).Category(u"새분류").Memo(u"처음")), 0);
-    ASSERT_EQ(app().AddEntry(Loan(2, 1).Counterpart(u"zz").Memo(u"회수 메모")), 0);
+    const AddedEntry last = app().AddEntry(Loan(2, 1).Counterpart(u"zz").Memo(u"회수 메모"));
+    ASSERT_EQ(last, 0);
     EXPECT_EQ(app().placeHistory.size(), 31u);
     EXPECT_EQ(app().placeHistory.front(), u"zz");  // descending order
     EXPECT_EQ(app().counterpartHistory.size(), 31u);
@@ -740,7 +749,7 @@ TEST_F(TransactionsTest, AddedEntriesFeedTheHistoriesBeyondThirty) {
     EXPECT_EQ(app().memoHistory.size(), groups + 2);
 
     // Replacing feeds them as well.
-    ASSERT_EQ(app().ReplaceEntry(app().lastTouched, Cash(1, 3).Place(u"zzz")), 0);
+    ASSERT_EQ(app().ReplaceEntry(last.node, Cash(1, 3).Place(u"zzz")), 0);
     EXPECT_EQ(app().placeHistory.front(), u"zzz");
 }
 
@@ -860,6 +869,102 @@ TEST_F(LoanRulesTest, RemovingALendTakesItsCollectsAlong) {
     EXPECT_EQ(Balances(), (std::vector<std::int32_t>{100000, 20000}));
     ASSERT_EQ(app().lentLoans.size(), 1u);
     EXPECT_EQ(BytesOf(app().lentLoans.front()), BytesOf(otherSettled));
+}
+
+// What RemoveEntry and ReplaceEntry report, which the screens follow with their rows and
+// totals: the copies of what went, the loans reopened, the node of the replacement.
+TEST_F(LoanRulesTest, RemoveAndReplaceReportWhatWentAndWhatReopened) {
+    ASSERT_EQ(app().RegisterEntry(part), 0);
+    ASSERT_EQ(app().RegisterEntry(rest), 0);
+    const DatRecord settledLend = Lend();
+    ASSERT_EQ(settledLend.settled, 1);
+    const struct {
+        const char* name;
+        bool replace;
+        int index;  // of the entry removed or replaced
+        DatRecord replacement;
+        std::vector<Bytes> removed;
+        bool reopens;  // the lend is reported open again
+        std::vector<std::int32_t> balances;
+        std::size_t left;
+    } cases[] = {
+        {"removing the completing collect", false, 2, {}, {BytesOf(rest)}, true, {30000, 20000}, 2},
+        {"removing the lend takes both collects",
+         false,
+         0,
+         {},
+         {BytesOf(settledLend), BytesOf(part), BytesOf(rest)},
+         false,
+         {100000, 20000},
+         0},
+        {"replacing the lend takes both collects",
+         true,
+         0,
+         Loan(0, 90000, {2006, 5, 10}).Memo(u"학비"),
+         {BytesOf(settledLend), BytesOf(part), BytesOf(rest)},
+         false,
+         {100000, 20000},
+         1},
+        {"replacing a collect passes its state on",
+         true,
+         1,
+         SettlementOf(lend, 30000, {2006, 5, 12}, 1)
+             .Medium(1)
+             .Account(u"월급")
+             .Memo(CLedgerApp::LoanIdentityText(lend)),
+         {BytesOf(part)},
+         false,
+         {30000, 20000},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The lend, its open part and its completing rest, as registered above.
+        app().accounts = {MakeAccount(u"월급", 30000), MakeAccount(u"적금", 20000)};
+        app().entries = {settledLend, part, rest};
+        app().RebuildLoanLists();
+        const EntryNode node = Node(c.index);
+        const EntryChange change =
+            c.replace ? app().ReplaceEntry(node, c.replacement) : app().RemoveEntry(node);
+        ASSERT_EQ(change, 0);
+        EXPECT_EQ(EntryBytes(change.removed), c.removed);
+        EXPECT_EQ(change.reopened.size(), c.reopens ? 1u : 0u);
+        if (c.reopens) {
+            EXPECT_EQ(change.reopened.front(), app().entries.begin());
+            EXPECT_EQ(Lend().settled, 0);
+        }
+        EXPECT_TRUE(change.loansRebuilt);
+        EXPECT_EQ(Balances(), c.balances);
+        EXPECT_EQ(app().entries.size(), c.left);
+        if (c.replace) {
+            ASSERT_NE(change.stored, app().entries.end());
+            EXPECT_EQ(BytesOf(*change.stored), BytesOf(c.replacement));
+            EXPECT_EQ(IndexOf(change.stored), c.index);
+        } else {
+            EXPECT_EQ(change.stored, app().entries.end());
+        }
+    }
+}
+
+// The loan takes a replacing collect's state before the duplicate rule is applied, so a refused
+// modification still leaves it (and says so, for the screen to write it at closing).
+TEST_F(LoanRulesTest, ARefusedReplacementOfACollectStillSettlesItsLoan) {
+    ASSERT_EQ(app().RegisterEntry(part), 0);
+    const AddedEntry second = app().RegisterEntry(rest);
+    ASSERT_EQ(second, 0);
+    ASSERT_EQ(Lend().settled, 1);
+    // The rest made open and exactly like the part: refused, the loan open all the same.
+    DatRecord likePart = part;
+    likePart.settled = 0;
+    const EntryChange change = app().ReplaceEntry(std::prev(app().entries.end()), likePart);
+    EXPECT_EQ(change, -1);
+    EXPECT_TRUE(change.loanSettled);
+    EXPECT_TRUE(change.loansRebuilt);
+    EXPECT_TRUE(change.removed.empty());
+    EXPECT_EQ(Lend().settled, 0);
+    EXPECT_EQ(app().lentLoans.front().settled, 0);
+    EXPECT_EQ(app().entries.size(), 3u);
+    EXPECT_TRUE(app().RewritePending());
 }
 
 }  // namespace

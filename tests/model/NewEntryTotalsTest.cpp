@@ -215,16 +215,17 @@ TEST_F(NewEntryTotalsTest, AddingAndRemovingAnEntryAreSymmetric) {
         SCOPED_TRACE(c.name);
         totals.Open(app, kToday);
         const std::list<PbkRecord> accounts = app.accounts;
-        ASSERT_EQ(app.AddEntry(c.entry), 0);
-        totals.ApplyToTotals(app, *app.lastTouched, false);
+        const AddedEntry added = app.AddEntry(c.entry);
+        ASSERT_EQ(added, 0);
+        totals.ApplyToTotals(app, *added.node, false);
         const Totals& d = c.change;
         EXPECT_EQ(Of(totals),
                   (Totals{kOpened.monthIncome + d.monthIncome,
                           kOpened.monthExpense + d.monthExpense, kOpened.wallet + d.wallet,
                           kOpened.total + d.total, kOpened.unpaid, kOpened.due}));
 
-        totals.ApplyToTotals(app, *app.lastTouched, true);
-        app.entries.erase(app.lastTouched);
+        totals.ApplyToTotals(app, *added.node, true);
+        app.entries.erase(added.node);
         EXPECT_EQ(Of(totals), kOpened);
         EXPECT_EQ(test::BytesOf(app.accounts.front()), test::BytesOf(accounts.front()));
     }
@@ -235,19 +236,22 @@ TEST_F(NewEntryTotalsTest, AddingAndRemovingAnEntryAreSymmetric) {
 TEST_F(NewEntryTotalsTest, WalletSettlementSetsTheWalletAsTheNextOpeningDoes) {
     totals.Open(app, kToday);
     const DatRecord settlement = Cash(0, 50000, kToday).Place(kMyWallet).Memo(kInitialSettle);
-    ASSERT_EQ(app.AddEntry(settlement), 0);
-    totals.ApplyToTotals(app, *app.lastTouched, false);
+    AddedEntry added = app.AddEntry(settlement);
+    ASSERT_EQ(added, 0);
+    totals.ApplyToTotals(app, *added.node, false);
     EXPECT_EQ(totals.walletBalance(), 50000);
     EXPECT_EQ(Of(totals), Reopened());
 
-    ASSERT_EQ(app.AddEntry(Cash(1, 3000, {2006, 5, 16})), 0);  // before the settlement
-    totals.ApplyToTotals(app, *app.lastTouched, false);
+    added = app.AddEntry(Cash(1, 3000, {2006, 5, 16}));  // before the settlement
+    ASSERT_EQ(added, 0);
+    totals.ApplyToTotals(app, *added.node, false);
     EXPECT_EQ(totals.walletBalance(), 50000);
     EXPECT_EQ(totals.monthExpense(), kOpened.monthExpense + 3000);
     EXPECT_EQ(Of(totals), Reopened());
 
-    ASSERT_EQ(app.AddEntry(Cash(1, 2000, kToday).Memo(u"뒤")), 0);  // after it
-    totals.ApplyToTotals(app, *app.lastTouched, false);
+    added = app.AddEntry(Cash(1, 2000, kToday).Memo(u"뒤"));  // after it
+    ASSERT_EQ(added, 0);
+    totals.ApplyToTotals(app, *added.node, false);
     EXPECT_EQ(totals.walletBalance(), 48000);
 
     auto stored = std::find_if(app.entries.begin(), app.entries.end(), [](const DatRecord& e) {
@@ -292,10 +296,11 @@ TEST_F(NewEntryTotalsTest, CancellingAndRestoringAPurchaseMovesTotalsAndUnpaid) 
 }
 
 TEST_F(NewEntryTotalsTest, CancellingACheckCardPurchaseGivesItsAmountBack) {
-    ASSERT_EQ(app.AddEntry(Card(4000, kToday, u"체크")), 0);
+    const AddedEntry added = app.AddEntry(Card(4000, kToday, u"체크"));
+    ASSERT_EQ(added, 0);
     ASSERT_EQ(app.accounts.front().balance, 300000 - 4000);
     totals.Open(app, kToday);
-    DatRecord& entry = *app.lastTouched;
+    DatRecord& entry = *added.node;
 
     ASSERT_EQ(totals.ToggleCancelled(app, entry), 0);
     EXPECT_EQ(app.accounts.front().balance, 300000);
@@ -362,6 +367,51 @@ TEST_F(NewEntryTotalsTest, OpenLoansCountAndSumOnlyTheUnsettledOnes) {
     const OpenLoans borrowed = NewEntryTotals::BorrowedLoans(app);
     EXPECT_EQ(borrowed.count, 0);  // the one borrow is settled: no line
     EXPECT_EQ(borrowed.sum, 0);
+}
+
+// The screens remove and replace through the ledger and follow its report: the running totals
+// must then be what the next opening computes, settlements and card purchases included.
+TEST_F(NewEntryTotalsTest, FollowingTheLedgersRemovalsAndReplacementsMatchesAReopening) {
+    const DatRecord settlement =
+        Cash(0, 50000, {2006, 5, 13}).Place(kMyWallet).Memo(kInitialSettle);
+    const struct {
+        const char* name;
+        bool settle;  // the ledger holds a wallet settlement of 13 May
+        int index;    // of the entry removed or replaced (the settlement, when there, at 6)
+        bool replace;
+        DatRecord replacement;
+    } cases[] = {
+        {"a cash expense of this month removed", false, 5, false, {}},
+        {"a cash income of an earlier month removed", false, 0, false, {}},
+        {"an instalment purchase removed", false, 2, false, {}},
+        {"a withdrawal with a fee removed", false, 7, false, {}},
+        {"the settlement removed", true, 6, false, {}},
+        {"an expense before the settlement removed", true, 5, false, {}},
+        {"a cash expense replaced by a larger one", false, 5, true, Cash(1, 9000, {2006, 5, 12})},
+        {"a purchase replaced by a cash expense", false, 3, true, Cash(1, 50000, {2006, 5, 3})},
+        {"the settlement replaced by an expense", true, 6, true, Cash(1, 1000, {2006, 5, 13})},
+    };
+    const EntryList base = app.entries;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.entries = base;
+        if (c.settle) app.entries.insert(std::next(app.entries.begin(), 6), settlement);
+        app.accounts = {MakeAccount(u"국민은행", 300000, 1), MakeAccount(u"적금", 1000000, 0)};
+        totals.Open(app, kToday);
+        const EntryNode node = std::next(app.entries.begin(), c.index);
+        const EntryChange change =
+            c.replace ? app.ReplaceEntry(node, c.replacement) : app.RemoveEntry(node);
+        ASSERT_EQ(change, 0);
+        totals.FollowChange(app, change);
+        EXPECT_EQ(Of(totals), Reopened());
+    }
+    // A refused replacement changes nothing.
+    app.entries = base;
+    totals.Open(app, kToday);
+    const EntryChange refused = app.ReplaceEntry(std::next(app.entries.begin()), Entry(5));
+    ASSERT_EQ(refused, -1);
+    totals.FollowChange(app, refused);
+    EXPECT_EQ(Of(totals), kOpened);
 }
 
 }  // namespace

@@ -32,13 +32,10 @@ public:
     void applyToTotals(const DatRecord& record, bool remove) override {
         calls.push_back({remove ? QStringLiteral("remove") : QStringLiteral("apply"), record});
     }
-    void showAddedEntry(const DatRecord& record) override {
-        calls.push_back({QStringLiteral("show"), record});
+    CLedgerApp& ledger() const override { return TheApp(); }
+    void showAddedEntry(EntryNode node) override {
+        calls.push_back({QStringLiteral("show"), *node});
     }
-    void replaceRow(int, const DatRecord& record) override {
-        calls.push_back({QStringLiteral("replace"), record});
-    }
-    void deleteRow(int) override { calls.push_back({QStringLiteral("delete"), {}}); }
     void endModify() override { calls.push_back({QStringLiteral("end"), {}}); }
     void recomputeCardAmounts() override { calls.push_back({QStringLiteral("recompute"), {}}); }
     std::int64_t walletBalance() const override { return 0; }

@@ -91,7 +91,7 @@ private slots:
     }
     void tapToFieldAndRegister() {
         QFETCH(bool, lateCommits);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* page = Page(screen, kCashTab);
             TypeCashEntry(screen, page, lateCommits);
@@ -110,7 +110,7 @@ private slots:
 
     // The cash page with 한 typed into 내역 and 글 composing there; body taps somewhere.
     void WhileMemoComposes(const std::function<void(CNewEntryDlg&, CEntryPage*)>& body) {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* cash = Page(screen, kCashTab);
             Focus(cash, kMemo);
@@ -144,7 +144,7 @@ private slots:
 
     // The same syllable typed again in the next control is the user's, not a late commit.
     void sameSyllableTypedAgain() {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* page = Page(screen, kCashTab);
             Focus(page, kMemo);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(bool, date);
         QFETCH(QString, commit);
         QFETCH(QString, shown);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* page = Page(screen, kCashTab);
             QLineEdit* field = date ? static_cast<QLineEdit*>(page->dateField())

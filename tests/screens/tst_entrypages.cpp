@@ -455,7 +455,7 @@ private:
 
     // Opens the screen and runs body on the page of tab (tapped unless it is the cash page).
     void OnPage(int tab, const std::function<void(CNewEntryDlg&, CEntryPage*)>& body) {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         const int result = RunScreen(screen, [&] {
             CEntryPage* page = tab == kCashTab ? Page(screen, tab) : Tap(screen, tab);
             QVERIFY(page != nullptr);
@@ -529,6 +529,9 @@ private slots:
         AddEntries({Pocket()});
         const FileState before = ReadState(app_->DataFilePath());
         const std::size_t entries = app_->entries.size();
+        std::vector<EntryNode> nodesBefore;
+        for (auto it = app_->entries.begin(); it != app_->entries.end(); ++it)
+            nodesBefore.push_back(it);
         FileState saved;
         OnPage(c.tab, [&](CNewEntryDlg& screen, CEntryPage* page) {
             const std::int64_t unpaid = screen.totals().cardUnpaid();
@@ -542,10 +545,16 @@ private slots:
             QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
             QCOMPARE(app_->entries.size(), entries + 1);
 
-            const DatRecord& stored = *app_->lastTouched;
+            // The node AddEntry stored the entry in: the one that was not there before.
+            auto added = app_->entries.begin();
+            while (added != app_->entries.end() &&
+                   std::find(nodesBefore.begin(), nodesBefore.end(), added) != nodesBefore.end())
+                ++added;
+            QVERIFY(added != app_->entries.end());
+            const DatRecord& stored = *added;
             QCOMPARE(Describe(stored), Describe(c.stored));
             QVERIFY(SameBytes(stored, c.stored));
-            const bool newest = std::next(app_->lastTouched) == app_->entries.end();
+            const bool newest = std::next(added) == app_->entries.end();
             QCOMPARE(newest, EntryDate(c.stored) >= EntryDate(Pocket()));
 
             QCOMPARE(screen.totals().walletBalance(), c.wallet);
@@ -587,7 +596,7 @@ private slots:
         AddEntries(c.ledger);
         const std::size_t entries = app_->entries.size();
         FileState untouched;
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         const int result = RunScreen(screen, [&] {
             QCOMPARE(screen.totals().cardUnpaid(), c.unpaidBefore);
             QVERIFY(ChooseFromRowMenu(screen, c.row, c.command));
@@ -684,8 +693,10 @@ private slots:
         });
         QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
         QCOMPARE(Count(*app_, kCard), 1);
-        QCOMPARE(int(app_->lastTouched->instalment), stored);
-        QCOMPARE(app_->lastTouched->amount, amount.toInt());
+        const auto card = std::find_if(app_->entries.begin(), app_->entries.end(),
+                                       [](const DatRecord& e) { return e.kind == kCard; });
+        QCOMPARE(int(card->instalment), stored);
+        QCOMPARE(card->amount, amount.toInt());
     }
 
     void loadedInstalments_data() {

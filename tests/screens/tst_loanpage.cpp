@@ -182,7 +182,7 @@ private slots:
         QFETCH(QString, message);
         Given({Loan({2006, 5, 10}, 0, u"영희", 80'000)});
         const QList<int> before = AmountsOf(app_->entries);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             QVERIFY(page != nullptr);
@@ -209,7 +209,7 @@ private slots:
             TypeKeys(fee, QStringLiteral("500"));
             QVERIFY(ClickId(dialog, 1122));
         });
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             Fill(page, Form(kLendKind, QStringLiteral("철수"), QStringLiteral("학비"),
@@ -251,7 +251,7 @@ private slots:
     void lendAndBorrowAdded() {
         QFETCH(LoanInput, input);
         Given({Loan({2006, 5, 1}, input.kind, u"민수", 7'000)});
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         OpenLoans lentShown;
         OpenLoans borrowedShown;
         QList<int> rows;
@@ -336,7 +336,7 @@ private slots:
         Given({chulsoo, bank, younghee, SettlementOf(younghee, {2006, 5, 13}, 50'000, 1),
                SettlementOf(bank, {2006, 5, 14}, 500'000, 1),
                Loan({2006, 5, 15}, 0, u"민수", 30'000)});
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             TypeOver(page, 1026, date);
@@ -364,7 +364,7 @@ private slots:
     void openLoanListIsBuiltWhenTheKindChanges() {
         const DatRecord chulsoo = Loan({2006, 5, 10}, 0, u"철수", 120'000);
         Given({chulsoo, Loan({2006, 5, 15}, 0, u"민수", 30'000)});
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             TypeOver(page, 1026, QStringLiteral("2006/05/14"));
@@ -409,7 +409,7 @@ private slots:
         const auto storedLoan = [&]() -> DatRecord& { return app_->entries.front(); };
         const QString nothingLeft = kind == kCollectKind ? QStringLiteral("회수할 내역이 없습니다")
                                                          : QStringLiteral("상환할 내역이 없습니다");
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             auto* amount = page->Control<CAmountEdit>(1016);
@@ -510,7 +510,7 @@ private slots:
         QFETCH(int, openLends);
         GivenCollectedLend(between, tail);
         script_.answers.push_back(yes);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             ShowList(screen, scrolls);
             QVERIFY(ChooseFromRowMenu(screen, row, CNewEntryDlg::kDelete));
@@ -540,7 +540,7 @@ private slots:
         Given({lend, SettlementOf(lend, {2006, 5, 2}, 30'000, 0),
                Cash({2006, 5, 3}, 1, u"식비", CLedgerApp::LoanIdentityText(lend), 4'000)});
         script_.answers.push_back(true);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             ShowList(screen, 0);
             QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kDelete));
@@ -558,7 +558,7 @@ private slots:
         Given({lend, SettlementOf(lend, {2006, 5, 2}, 30'000, 1),
                SettlementOf(lend, {2006, 5, 2}, 30'000, 0)});
         QCOMPARE(app_->entries.front().settled, std::uint8_t{0});
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             ShowList(screen, 0);
             QVERIFY(ChooseFromRowMenu(screen, 2, CNewEntryDlg::kModify));
@@ -601,7 +601,7 @@ private slots:
         LedgerCollections before;
         QCOMPARE(ReadLedgerFile(app_->DataFilePath(), before), 0);
 
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             ShowList(screen, scrolls);
             QCOMPARE(RowAmounts(screen).front(), 100'000);
@@ -645,7 +645,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, mediumList);
         Given({Loan({2006, 5, 10}, 0, u"철수", 120'000), Loan({2006, 5, 11}, 1, u"은행", 9'000)});
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             if (kind != kLendKind) Select(page, 1021, kind);

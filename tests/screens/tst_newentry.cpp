@@ -128,7 +128,7 @@ private slots:
 
     void opensWithTheThreeNewestAndTheCashPage() {
         AddExpenses(5);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             QCOMPARE(screen.Caption(), QStringLiteral("신규 등록"));
             QCOMPARE(screen.Control<QLabel>(1027)->text(),
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 120'000, 3)), 0);
         app_->settings.viewNewLine1 = 0;
         app_->settings.viewNewLine2 = 4;
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             QCOMPARE(screen.summaryLine(1).label, std::u16string(u"이번달 총수입"));
             QCOMPARE(screen.summaryLine(1).amount, std::u16string(u"500,000 원"));
@@ -175,7 +175,7 @@ private slots:
         app_->settings.askPassword = 1;
         app_->unlocked = 0;
         CDialog::SetStartHook([this](CDialog* d) { AnswerPassword(d, kPassword); });
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             const QRect walletLine =
                 screen.line2Rect().adjusted(-3, 22, 0, 22).intersected(screen.rect());
@@ -199,7 +199,7 @@ private slots:
     void cancelledPasswordKeepsTheListHidden() {
         app_->settings.askPassword = 1;
         CDialog::SetStartHook([this](CDialog* d) { AnswerPassword(d, {}); });
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             screen.toggleList();
             QCOMPARE(passwordPrompts_, 1);
@@ -230,13 +230,13 @@ private slots:
         };
         QImage alone, withAmount;
         {
-            CNewEntryDlg screen;
+            CNewEntryDlg screen(*app_);
             RunScreen(screen, [&] { alone = labelPixels(screen); });
         }
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, subKind, subKind == 0 ? u"월급" : u"식비",
                                      u"큰돈", amount)),
                  0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] { withAmount = labelPixels(screen); });
         QCOMPARE(withAmount, alone);
     }
@@ -252,7 +252,7 @@ private slots:
         QFETCH(int, amount);
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"큰돈", amount)), 0);
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 3}, 0, u"월급", u"큰돈", amount - 9)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         QImage first, second;
         RunScreen(screen, [&] {
             screen.toggleList();
@@ -271,7 +271,7 @@ private slots:
     }
 
     void anExpenseOfAnEarlierMonthMovesOnlyTheWallet() {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* cash = Page(screen, 0);
             TypeOver(cash, 1024, QStringLiteral("2006/04/30"));
@@ -291,7 +291,7 @@ private slots:
 
     void scrollingStopsAtBothEnds() {
         AddExpenses(5);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             screen.toggleList();
             QCOMPARE(screen.list()->SelectedRow(), 2);
@@ -340,7 +340,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QStringList, rows);
         AddExpenses(4);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             screen.toggleList();
             screen.list()->SelectRow(0);
@@ -361,7 +361,7 @@ private slots:
         AddAccountsAndCards();
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 1, u"식비", u"점심", 7000)), 0);
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"현대", 30'000, 1)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             RowCommand(screen, 0, 0);
             QCOMPARE(offered_, (std::vector<int>{32834, 32835}));
@@ -385,7 +385,7 @@ private slots:
         app_->settings.viewUnpaid2 = 4;
         // Bought on May 10 with the card paying on the 25th for the 9th to the 8th: due June 25.
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 30'000, 1)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             QCOMPARE(screen.totals().cardUnpaid(), std::int64_t{30'000});
             const struct {
@@ -421,7 +421,7 @@ private slots:
         AddAccountsAndCards();
         app_->settings.viewUnpaid2 = 4;  // billing months May to August
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 90'000, 3)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{90'000});
             QCOMPARE(screen.totals().cardUnpaid(), std::int64_t{90'000});
@@ -456,7 +456,7 @@ private slots:
         reset.amount = 1'000'000;
         QCOMPARE(app_->AddEntry(reset), 0);
         script_ = {};
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             RowCommand(screen, 0, CNewEntryDlg::kModify);
             QCOMPARE(LastShown(), QStringLiteral("계좌 초기정산 데이터는 수정할 수 없습니다"));
@@ -468,7 +468,7 @@ private slots:
 
     void modifyShowsTheIndicatorUntilATabIsTapped() {
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 1, u"식비", u"점심", 7000)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             Tap(screen, 2);
             RowCommand(screen, 0, CNewEntryDlg::kModify);
@@ -485,10 +485,39 @@ private slots:
         });
     }
 
+    // The list may move while an entry is being modified (Up on row 0): the replacement goes
+    // where the entry is then shown, and no row is left naming the replaced entry.
+    void aModificationAfterScrollingReplacesTheEntrysOwnRow() {
+        AddExpenses(5);  // 1,000 to 5,000
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            RowCommand(screen, 0, CNewEntryDlg::kModify);  // 3,000 on May 5
+            QVERIFY(screen.modifyMode);
+            CEntryPage* cash = Page(screen, 0);
+            QCOMPARE(cash->Control<CAmountEdit>(1033)->value(), 3000);
+            screen.list()->setFocus(Qt::OtherFocusReason);
+            screen.list()->SelectRow(0);
+            TypeKeys(screen.list(), Qt::Key_Up);  // the window: 2,000, 3,000, 4,000
+            QCOMPARE(RowDates(screen), (QStringList{"05.03", "05.05", "05.07"}));
+            TypeOver(cash, 1033, QStringLiteral("3500"));
+            Register(cash);
+            QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
+            QVERIFY(!screen.modifyMode);
+            QStringList amounts;
+            for (int r = 0; r < screen.list()->ItemCount(); ++r)
+                amounts << screen.list()->ItemText(r, 3);
+            QCOMPARE(amounts, (QStringList{"2,000", "3,500", "4,000"}));
+            // The rows name entries of the ledger, in its order.
+            auto it = std::next(app_->entries.begin());
+            for (const EntryNode node : screen.rowEntries()) QVERIFY(node == it++);
+            QCOMPARE(screen.rowEntries()[1]->amount, 3500);
+        });
+    }
+
     void deletingARowPullsTheNextEntryIntoTheWindow() {
         AddExpenses(5);
         script_.answers = {false, true};
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             screen.toggleList();
             screen.list()->SelectRow(0);
@@ -514,7 +543,7 @@ private slots:
     void deletingAtTheEndOfTheLedgerTakesAnOlderEntryIn() {
         AddExpenses(4);
         script_.answers = {true};
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             RowCommand(screen, 2, CNewEntryDlg::kDelete);
             QCOMPARE(RowDates(screen), (QStringList{"05.01", "05.03", "05.05"}));
@@ -525,7 +554,7 @@ private slots:
 
     void applicationButtons() {
         AddExpenses(1);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         QList<int> opened;
         const int result = RunModal(&screen, [&] {
             CDialog::SetStartHook([&](CDialog* d) {
@@ -560,7 +589,7 @@ private slots:
     }
 
     void theInputPanelMovesTheTabsTheIndicatorAndLine2() {
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             const QRect tabs = screen.tabs()->geometry();
             const QRect line2 = screen.line2Rect();
@@ -578,11 +607,11 @@ private slots:
     void onlyChangesBesideAddsRewriteAtClosing() {
         AddExpenses(2);
         const std::string before = FileBytes(app_->DataFilePath());
-        CNewEntryDlg first;
+        CNewEntryDlg first(*app_);
         RunScreen(first, [&] { first.toggleList(); });
         QCOMPARE(FileBytes(app_->DataFilePath()), before);  // nothing changed, nothing written
 
-        CNewEntryDlg adding;
+        CNewEntryDlg adding(*app_);
         RunScreen(adding, [&] {
             CEntryPage* cash = Page(adding, 0);
             TypeOver(cash, 1010, QStringLiteral("저녁"));
@@ -612,7 +641,7 @@ private slots:
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"현대", 30'000, 1)), 0);
         QCOMPARE(app_->SaveLedger(1), 0);
         script_.answers = {true};
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             RowCommand(screen, row, command);
             CEntryPage* cash = Page(screen, 0);
@@ -639,7 +668,7 @@ private slots:
 
     void chooseStartDateMovesTheWindow() {
         AddExpenses(8);  // May 1 .. 15
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             screen.toggleList();
             // Today (the 17th) is later than every entry: only the focus goes to the list.
@@ -663,7 +692,7 @@ private slots:
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"5월 급여", 2'500'000)), 0);
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 240'000, 3)), 0);
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 15}, 1, u"식비", u"점심", 7'000)), 0);
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             for (int tab = 0; tab < 4; ++tab) {
                 Tap(screen, tab);
@@ -713,6 +742,36 @@ private slots:
             QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kCardModify));
             QVERIFY(GrabPng(frame_.get(),
                             QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-modify.png")));
+        });
+    }
+
+    // The recent list before and after deleting a lend, which takes its collect along.
+    void deleteScreenshots() {
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        AddAccountsAndCards();
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"5월 급여", 2'500'000)), 0);
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 240'000, 3)), 0);
+        const DatRecord lend = kov::test::EntryMaker(kLoan, 0, 120'000, {2006, 5, 12})
+                                   .Counterpart(u"철수")
+                                   .Memo(u"책값");
+        QCOMPARE(app_->RegisterEntry(lend), 0);
+        QCOMPARE(app_->RegisterEntry(kov::test::EntryMaker(kLoan, 2, 50'000, {2006, 5, 14})
+                                         .Counterpart(u"철수")
+                                         .Memo(CLedgerApp::LoanIdentityText(lend))),
+                 0);
+        QCOMPARE(app_->AddEntry(Cash({2006, 5, 15}, 1, u"식비", u"점심", 7'000)), 0);
+        script_.answers = {true};
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            screen.toggleList();
+            screen.list()->SelectRow(0);
+            QCOMPARE(RowDates(screen), (QStringList{"05.12", "05.14", "05.15"}));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-delete-before.png")));
+            RowCommand(screen, 0, CNewEntryDlg::kDelete);
+            QCOMPARE(RowDates(screen), (QStringList{"05.02", "05.10", "05.15"}));
+            QVERIFY(GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-delete-after.png")));
         });
     }
 };

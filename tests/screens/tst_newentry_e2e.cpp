@@ -415,7 +415,7 @@ private slots:
 
         Figures expected{.kb = kbStart, .sh = shStart};
         Shown shown;
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             for (const Step& step : steps) {
                 step.enter(screen);
@@ -470,7 +470,7 @@ private slots:
         QCOMPARE(shown.borrowed.count, 0);  // repaid in full
 
         // Opened again, the screen works out from the ledger what it kept running.
-        CNewEntryDlg again;
+        CNewEntryDlg again(*app_);
         Shown reopened;
         RunScreen(again, [&] { reopened = Read(again); });
         QCOMPARE(reopened.line1.amount, shown.line1.amount);
@@ -550,7 +550,7 @@ private slots:
 
     void screenAndCliStoreTheSameRecord() {
         QVERIFY(StartAtMonthEnd());
-        CNewEntryDlg screen;
+        CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             Cash(screen, "2006/05/28", "지출", "식비", "분식집", "점심 김밥", "4500");
             QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kov::test {
@@ -33,6 +34,14 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint64_t SeedFrom(const char* variable) {
+    if (const char* text = std::getenv(variable); text != nullptr && *text != 0) {
+        return std::strtoull(text, nullptr, 0);
+    }
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) | device();
 }
 
 }  // namespace kov::test

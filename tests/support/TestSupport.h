@@ -25,4 +25,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 std::string ReadText(const std::filesystem::path& file);
 
+// The seed the environment variable gives (to repeat a run), else a new one every run.
+std::uint64_t SeedFrom(const char* variable);
+
 }  // namespace kov::test
