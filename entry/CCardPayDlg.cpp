@@ -61,8 +61,6 @@ CCardPayDlg::CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
     setPalette(grey);
 }
 
-CCardPayDlg::CCardPayDlg(EntryHost& host, QWidget* parent) : CCardPayDlg(host, TheApp(), parent) {}
-
 void CCardPayDlg::OnInitDialog() {
     items_ = CardPayItems(app_.billing);
     QComboBox* payments = Control<QComboBox>(kPaymentList);

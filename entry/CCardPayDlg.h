@@ -29,8 +29,6 @@ public:
     static constexpr int kDialogId = 424;
 
     CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    explicit CCardPayDlg(EntryHost& host, QWidget* parent = nullptr);
 
     const std::vector<CardPayItem>& items() const { return items_; }
 

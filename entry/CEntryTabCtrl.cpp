@@ -28,8 +28,6 @@ CEntryTabCtrl::CEntryTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBa
     });
 }
 
-void CEntryTabCtrl::Open(EntryHost& host) { Open(host, TheApp()); }
-
 void CEntryTabCtrl::Open(EntryHost& host, CLedgerApp& app) {
     host_ = &host;
     app_ = &app;

@@ -22,8 +22,6 @@ public:
 
     // The four tabs, the cash page made and shown, tab 0 current.
     void Open(EntryHost& host, CLedgerApp& app);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    void Open(EntryHost& host);
 
     // Switches to index and marks it in the strip.
     void selectTab(int index);

@@ -35,9 +35,6 @@ CFeeDlg::CFeeDlg(CLedgerApp& app, std::u16string account, std::int32_t fee, QWid
     });
 }
 
-CFeeDlg::CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent)
-    : CFeeDlg(TheApp(), std::move(account), fee, parent) {}
-
 void CFeeDlg::OnInitDialog() {
     int selected = 0;
     int index = 0;

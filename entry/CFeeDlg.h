@@ -20,8 +20,6 @@ public:
     static constexpr int kDialogId = 248;
 
     CFeeDlg(CLedgerApp& app, std::u16string account, std::int32_t fee, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    CFeeDlg(std::u16string account, std::int32_t fee, QWidget* parent = nullptr);
 
     // After 확인: what the strip showed then. Otherwise what it was opened with.
     const std::u16string& account() const { return account_; }

@@ -130,7 +130,7 @@ void CLoanInputDlg::completionToggled() {
 }
 
 void CLoanInputDlg::openFeeStrip() {
-    CFeeDlg strip(account_, fee_);
+    CFeeDlg strip(app_, account_, fee_);
     strip.DoModal();
     account_ = strip.account();
     fee_ = strip.fee();

@@ -113,7 +113,7 @@ void CNewEntryDlg::OnInitDialog() {
     recent_.ShowNewest();
     followWindow();
 
-    tabs()->Open(*this);
+    tabs()->Open(*this, app_);
     connect(tabs(), &CEntryTabCtrl::tabTapped, this, [this] {
         if (modifyMode) endModify();
     });
@@ -262,7 +262,7 @@ void CNewEntryDlg::toggleList() {
 }
 
 void CNewEntryDlg::chooseStartDate() {
-    CListDateDlg dialog;
+    CListDateDlg dialog(app_);
     dialog.DoModal();
     const int selected = selectedRow();
     if (recent_.StartAt(dialog.date())) {

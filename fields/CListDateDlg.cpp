@@ -87,8 +87,6 @@ CListDateDlg::CListDateDlg(CLedgerApp& app, QWidget* parent)
     SetCaption(QStringLiteral("리스트 시작 일자"));
 }
 
-CListDateDlg::CListDateDlg(QWidget* parent) : CListDateDlg(TheApp(), parent) {}
-
 void CListDateDlg::OnInitDialog() {
     date_ = app_.Today();
     QDateEdit* picker = Control<QDateEdit>(kPicker);

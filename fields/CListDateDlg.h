@@ -15,8 +15,6 @@ public:
     static constexpr int kChoose = 1118;
 
     explicit CListDateDlg(CLedgerApp& app, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    explicit CListDateDlg(QWidget* parent = nullptr);
 
     // After the run: the picker's date when 선택 was used, today otherwise.
     Date date() const { return date_; }

@@ -35,8 +35,6 @@ void ShowCounts(QLabel* line, const LedgerCounts& counts) {
 CGnlCfgPage::CGnlCfgPage(CLedgerApp& app)
     : CSettingsPage(246, QStringLiteral("백업"), QStringLiteral("백업 설정")), app_(app) {}
 
-CGnlCfgPage::CGnlCfgPage() : CGnlCfgPage(TheApp()) {}
-
 void CGnlCfgPage::OnInitDialog() {
     const Settings& settings = app_.settings;
     Control<QLineEdit>(kDataFolderField)->setText(QString::fromStdU16String(settings.dataPath));

@@ -15,8 +15,6 @@ class CGnlCfgPage : public CSettingsPage<Ui::Dialog246> {
     Q_OBJECT
 public:
     explicit CGnlCfgPage(CLedgerApp& app);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    CGnlCfgPage();
 
     // Stores the folders and the mirror setting that changed.
     void OnSheetClosing() override;

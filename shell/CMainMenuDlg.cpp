@@ -71,8 +71,6 @@ CMainMenuDlg::CMainMenuDlg(CLedgerApp& app, QWidget* parent) : CFormDialog(102, 
     SetCaption(QStringLiteral("Kovarin"));
 }
 
-CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CMainMenuDlg(TheApp(), parent) {}
-
 void CMainMenuDlg::OnInitDialog() {
     if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) frame->setWindowIcon(ui::Icon(128));
     SetMenu(kMenuId);

@@ -32,8 +32,6 @@ public:
     static constexpr int kExit = 32859;
 
     explicit CMainMenuDlg(CLedgerApp& app, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    explicit CMainMenuDlg(QWidget* parent = nullptr);
 
     // False while the password at start is still to be given: buttons and keys do nothing.
     bool keysEnabled() const { return keysEnabled_; }

@@ -15,8 +15,6 @@ CMySheet::CMySheet(CLedgerApp& app, QWidget* parent)
     AddPage(&groupPage_);
 }
 
-CMySheet::CMySheet(QWidget* parent) : CMySheet(TheApp(), parent) {}
-
 // The pages change the collections in memory only; one rewrite keeps everything they did.
 void CMySheet::OnDestroyDialog() {
     CPropertySheet::OnDestroyDialog();

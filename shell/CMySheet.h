@@ -13,8 +13,6 @@ class CMySheet : public ui::CPropertySheet {
     Q_OBJECT
 public:
     explicit CMySheet(CLedgerApp& app, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    explicit CMySheet(QWidget* parent = nullptr);
 
 protected:
     void OnDestroyDialog() override;

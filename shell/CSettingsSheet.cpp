@@ -15,6 +15,4 @@ CSettingsSheet::CSettingsSheet(CLedgerApp& app, QWidget* parent)
     AddPage(&buttonPage_);
 }
 
-CSettingsSheet::CSettingsSheet(QWidget* parent) : CSettingsSheet(TheApp(), parent) {}
-
 }  // namespace kov

@@ -15,8 +15,6 @@ class CSettingsSheet : public ui::CPropertySheet {
     Q_OBJECT
 public:
     explicit CSettingsSheet(CLedgerApp& app, QWidget* parent = nullptr);
-    // For callers that do not pass the ledger yet: the program's one ledger.
-    explicit CSettingsSheet(QWidget* parent = nullptr);
 
 private:
     CFirstCfgPage firstPage_;

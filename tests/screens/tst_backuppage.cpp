@@ -97,7 +97,7 @@ kov::Settings StoredSettings(const fs::path& registryFile) {
 class BackupSheet : public kov::ui::CPropertySheet {
 public:
     BackupSheet() : CPropertySheet(QStringLiteral("환경 설정")) { AddPage(&page); }
-    CGnlCfgPage page;
+    CGnlCfgPage page{kov::TheApp()};
 };
 
 enum class Folder { Stored, Typed, Unusable };

@@ -123,7 +123,7 @@ private slots:
     void itemsFollowTheBillingTable() {
         SetUpCards(true);
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         QStringList texts;
         QString charged;
         QString fee;
@@ -152,7 +152,7 @@ private slots:
     void noBilledPurchases() {
         SetUpCards(false);
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         QString placeholder;
         bool enabled = true;
         bool stillOpen = false;
@@ -185,7 +185,7 @@ private slots:
         QFETCH(int, fee);
         SetUpCards(true);
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         QString feeShown;
         const int ended = RunModal(&dialog, [&] {
             QVERIFY(PickCombo(&dialog, 1006, 1));  // 07/10 삼성 10,000원
@@ -238,13 +238,13 @@ private slots:
     void duplicatePaymentLeavesTheDialogOpen() {
         SetUpCards(true);
         RecordingHost first;
-        CCardPayDlg paying(first);
+        CCardPayDlg paying(first, kov::TheApp());
         QCOMPARE(RunModal(&paying, [&] { ClickId(&paying, 1138); }), CDialog::IDOK);
         QCOMPARE(AccountEntries().size(), std::size_t(1));
 
         // The same item is offered again; paying it again on the same day is refused.
         RecordingHost again;
-        CCardPayDlg repeating(again);
+        CCardPayDlg repeating(again, kov::TheApp());
         bool stillOpen = false;
         QString offered;
         RunModal(&repeating, [&] {
@@ -276,7 +276,7 @@ private slots:
         SetUpCards(true);
         if (dropCard) app_->cards.pop_front();  // 현대, whose months stay in the table
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         bool stillOpen = false;
         RunModal(&dialog, [&] {
             if (!date.isEmpty()) TypeOver(&dialog, 1007, date);
@@ -293,7 +293,7 @@ private slots:
     void keys() {
         SetUpCards(true);
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         std::vector<int> focused;
         bool stillOpen = false;
         RunModal(&dialog, [&] {
@@ -314,7 +314,7 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         SetUpCards(true);
         RecordingHost host;
-        CCardPayDlg dialog(host);
+        CCardPayDlg dialog(host, kov::TheApp());
         bool written = false;
         RunModal(&dialog, [&] {
             written = GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/cardpay.png"));

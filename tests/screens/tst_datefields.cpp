@@ -201,7 +201,7 @@ private slots:
     void listStartDate() {
         QFETCH(bool, choose);
         QFETCH(QDate, result);
-        CListDateDlg dialog;
+        CListDateDlg dialog(kov::TheApp());
         QDate openedWith;
         QString caption;
         RunModal(&dialog, [&] {
@@ -234,7 +234,7 @@ private slots:
     void listDatePickerTakesTypedDigits() {
         QFETCH(QString, typed);
         QFETCH(QDate, result);
-        CListDateDlg dialog;
+        CListDateDlg dialog(kov::TheApp());
         QDate shown;
         RunModal(&dialog, [&] {
             auto* picker = dialog.Control<QDateEdit>(CListDateDlg::kPicker);
@@ -270,7 +270,7 @@ private slots:
         bool listWritten = false;
         RunModal(&host, [&] {
             ClickAt(host.field, host.field->rect().center());
-            CListDateDlg list;
+            CListDateDlg list(kov::TheApp());
             RunModal(&list, [&] {
                 listWritten =
                     GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/listdate.png"));

@@ -66,7 +66,7 @@ private slots:
         QFETCH(int, selected);
         QFETCH(bool, enabled);
         AddAccounts(accounts);
-        CFeeDlg strip(given.toStdU16String(), 1500);
+        CFeeDlg strip(kov::TheApp(), given.toStdU16String(), 1500);
         QStringList listed;
         int index = -2;
         bool isEnabled = !enabled;
@@ -87,7 +87,7 @@ private slots:
     }
 
     void placement() {
-        CFeeDlg strip(u"", 0);
+        CFeeDlg strip(kov::TheApp(), u"", 0);
         std::vector<QRect> placed;
         RunModal(&strip, [&] {
             placed.push_back(strip.geometry());
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, account);
         QFETCH(int, fee);
         AddAccounts({QStringLiteral("국민"), QStringLiteral("우리")});
-        CFeeDlg strip(u"국민", 1000);
+        CFeeDlg strip(kov::TheApp(), u"국민", 1000);
         const int ended = RunModal(&strip, [&] {
             QVERIFY(PickCombo(&strip, 1120, 1));
             Fee(&strip)->setFocus(Qt::OtherFocusReason);
@@ -140,7 +140,7 @@ private slots:
     void screenshot() {
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         AddAccounts({QStringLiteral("국민"), QStringLiteral("우리")});
-        CFeeDlg strip(u"우리", 1500);
+        CFeeDlg strip(kov::TheApp(), u"우리", 1500);
         bool written = false;
         RunModal(&strip, [&] {
             written = GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/feestrip.png"));

@@ -303,7 +303,7 @@ private slots:
             opened << QString::number(dialog->dialogId());
             if (dialog->dialogId() == 429) dialog->EndDialog(CDialog::IDOK);
         });
-        kov::CMainMenuDlg menu;
+        kov::CMainMenuDlg menu(kov::TheApp());
         const int result = kov::ui::test::RunModal(&menu, [&] {
             QVERIFY(menu.menu()->Action(kov::CMainMenuDlg::kHtmlExport));
             menu.menu()->Trigger(kov::CMainMenuDlg::kHtmlExport);
@@ -325,7 +325,7 @@ private slots:
             opened << QString::number(dialog->dialogId());
             dialog->EndDialog(CDialog::IDCANCEL);
         });
-        kov::CMainMenuDlg menu;
+        kov::CMainMenuDlg menu(kov::TheApp());
         kov::ui::test::RunModal(&menu, [&] {
             menu.menu()->Trigger(kov::CMainMenuDlg::kHtmlExport);
             QCOMPARE(opened, QStringList{QStringLiteral("426")});

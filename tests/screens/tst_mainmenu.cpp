@@ -133,7 +133,7 @@ private slots:
 
     void showsTheButtonsOverTheBackground() {
         StartLedger(false, false, false);
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         const int result = RunMainMenu(menu, [&] {
             QCOMPARE(menu.Caption(), QStringLiteral("Kovarin"));
             const struct {
@@ -180,7 +180,7 @@ private slots:
         QFETCH(bool, menuStaysUp);
         StartLedger(true, true, false);
         passwords_ = {answer};
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         bool stayedUp = false;
         const int result = RunMainMenu(menu, [&] {
             QVERIFY(!menu.keysEnabled());
@@ -227,7 +227,7 @@ private slots:
         QFETCH(QList<int>, focusAfter);
         StartLedger(true, false, false);
         passwords_.assign(answers.begin(), answers.end());
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         QSignalSpy actions(&menu, &CMainMenuDlg::actionStarted);
         QList<int> focus;
         const int result = RunMainMenu(menu, [&] {
@@ -265,7 +265,7 @@ private slots:
         QFETCH(QList<int>, actions);
         StartLedger(askPassword, askPassword, startNewEntry);
         passwords_ = {kPassword};
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         QSignalSpy started(&menu, &CMainMenuDlg::actionStarted);
         const int result = RunMainMenu(menu, [&] {
             // The menu is up before any action runs.
@@ -281,7 +281,7 @@ private slots:
     void keysAndButtonsDoNothingWhileLocked() {
         StartLedger(true, true, false);
         passwords_ = {kCancel};
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         QSignalSpy started(&menu, &CMainMenuDlg::actionStarted);
         const int result = RunMainMenu(menu, [&] {
             QCOMPARE(FocusedId(), 1008);
@@ -321,7 +321,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(QStringList, opened);
         StartLedger(false, false, false);
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         QSignalSpy started(&menu, &CMainMenuDlg::actionStarted);
         const int result = RunMainMenu(menu, [&] {
             for (int key : keys) TypeKeys(&menu, Qt::Key(key));
@@ -339,7 +339,7 @@ private slots:
 
     void menuCommands() {
         StartLedger(false, false, false);
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         const int result = RunMainMenu(menu, [&] {
             menu.menu()->Trigger(CMainMenuDlg::kAbout);
             QCOMPARE(opened_, QStringList{QStringLiteral("189")});

@@ -150,7 +150,7 @@ private:
     // Runs the sheet on one page; script gets the page once the sheet is up. The sheet is
     // closed with ok afterwards, as the user closes it.
     void RunSheet(int page, const std::function<void(CDialog*)>& script) {
-        CMySheet sheet;
+        CMySheet sheet(kov::TheApp());
         sheet.SetActivePage(page);
         const int result = RunModal(&sheet, [&] {
             script(sheet.Page(page));
@@ -972,7 +972,7 @@ private slots:
     // ---- The sheet ----
 
     void sheetHoldsThreePages() {
-        CMySheet sheet;
+        CMySheet sheet(kov::TheApp());
         QCOMPARE(sheet.Caption(), QStringLiteral("개인 정보"));
         QCOMPARE(sheet.PageCount(), 3);
         const QStringList tabs{"계좌", "카드", "분류"};
@@ -1058,7 +1058,7 @@ private slots:
             app_->accounts = {Account(u"국민", 1000)};
             FileWrites writes(app_->DataFilePath());
             QVERIFY(writes.ok());
-            CMySheet sheet;
+            CMySheet sheet(kov::TheApp());
             RunModal(&sheet, [&] {
                 c.act(sheet);
                 sheet.EndDialog(CDialog::IDOK);

@@ -88,7 +88,7 @@ private slots:
         QVERIFY(!fs::exists(DataFolder() / "Money.Bak"));
 
         // The mark is drawn red in the title bar, left of the clock.
-        CMainMenuDlg menu;
+        CMainMenuDlg menu(kov::TheApp());
         const int result = RunModal(&menu, [&] {
             const QImage screen = frame_->grab().toImage();
             int red = 0;

@@ -97,7 +97,7 @@ private:
 
     // Runs a fresh sheet: script runs once it is up, then the sheet is closed with its ok.
     void RunSheet(const std::function<void(CSettingsSheet&)>& script) {
-        CSettingsSheet sheet;
+        CSettingsSheet sheet(kov::TheApp());
         const int result = RunModal(&sheet, [&] {
             script(sheet);
             if (sheet.running()) QVERIFY(ClickId(&sheet, CDialog::IDOK));
