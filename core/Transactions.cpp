@@ -38,15 +38,16 @@ bool IsDuplicate(const DatRecord& stored, const DatRecord& e) {
                 return false;
             }
             // A transfer has no description; its target tells it apart instead.
-            return e.subKind == 2 ? SameText(stored.toAccount, e.toAccount)
-                                  : SameText(stored.memo, e.memo);
+            return e.subKind == account::kTransfer ? SameText(stored.toAccount, e.toAccount)
+                                                   : SameText(stored.memo, e.memo);
         case kLoan:
             if (stored.subKind != e.subKind || stored.settled != e.settled ||
                 !SameText(stored.memo, e.memo) || stored.medium != e.medium ||
                 !SameText(stored.counterpart, e.counterpart)) {
                 return false;
             }
-            return e.medium != 1 || (stored.fee == e.fee && SameText(stored.account, e.account));
+            return e.medium != loan::kByAccount ||
+                   (stored.fee == e.fee && SameText(stored.account, e.account));
         default:  // no kind of the ledger; only the common fields can be told
             return true;
     }
@@ -143,11 +144,13 @@ AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
         added.node = entries.insert(entries.end(), entry);
         // Balances live in the account records and a collect or repay changes its loan, so
         // then the whole file is written; otherwise the new record is all that is new.
-        saveMode = accountFound == 0 || checkCardMoved == 1 || IsCollectOrRepay(entry) ? 1 : 0;
+        saveMode = accountFound == 0 || checkCardMoved == 1 || IsCollectOrRepay(entry)
+                       ? kSaveRewrite
+                       : kSaveAppend;
     } else {
         added.node = entries.insert(
             insertAfter == entries.end() ? entries.begin() : std::next(insertAfter), entry);
-        saveMode = 1;
+        saveMode = kSaveRewrite;
     }
     if (saveMode >= 0) SaveLedger(saveMode);  // a failed save is told by SaveLedger itself
 
@@ -177,31 +180,31 @@ int CLedgerApp::ApplyAccountEffect(const DatRecord& entry, int undo,
     std::int64_t targetChange = 0;
     if (entry.kind == kAccount) {
         switch (entry.subKind) {
-            case 0:  // deposit
+            case account::kDeposit:
                 sourceChange = sign * (a - f);
                 break;
-            case 1:  // withdrawal
+            case account::kWithdrawal:
                 sourceChange = sign * (-a - f);
                 break;
-            case 2:  // transfer
+            case account::kTransfer:
                 sourceChange = sign * (-a - f);
                 targetChange = sign * a;
                 break;
-            case 3:  // balance reset: what it replaced is not known, so undoing leaves it
+            case account::kReset:  // what it replaced is not known, so undoing leaves it
                 if (undo == 0 && source != nullptr) source->balance = entry.amount;
                 break;
-            case 4:  // moved nothing when applied; undoing takes the amount out
+            case account::kKeptDeposit:  // moved nothing when applied; undoing takes the amount out
                 if (undo != 0) sourceChange = -a + f;
                 break;
-            case 5:
+            case account::kKeptWithdrawal:
                 if (undo != 0) sourceChange = a + f;
                 break;
             default:
                 break;
         }
-    } else if (entry.subKind == 1 || entry.subKind == 2) {  // loan: money comes in
+    } else if (entry.subKind == loan::kBorrow || entry.subKind == loan::kCollect) {  // money in
         sourceChange = sign * (a - f);
-    } else if (entry.subKind == 0 || entry.subKind == 3) {  // loan: money goes out
+    } else if (entry.subKind == loan::kLend || entry.subKind == loan::kRepay) {  // money out
         sourceChange = sign * (-a - f);
     }
     if (source != nullptr) MoveBalance(source->balance, sourceChange);
@@ -337,7 +340,7 @@ AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // then written at once, as a refused add saves nothing else.
     const bool settledChanged = SettleParent(*this, entry, entries.end());
     const AddedEntry added = AddEntry(entry);
-    if (added != 0 && settledChanged) SaveLedger(1);
+    if (added != 0 && settledChanged) SaveLedger(kSaveRewrite);
     if (entry.kind == kLoan) RebuildLoanLists();
     return added;
 }

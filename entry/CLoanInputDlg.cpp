@@ -14,11 +14,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kLend = 0;
-constexpr int kCollect = 2;
-constexpr int kRepay = 3;
-constexpr int kByAccount = 1;
-
 const std::vector<std::u16string> kMedia = {u"현금", u"계좌", u"현물"};
 
 }  // namespace
@@ -33,7 +28,7 @@ CLoanInputDlg::CLoanInputDlg(EntryHost& host, QWidget* parent)
 
 bool CLoanInputDlg::settling() const {
     const int kind = kindList()->currentIndex();
-    return kind == kCollect || kind == kRepay;
+    return kind == loan::kCollect || kind == loan::kRepay;
 }
 
 void CLoanInputDlg::resetPage() {
@@ -45,7 +40,7 @@ void CLoanInputDlg::resetPage() {
     {
         const QSignalBlocker block(kindList());
         FillCombo(kindList(), std::vector<std::u16string>{u"대출", u"차입", u"회수", u"상환"});
-        kindList()->setCurrentIndex(kLend);
+        kindList()->setCurrentIndex(loan::kLend);
     }
     kindChanged();
     for (QComboBox* media : {lendMedium(), settleMedium()}) {
@@ -114,14 +109,14 @@ void CLoanInputDlg::kindChanged() {
 void CLoanInputDlg::backToLend() {
     {
         const QSignalBlocker block(kindList());
-        kindList()->setCurrentIndex(kLend);
+        kindList()->setCurrentIndex(loan::kLend);
     }
     kindChanged();
 }
 
 void CLoanInputDlg::mediumChanged() {
     const QComboBox* medium = settling() ? settleMedium() : lendMedium();
-    detail()->setEnabled(medium->currentIndex() == kByAccount);
+    detail()->setEnabled(medium->currentIndex() == loan::kByAccount);
 }
 
 void CLoanInputDlg::completionToggled() {
@@ -145,8 +140,8 @@ void CLoanInputDlg::dateFocused() {
     kindList()->setEnabled(true);
     openLoans()->setEnabled(true);
     const int kind = kindList()->currentIndex();
-    if ((kind == kCollect && app_.lentLoans.empty()) ||
-        (kind == kRepay && app_.borrowedLoans.empty())) {
+    if ((kind == loan::kCollect && app_.lentLoans.empty()) ||
+        (kind == loan::kRepay && app_.borrowedLoans.empty())) {
         backToLend();
     }
 }
@@ -180,17 +175,17 @@ void CLoanInputDlg::loadEntry(const DatRecord& record) {
     dateField()->refresh();
     {
         const QSignalBlocker block(kindList());
-        kindList()->setCurrentIndex(std::min<int>(record.subKind, kRepay));
+        kindList()->setCurrentIndex(std::min<int>(record.subKind, loan::kRepay));
     }
     kindChanged();
     const bool settle = settling();
     if (settle) {
         const QSignalBlocker block(settleMedium());
-        settleMedium()->setCurrentIndex(std::min<int>(record.medium, 2));
+        settleMedium()->setCurrentIndex(std::min<int>(record.medium, loan::kInKind));
         completed()->setChecked(record.settled != 0);
     } else {
         const QSignalBlocker block(lendMedium());
-        lendMedium()->setCurrentIndex(std::min<int>(record.medium, 2));
+        lendMedium()->setCurrentIndex(std::min<int>(record.medium, loan::kInKind));
         SetComboText(person(), GetText(record.counterpart));
         SetComboText(memo(), GetText(record.memo));
     }
@@ -209,7 +204,7 @@ void CLoanInputDlg::loadEntry(const DatRecord& record) {
     record_ = record;
     account_ = GetText(record.account);
     fee_ = record.fee;
-    detail()->setEnabled(record.medium == kByAccount);
+    detail()->setEnabled(record.medium == loan::kByAccount);
 }
 
 void CLoanInputDlg::OnCommand(int id) {

@@ -139,7 +139,7 @@ void CNewEntryDlg::OnInitDialog() {
 
 void CNewEntryDlg::OnDestroyDialog() {
     opened_ = false;
-    if (changeCount != 0) app_.SaveLedger(1);
+    if (changeCount != 0) app_.SaveLedger(kSaveRewrite);
 }
 
 // --- Totals ---
@@ -316,7 +316,7 @@ void CNewEntryDlg::modifyCommand(bool cardRow) {
     const int row = selectedRow();
     if (row < 0 || row >= std::min(3, rowCount())) return;
     startModify(row);
-    if (!cardRow && modifyEntry.kind == kAccount && modifyEntry.subKind == 3) {
+    if (!cardRow && modifyEntry.kind == kAccount && modifyEntry.subKind == account::kReset) {
         // The balance reset of an account settlement is made by the account register only.
         ui::CMessageBox::Show(QStringLiteral("계좌 초기정산 데이터는 수정할 수 없습니다"));
         endModify();
