@@ -190,7 +190,7 @@ TEST_F(BackupRestoreTest, TheLedgerIsReloadedSoThatLaterSavesKeepTheRestore) {
     // The next entry is appended to the restored file, not written over it from old memory.
     const DatRecord next = test::EntryMaker(kCash, 1, 777, {2006, 5, 29}).Category(u"식비");
     ledger->entries.push_back(next);
-    ASSERT_EQ(ledger->SaveLedger(0), 0);
+    ASSERT_EQ(ledger->SaveLedger(kov::kSaveAppend), 0);
     EXPECT_EQ(test::ReadBytes(DataFile()), Append(restored, next));
 }
 
@@ -290,7 +290,7 @@ TEST_F(BackupRestoreTest, ChangeDataFolderWritesTheWholeLedgerAndMovesTheLock) {
     const DatRecord next = test::EntryMaker(kCash, 1, 777, {2006, 5, 29}).Category(u"식비");
     const Bytes before = test::ReadBytes(target / "Money.Dat");
     ledger->entries.push_back(next);
-    ASSERT_EQ(ledger->SaveLedger(0), 0);
+    ASSERT_EQ(ledger->SaveLedger(kov::kSaveAppend), 0);
     EXPECT_EQ(test::ReadBytes(target / "Money.Dat"), Append(before, next));
 }
 

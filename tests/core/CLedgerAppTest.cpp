@@ -116,7 +116,7 @@ protected:
         WriteDataFile(SampleLedger());
         auto app = Start();
         app->settings.backupOnTheFly = 1;
-        EXPECT_EQ(app->SaveLedger(1), 0);
+        EXPECT_EQ(app->SaveLedger(kov::kSaveRewrite), 0);
         return app;
     }
     Names Messages() const {
@@ -343,18 +343,18 @@ TEST_F(LedgerAppTest, SaveModeZeroAppendsOnlyToAFileThatMatchesMemory) {
         app->entries.push_back(added);
         switch (c.outcome) {
             case SaveOutcome::Appended:
-                EXPECT_EQ(app->SaveLedger(0), 0);
+                EXPECT_EQ(app->SaveLedger(kov::kSaveAppend), 0);
                 EXPECT_EQ(test::ReadBytes(DataFile()), Concat(before, BytesOf(added)));
                 EXPECT_EQ(Messages(), Names{});
                 break;
             case SaveOutcome::Rewritten:
-                EXPECT_EQ(app->SaveLedger(0), 0);
+                EXPECT_EQ(app->SaveLedger(kov::kSaveAppend), 0);
                 EXPECT_EQ(test::ReadBytes(DataFile()), LedgerBytes(*app));
                 EXPECT_EQ(Messages(), Names{});
                 break;
             case SaveOutcome::Refused:
                 EXPECT_EQ(app->readOnly(), CLedgerApp::ReadOnly::Damaged);
-                EXPECT_EQ(app->SaveLedger(0), -1);
+                EXPECT_EQ(app->SaveLedger(kov::kSaveAppend), -1);
                 EXPECT_EQ(test::ReadBytes(DataFile()), before);
                 EXPECT_EQ(Messages(), Names{app->ReadOnlyMessage()});
                 break;

@@ -89,7 +89,7 @@ public:
         app().cards = {MakeCard(u"체크", 1, 25, 9, 8, 9, 8, u"월급"),
                        MakeCard(u"체크2", 1, 25, 9, 8, 9, 8, u"없는계좌"),
                        MakeCard(u"생활", 0, 25, 9, 8, 9, 8, u"월급")};
-        ASSERT_EQ(app().SaveLedger(1), 0);
+        ASSERT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);
         for (int step = 0; step < steps; ++step) {
             lastOp_ = "nothing (no entry qualified)";
             const int op = Pick(100);
@@ -365,7 +365,7 @@ private:
 
     void Close() {
         lastOp_ = "close";
-        ASSERT_EQ(app().SaveLedger(1), 0);
+        ASSERT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);
         pending_ = false;
     }
 

@@ -247,7 +247,7 @@ TEST_F(RegistersTest, SettlementsBookTheDifferenceOrResetTheBalance) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app().entries.clear();
-        app().SaveLedger(2);
+        app().SaveLedger(kov::kSaveRewriteNoMirror);
         app().accounts = {test::MakeAccount(u"다른", 100), test::MakeAccount(u"월급", c.balance)};
 
         bool recorded = !c.recorded;

@@ -85,7 +85,7 @@ protected:
     // Writes the ledger whole and returns the file; then changes memory in a way that only a
     // rewrite carries into the file, so that an append and a rewrite can be told apart.
     Bytes Seal() {
-        EXPECT_EQ(app().SaveLedger(1), 0);
+        EXPECT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);
         const Bytes sealed = FileBytes();
         app().incomeCategories.names.front() += u"*";
         return sealed;
@@ -336,7 +336,7 @@ TEST(UnsavedChangeTest, TheNextAddedEntryRewritesBothFilesWhole) {
         for (int day = 1; day <= 3; ++day) {
             ASSERT_EQ(app.AddEntry(Cash(1, 1000 * day, {2006, 5, day})), 0);
         }
-        ASSERT_EQ(app.SaveLedger(1), 0);
+        ASSERT_EQ(app.SaveLedger(kov::kSaveRewrite), 0);
         const EntryNode second = std::next(app.entries.begin());
 
         switch (c.change) {
@@ -598,7 +598,7 @@ TEST_F(TransactionsTest, ReplacingUndoesTheOldEffectsAndAppliesTheNew) {
         ASSERT_EQ(app().entries.size(), 1u);
         EXPECT_EQ(BytesOf(app().entries.front()), BytesOf(c.replacement));
         EXPECT_EQ(FileBytes(), saved);
-        EXPECT_EQ(app().SaveLedger(1), 0);  // as the screen does when it closes
+        EXPECT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);  // as the screen does when it closes
         EXPECT_EQ(FileBytes(), WholeFile());
     }
 }

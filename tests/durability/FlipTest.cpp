@@ -137,8 +137,8 @@ public:
         ++tally.damaged;
         const DatRecord extra = PlainEntry(28, kCash, 1, 777, u"식비", u"", u"새 내역");
         EXPECT_EQ(app.AddEntry(extra), -1);
-        EXPECT_EQ(app.SaveLedger(0), -1);
-        EXPECT_EQ(app.SaveLedger(1), -1);
+        EXPECT_EQ(app.SaveLedger(kov::kSaveAppend), -1);
+        EXPECT_EQ(app.SaveLedger(kov::kSaveRewrite), -1);
         EXPECT_EQ(ReadBytes(data), damaged) << "saved over a damaged file";
         EXPECT_FALSE(fs::exists(backup)) << "mirrored a damaged read";
 

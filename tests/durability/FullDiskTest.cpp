@@ -232,7 +232,7 @@ void RunCase(const DiskCase& c, const Layout& l, Report& out) {
     fs::create_directories(l.backup, ec);
     int k = 0;
     while (k < 3 || !LastPageFull(LedgerByteSize(app))) app.entries.push_back(MakeLoopEntry(k++));
-    if (app.SaveLedger(1) != 0) {
+    if (app.SaveLedger(kov::kSaveRewrite) != 0) {
         out.Add("error", "the first save failed");
         return;
     }

@@ -45,7 +45,7 @@ protected:
         app_->accounts.push_back(MakeAccount(u"신한", 300'000));
         app_->cards.push_back(MakeCard(u"현대", 0, 25, 9, 8, 9, 8, u"국민"));
         app_->cards.push_back(MakeCard(u"우리", 1, 1, 1, 31, 1, 31, u"신한"));
-        QVERIFY(app_->SaveLedger(2) == 0);
+        QVERIFY(app_->SaveLedger(kov::kSaveRewriteNoMirror) == 0);
     }
 
     static DatRecord Cash(Date date, int subKind, std::u16string_view category,

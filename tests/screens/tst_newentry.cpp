@@ -639,7 +639,7 @@ private slots:
         app_->settings.backupOnTheFly = 1;
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 1, u"식비", u"점심", 7000)), 0);
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"현대", 30'000, 1)), 0);
-        QCOMPARE(app_->SaveLedger(1), 0);
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), 0);
         script_.answers = {true};
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {

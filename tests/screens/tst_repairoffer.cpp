@@ -81,7 +81,7 @@ private slots:
             app_->AddEntry(kov::test::PlainEntry(18, kov::kCash, 1, 700, u"식비", u"", u"간식")),
             -1);
         QCOMPARE(app_->entries.size(), before);
-        QCOMPARE(app_->SaveLedger(1), -1);
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), -1);
         QCOMPARE(int(script_.shown.size()), 2);
         QVERIFY(script_.shown[0].contains(QStringLiteral("저장하지 않았습니다")));
         QVERIFY(kov::test::ReadBytes(DataFile()) == damaged_);
