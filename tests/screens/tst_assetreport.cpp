@@ -72,6 +72,13 @@ void CompareRows(const CReportList* list, const std::vector<kov::AssetRow>& rows
     }
 }
 
+// Every column is seen whole: the widths add up to no more than the list shows.
+bool ColumnsFit(const CReportList* list) {
+    int sum = 0;
+    for (int c = 0; c < list->columnCount(); ++c) sum += list->ColumnWidth(c);
+    return sum <= list->viewport()->width();
+}
+
 void CompareReport(CAssetReportDlg& d, const AssetReport& model) {
     CompareRows(d.Control<CReportList>(kBalanceList), model.balances);
     CompareRows(d.Control<CReportList>(kTotalList), model.totals);
@@ -135,6 +142,10 @@ private slots:
             QCOMPARE(d.menu()->menuId(), 184);
             QVERIFY(d.menu()->IsChecked(32860));
             QVERIFY(!d.menu()->IsChecked(32866));
+            // Choosing this screen's own item leaves it as it is.
+            d.menu()->Trigger(32860);
+            QCoreApplication::processEvents();
+            QVERIFY(d.running());
 
             QCOMPARE(d.report().date, (Date{2006, 6, 20}));
             QCOMPARE(d.report().period, AssetPeriod::Month);
@@ -264,6 +275,8 @@ private slots:
             QCOMPARE(balances->ColumnWidth(1), 85);
             QCOMPARE(forecast->ColumnWidth(1), 94);
             QCOMPARE(forecast->ColumnWidth(2), 70);
+            for (const int id : {kBalanceList, kTotalList, kForecastList})
+                QVERIFY(ColumnsFit(d.Control<CReportList>(id)));
         });
         for (const QString& name : names)
             app_->accounts.push_back(kov::test::MakeAccount(name.toStdU16String(), 0));
@@ -281,8 +294,10 @@ private slots:
             QCOMPARE(forecast->ColumnWidth(1), 88);
             QCOMPARE(forecast->ColumnWidth(2), 64);
             QCOMPARE(forecast->ColumnWidth(3), 76);
-            // All nine rows can be reached: the list scrolls.
+            // All nine rows can be reached: the list scrolls, its bar beside whole columns.
             QVERIFY(balances->verticalScrollBar()->maximum() > 0);
+            for (const int id : {kBalanceList, kTotalList, kForecastList})
+                QVERIFY(ColumnsFit(d.Control<CReportList>(id)));
         });
         app_->accounts.push_back(kov::test::MakeAccount(u"새마을", 0));
         RunReport([&](CAssetReportDlg& d) {

@@ -132,6 +132,9 @@ private slots:
             QCOMPARE(d.menu()->menuId(), 184);
             QVERIFY(d.menu()->IsChecked(32866));
             QVERIFY(!d.menu()->IsChecked(32860));
+            d.menu()->Trigger(32866);  // this screen's own item leaves it as it is
+            QCoreApplication::processEvents();
+            QVERIFY(d.running());
             QCOMPARE(d.report().month, (SettleMonth{shownYear, shownMonth}));
             CompareRows(d, kov::BuildSettleReport(*app_, {shownYear, shownMonth}, startDay));
         });
