@@ -16,6 +16,7 @@
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "core/DataFile.h"
+#include "fields/CCalendarDlg.h"
 #include "fields/CDateEdit.h"
 #include "model/AssetReport.h"
 #include "support/TestSupport.h"
@@ -29,6 +30,7 @@ using kov::AssetPeriod;
 using kov::AssetReport;
 using kov::CAssetReportDlg;
 using kov::Date;
+using kov::ui::CDialog;
 using kov::ui::CReportList;
 using kov::ui::test::ClickId;
 using kov::ui::test::ScreenFixture;
@@ -219,6 +221,26 @@ private slots:
             QCOMPARE(d.report().period, AssetPeriod::Month);
             QCOMPARE(d.Control<CReportList>(kBalanceList)->ItemText(0, 2), before);
             QVERIFY(d.Control<kov::CDateEdit>(kDateField)->hasFocus());
+        });
+    }
+
+    // A tap on 일자 opens the calendar; the day chosen there is the next report's date.
+    void tapOnTheDateOpensTheCalendar() {
+        bool opened = false;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != kov::CCalendarDlg::kDialogId) return;
+            opened = true;
+            kov::ui::test::TypeKeys(dialog, Qt::Key_Right);
+            kov::ui::test::TypeKeys(dialog, Qt::Key_Return);
+        });
+        RunReport([&](CAssetReportDlg& d) {
+            auto* field = d.Control<kov::CDateEdit>(kDateField);
+            QVERIFY(kov::ui::test::ClickAt(field, field->rect().center()));
+            QVERIFY(opened);
+            QCOMPARE(field->text(), QStringLiteral("2006/06/21"));
+            QCOMPARE(d.report().date, (Date{2006, 6, 20}));  // until 조회
+            QVERIFY(ClickId(&d, kQueryButton));
+            QCOMPARE(d.report().date, (Date{2006, 6, 21}));
         });
     }
 
