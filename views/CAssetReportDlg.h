@@ -1,0 +1,37 @@
+#pragma once
+// The asset report (425): the wallet and every account at a date with its change over a week,
+// a month or a quarter, the totals, and the card payments still due to the period's end. What
+// it shows is computed by BuildAssetReport; the screen reads its date and period and draws the
+// three lists.
+#include "model/AssetReport.h"
+#include "ui_dialog425.h"
+#include "views/CReportDlg.h"
+
+namespace kov {
+
+class CLedgerApp;
+
+class CAssetReportDlg : public CReportDlg<Ui::Dialog425> {
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 425;
+    static constexpr int kOwnCommand = 32860;  // 자산 보고서 in the navigation menu
+
+    explicit CAssetReportDlg(CLedgerApp& app, QWidget* parent = nullptr);
+
+    // The report the lists show.
+    const AssetReport& report() const { return report_; }
+
+protected:
+    void OnInitDialog() override;
+    // 조회: the report for the typed date and the chosen period.
+    void query() override;
+
+private:
+    void showReport(const Date& date, AssetPeriod period);
+
+    CLedgerApp& app_;
+    AssetReport report_;
+};
+
+}  // namespace kov
