@@ -91,7 +91,7 @@ void GraphPainterTest::monthBarsAndGrid() {
     QCOMPARE(At(image, 10, 41), QColor(Qt::white));
     // A label in its right-aligned box: "5" (the top, in ten thousands) near x 36.
     QVERIFY(AnyIn(image, 26, 44, 36, 60, Qt::black));
-    QVERIFY(!AnyIn(image, 0, 44, 20, 60, Qt::black));
+    QVERIFY(!AnyIn(image, 1, 44, 20, 60, Qt::black));  // x 0 is the outline
 }
 
 void GraphPainterTest::yearBars() {
