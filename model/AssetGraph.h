@@ -63,7 +63,8 @@ struct AssetGraph {
 // The account list's rows: every account's name, then "합계".
 std::vector<std::u16string> AssetAccountRows(const CLedgerApp& app);
 
-// 조회 from start to end (both days, at midnight).
+// 조회 from start to end (both days, at midnight). A refused period or an empty ledger gives
+// the message and no lines, at the opening scale: a screen keeps the scale it shows.
 AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end,
                              const AssetChoice& choice);
 
