@@ -8,6 +8,7 @@
 #include "cli/CliSupport.h"
 #include "cli/EntryCommands.h"
 #include "cli/ExportCommands.h"
+#include "cli/GraphCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
@@ -54,11 +55,12 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     RegisterCommands registers;
     BackupCommands backups;
     ExportCommands exports;
+    GraphCommands graphs;
     SettingsReset reset;
     ViewCommands views;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
     CommandGroup* const groups[] = {&info,    &entries, &reports, &reportViews, &registers,
-                                    &backups, &exports, &views,   &reset};
+                                    &backups, &exports, &views,   &graphs,      &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
 
     try {

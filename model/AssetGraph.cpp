@@ -1,0 +1,216 @@
+#include "model/AssetGraph.h"
+
+#include <algorithm>
+
+namespace kov {
+
+namespace {
+
+constexpr int kPanelLeft = 44, kPanelRight = 236, kPanelTop = 60, kPanelBottom = 220;
+constexpr Rgb kNavy{0, 0, 128};
+
+std::int64_t DayNumber(const Date& d) {
+    // Days from the civil calendar (proleptic Gregorian), March-based years.
+    const std::int64_t y = d.month <= 2 ? d.year - 1 : d.year;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t m = d.month;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe;
+}
+
+// "05.26": the month and the day, two digits each.
+std::u16string DateLabel(const Date& d) {
+    std::u16string s;
+    for (int v : {d.month / 10, d.month % 10, -1, d.day / 10, d.day % 10}) {
+        s += v < 0 ? u'.' : char16_t(u'0' + v);
+    }
+    return s;
+}
+
+int PointY(std::int64_t value, std::int64_t scale) {
+    const std::int64_t h = std::clamp<std::int64_t>(value * 160 / scale, -4, 164);
+    return kPanelBottom - int(h);
+}
+
+void DrawStepLine(GraphPicture& p, const AssetSeries& s, std::int64_t scale) {
+    if (s.points.empty()) return;
+    int x = kPanelLeft + s.points[0].x;
+    int y = PointY(s.points[0].value, scale);
+    p.Line(kPanelLeft, y, x, y, s.colour, 2);
+    for (std::size_t k = 1; k < s.points.size(); ++k) {
+        const int nx = kPanelLeft + s.points[k].x;
+        const int ny = PointY(s.points[k].value, scale);
+        p.Line(x, y, nx, y, s.colour, 2);
+        p.Line(nx, y, nx, ny, s.colour, 1);
+        x = nx;
+        y = ny;
+    }
+    p.Line(x, y, kPanelRight, y, s.colour, 2);
+}
+
+}  // namespace
+
+int DaysBetween(const Date& a, const Date& b) { return int(DayNumber(b) - DayNumber(a)); }
+
+bool AssetGraph::ScaleSmaller() {
+    if (scaleIndex <= 0) return false;
+    --scaleIndex;
+    return true;
+}
+
+bool AssetGraph::ScaleLarger() {
+    if (scaleIndex >= int(kAssetScales.size()) - 1) return false;
+    ++scaleIndex;
+    return true;
+}
+
+std::vector<std::u16string> AssetAccountRows(const CLedgerApp& app) {
+    std::vector<std::u16string> rows;
+    for (const PbkRecord& a : app.accounts) rows.push_back(GetText(a.name));
+    rows.push_back(u"합계");
+    return rows;
+}
+
+AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end,
+                             const AssetChoice& choice) {
+    AssetGraph g;
+    g.startDate = start;
+    g.endDate = end;
+    if (!(start < end)) {
+        g.message = u"조회기간이 잘못되었습니다";
+        return g;
+    }
+    g.dayCount = DaysBetween(start, end);
+    if (g.dayCount > kAssetMaxDays) {
+        g.message = u"조회는 192일 이내로 가능합니다";
+        return g;
+    }
+    if (app.entries.empty()) {
+        g.message = u"내역이 존재하지 않습니다";
+        return g;
+    }
+    g.dataShown = true;
+
+    // Which value each chosen series takes: the wallet, account row k (k = count: their sum),
+    // the total balance, the total assets.
+    enum Source { Wallet, AccountRow, TotalBalance, TotalAssets };
+    struct Chosen {
+        Source source;
+        std::size_t row;
+    };
+    std::vector<Chosen> chosen;
+    const std::vector<std::u16string> rows = AssetAccountRows(app);
+    if (choice.wallet) {
+        chosen.push_back({Wallet, 0});
+        g.series.push_back({u"내지갑", kWalletLineColour, {}});
+    }
+    for (std::size_t k = 0; k < rows.size() && k < choice.accountRows.size(); ++k) {
+        if (!choice.accountRows[k]) continue;
+        chosen.push_back({AccountRow, k});
+        const bool sum = k + 1 == rows.size();
+        g.series.push_back({rows[k], sum ? kAccountSumColour : kAccountColours[k % 8], {}});
+    }
+    if (choice.totalBalance) {
+        chosen.push_back({TotalBalance, 0});
+        g.series.push_back({u"총잔액", kTotalBalanceLineColour, {}});
+    }
+    if (choice.totalAssets) {
+        chosen.push_back({TotalAssets, 0});
+        g.series.push_back({u"총자산", kTotalAssetsLineColour, {}});
+    }
+
+    std::list<PbkRecord> accounts = app.accounts;
+    for (PbkRecord& a : accounts) a.balance = 0;
+    std::vector<const PbkRecord*> byRow;
+    for (const PbkRecord& a : accounts) byRow.push_back(&a);
+    Contribution running;
+    Date billTo = end;
+    AddMonths(billTo, 1, 1);
+    app.BuildBilling(start, billTo);
+
+    for (const DatRecord& e : app.entries) {
+        const Date date = EntryDate(e);
+        if (end < date) break;
+        CLedgerApp::EntryContribution(e, running);
+        app.ApplyCheckCardEffect(e, 0, accounts);
+        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
+        DatRecord copy = e;
+        app.BillEntry(copy, 0);
+        if (date < start) continue;
+        const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
+        std::int64_t sum = 0, inTotal = 0;
+        for (const PbkRecord* a : byRow) {
+            sum += a->balance;
+            if (a->inTotal != 0) inTotal += a->balance;
+        }
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            std::int64_t value = 0;
+            switch (chosen[i].source) {
+                case Wallet:
+                    value = running.wallet;
+                    break;
+                case AccountRow:
+                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance : sum;
+                    break;
+                case TotalBalance:
+                    value = running.wallet + inTotal;
+                    break;
+                case TotalAssets:
+                    value = running.wallet + sum;
+                    break;
+            }
+            std::vector<AssetPoint>& points = g.series[i].points;
+            if (!points.empty() && points.back().x == x) {
+                points.back().value = value;
+            } else {
+                points.push_back({x, value});
+            }
+        }
+    }
+
+    std::int64_t most = 0;
+    for (const AssetSeries& s : g.series) {
+        for (const AssetPoint& pt : s.points) most = std::max(most, pt.value);
+    }
+    g.scaleIndex = int(kAssetScales.size()) - 1;
+    for (std::size_t i = 0; i < kAssetScales.size(); ++i) {
+        if (kAssetScales[i] > most) {
+            g.scaleIndex = int(i);
+            break;
+        }
+    }
+    return g;
+}
+
+GraphPicture DrawAssetGraph(const AssetGraph& g) {
+    GraphPicture p;
+    p.Rectangle(0, 0, kGraphWidth, kGraphHeight, kWhite);
+    p.TextIn(80, 6, 104, 26, u"~", TextAlign::Left);
+    p.Fill(0, 30, 240, 54, kNavy);
+    p.TextAt(6, 30, u"자산 그래프", kWhite);
+    p.Rectangle(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, kPanelColour);
+    for (int y : {100, 140, 180}) p.Line(kPanelLeft, y, kPanelRight, y, kGridColour);
+    const std::int64_t scale = g.Scale();
+    YLabels(
+        p, [&](int n) { return scale * 2 * n / 40000; }, 214, 80, 40, u"만", false);
+    if (!g.dataShown) return p;
+    p.TextAt(34, 226, DateLabel(g.startDate));
+    p.TextAt(206, 226, DateLabel(g.endDate));
+    int last = 0;
+    for (int k = 1; k <= g.dayCount; ++k) {
+        const int u = kAssetMaxDays * k / g.dayCount;
+        if (u - last >= 64 && u <= 151) {
+            p.Line(kPanelLeft + u, kPanelTop, kPanelLeft + u, kPanelBottom, kBlack, 1, true);
+            p.TextAt(
+                u + 24, 226,
+                DateLabel(NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k)));
+            last = u;
+        }
+    }
+    for (const AssetSeries& s : g.series) DrawStepLine(p, s, scale);
+    return p;
+}
+
+}  // namespace kov
