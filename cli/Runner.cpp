@@ -7,6 +7,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/PasswordGate.h"
+#include "platform/ProcessEnd.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -35,7 +36,7 @@ Runner::~Runner() {
         // it, while freeing a large ledger would walk every node. The folder and the settings
         // are released as usual.
         app_->ShutDown();
-        static_cast<void>(app_.release());
+        platform::LeaveUndestroyed(std::move(app_));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include "core/CLedgerApp.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/ProcessEnd.h"
 #include "platform/Text.h"
 #include "shell/CMainMenuDlg.h"
 #include "shell/CVncDisplay.h"
@@ -125,7 +127,7 @@ int CProgram::Run(int argc, char** argv) {
     SetTheApp(nullptr);
     // Left undestroyed on purpose: the program ends now and takes the memory with it, while
     // freeing a large ledger would walk every node.
-    static_cast<void>(app.release());
+    platform::LeaveUndestroyed(std::move(app));
     return 0;
 }
 

@@ -73,6 +73,22 @@ inline DatRecord Entry(int y, int m, int d, std::uint8_t kind, std::uint8_t sub,
 
 class CliFixture : public ::testing::Test {
 protected:
+    // The tool's environment: its own folders, and the sanitizer settings of the test run
+    // (scripts/test.sh), whose exit status tells a sanitizer report apart from the tool's own.
+    static std::vector<std::string> ToolEnvironment(std::vector<std::string> own) {
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = getenv(name)) own.push_back(std::string(name) + "=" + value);
+        }
+        return own;
+    }
+    // argv/envp style: the strings' pointers, ended by a null one.
+    static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+        std::vector<char*> pointers;
+        for (std::string& s : strings) pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
     std::filesystem::path DataFolder() const { return home_ / "data" / "Kovarin"; }
     std::filesystem::path RegistryFile() const {
         return home_ / "config" / "Kovarin" / "registry.reg";
@@ -97,6 +113,7 @@ protected:
         const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
         const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
         const std::string home = "HOME=" + home_.path().string();
+        std::vector<std::string> env = ToolEnvironment({config, data, home});
         args.insert(args.begin(), KOVARIN_CLI_PATH);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -114,12 +131,8 @@ protected:
                 const rlimit limit{*fileSizeLimit, *fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::vector<char*> envp{const_cast<char*>(config.c_str()),
-                                    const_cast<char*>(data.c_str()),
-                                    const_cast<char*>(home.c_str()), nullptr};
+            std::vector<char*> argv = Pointers(args);
+            std::vector<char*> envp = Pointers(env);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -141,6 +154,7 @@ protected:
         const std::filesystem::path out = home_ / "stdout";
         const std::string config = "XDG_CONFIG_HOME=" + (home_ / "config").string();
         const std::string data = "XDG_DATA_HOME=" + (home_ / "data").string();
+        std::vector<std::string> env = ToolEnvironment({config, data});
         args.insert(args.begin(), KOVARIN_CLI_PATH);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -152,12 +166,9 @@ protected:
             dup2(o, 1);
             dup2(tty, 2);
             if (chdir(home_.path().c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            char* envp[] = {const_cast<char*>(config.c_str()), const_cast<char*>(data.c_str()),
-                            nullptr};
-            execve(argv[0], argv.data(), envp);
+            std::vector<char*> argv = Pointers(args);
+            std::vector<char*> envp = Pointers(env);
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         // Answers each prompt as it shows; a read fails once the program has ended.
