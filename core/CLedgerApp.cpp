@@ -217,6 +217,8 @@ int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptA
 }
 
 void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
+    // The background build reads the entries about to go.
+    StopHistoryBuild();
     static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
     dataPending_ = false;  // memory is what Money.Dat holds; the backup is left as it was
     RefreshDerived();
@@ -229,15 +231,14 @@ void CLedgerApp::RefreshDerived() {
     RebuildCategoryLists();
     if (services_.histories == Services::Histories::AtStart) {
         BuildHistories();
-    } else {
-        placeHistory.clear();
-        counterpartHistory.clear();
-        memoHistory.clear();
-        historiesBuilt_ = false;
+        return;
     }
+    ForgetHistories();
+    if (services_.histories == Services::Histories::InBackground) StartHistoryBuild();
 }
 
 void CLedgerApp::ShutDown() {
+    StopHistoryBuild();
     folderLock_.Release();
     settingsStore_.Close();
 }

@@ -57,8 +57,7 @@ void CCardInputDlg::resetPage() {
     form.id1011->setEditText({});
     form.id1018->setValue(0);
     form.id1018->clear();
-    app.EnsureHistories();
-    FillSorted(form.id1036, app.placeHistory);
+    FillSorted(form.id1036, app.PlaceHistory());
     categoryChanged();
 }
 

@@ -40,8 +40,7 @@ void CCashInputDlg::resetPage() {
     form.id1010->setEditText({});
     form.id1033->setValue(0);
     form.id1033->clear();
-    app.EnsureHistories();
-    FillSorted(form.id1032, app.placeHistory);
+    FillSorted(form.id1032, app.PlaceHistory());
     categoryChanged();
 }
 

@@ -135,12 +135,7 @@ void CEntryPage::KeepTypedTexts() {
 }
 
 void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) {
-    static const std::list<std::u16string> kNone;
-    TheApp().EnsureHistories();
-    const auto& histories = TheApp().memoHistory;
-    const auto found = std::find_if(histories.begin(), histories.end(),
-                                    [&](const MemoHistory& h) { return h.name == category; });
-    FillSorted(combo, found != histories.end() ? found->memos : kNone);
+    FillSorted(combo, TheApp().MemoHistoryOf(category));
 }
 
 std::u16string CEntryPage::ComboText(const QComboBox* combo) {

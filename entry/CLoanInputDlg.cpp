@@ -60,8 +60,7 @@ void CLoanInputDlg::resetPage() {
     form.id1016->clear();
     account_.clear();
     fee_ = 0;
-    app.EnsureHistories();
-    FillSorted(form.id1015, app.counterpartHistory);
+    FillSorted(form.id1015, app.CounterpartHistory());
     FillMemos(form.id1049, u"");
     mediumChanged();
 }

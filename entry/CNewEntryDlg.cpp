@@ -78,7 +78,6 @@ CEntryTabCtrl* CNewEntryDlg::tabs() const { return form.id1017; }
 
 void CNewEntryDlg::OnInitDialog() {
     CLedgerApp& app = TheApp();
-    app.EnsureHistories();  // before this screen removes an entry itself
     passwordOpen_ = false;
     listShown_ = false;
     modifyMode = false;
@@ -269,6 +268,7 @@ void CNewEntryDlg::replaceRow(int row, const DatRecord&) {
 
 void CNewEntryDlg::deleteRow(int row) {
     CLedgerApp& app = TheApp();
+    app.EnsureHistories();  // they keep what the entry gave them
     EntryList& entries = app.entries;
     if (row < 0 || row >= int(rows_.size())) return;
     // The entry after the window moves up into it.
@@ -381,6 +381,7 @@ void CNewEntryDlg::openRowMenu(int row) {
 
 void CNewEntryDlg::deleteCommand(bool cardRow) {
     CLedgerApp& app = TheApp();
+    app.EnsureHistories();  // they keep what the entries removed here gave them
     if (!ui::CMessageBox::Ask(QStringLiteral("삭제하시겠습니까?"))) return;
     const int row = selectedRow();
     bool loan = false;
