@@ -1,6 +1,9 @@
 #include "core/CLedgerApp.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -349,6 +352,54 @@ void CLedgerApp::NoteBackupWritten(const std::filesystem::path& backup) {
     } else {
         backupMark_.reset();
     }
+}
+
+namespace {
+
+// The loan list that holds copies of entries like e (lend or borrow), nullptr for others.
+EntryList* LoanListOf(CLedgerApp& app, const DatRecord& e) {
+    if (e.kind != kLoan) return nullptr;
+    if (e.subKind == 0) return &app.lentLoans;
+    if (e.subKind == 1) return &app.borrowedLoans;
+    return nullptr;
+}
+
+bool SameButSettled(const DatRecord& copy, const DatRecord& entry) {
+    DatRecord other = copy;
+    other.settled = entry.settled;
+    return std::memcmp(&other, &entry, sizeof other) == 0;
+}
+
+}  // namespace
+
+void CLedgerApp::FollowAddedLoan(EntryNode node) {
+    EntryList* list = LoanListOf(*this, *node);
+    if (list == nullptr) return;
+    // The copy goes before the copies of the like entries after it (none when it is the newest).
+    std::size_t later = 0;
+    for (auto it = std::next(node); it != entries.end(); ++it) {
+        if (it->kind == node->kind && it->subKind == node->subKind) ++later;
+    }
+    if (later > list->size()) {
+        RebuildLoanLists();  // the lists were not in step with the entries
+        return;
+    }
+    list->insert(std::prev(list->end(), std::ptrdiff_t(later)), *node);
+}
+
+void CLedgerApp::FollowSettledLoan(EntryNode loan) {
+    if (loan == entries.end()) return;
+    EntryList* list = LoanListOf(*this, *loan);
+    if (list == nullptr) return;
+    // The loan is the oldest entry its collects name: no earlier copy reads as it does, so
+    // the first copy alike but for the settled state is its own.
+    for (DatRecord& copy : *list) {
+        if (SameButSettled(copy, *loan)) {
+            copy.settled = loan->settled;
+            return;
+        }
+    }
+    RebuildLoanLists();
 }
 
 void CLedgerApp::RebuildLoanLists() {

@@ -123,6 +123,10 @@ public:
     void BuildDefaultCategories();
     void RebuildCategoryLists();
     void RebuildLoanLists();
+    // The loan lists as RebuildLoanLists would make them after the entry at node was added,
+    // or the settled state of the loan changed, without walking every entry.
+    void FollowAddedLoan(EntryNode node);
+    void FollowSettledLoan(EntryNode loan);
     // Fills the histories from the entries, as if each were fed from the newest with a limit of
     // 30 places and 30 counterparts, in O(n log n).
     void BuildHistories();

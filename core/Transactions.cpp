@@ -291,9 +291,12 @@ int CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
     // then written at once, as a refused add saves nothing else.
     const bool settledChanged = SettleParent(*this, entry);
+    const EntryNode settledLoan = settledChanged ? FindLoanOf(entry) : entries.end();
     const int result = AddEntry(entry);
     if (result != 0 && settledChanged) SaveLedger(1);
-    if (entry.kind == kLoan) RebuildLoanLists();
+    // The loan lists follow both changes rather than being rebuilt from every entry.
+    FollowSettledLoan(settledLoan);
+    if (result == 0) FollowAddedLoan(lastTouched);
     return result;
 }
 
