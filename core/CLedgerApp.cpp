@@ -273,11 +273,13 @@ bool CLedgerApp::RewriteFile(const std::filesystem::path& file) {
     return false;
 }
 
-bool CLedgerApp::WriteLedgerTo(const std::filesystem::path& file, bool whole) {
+bool CLedgerApp::WriteLedgerTo(const std::filesystem::path& file, bool whole,
+                               platform::Flush flush) {
     if (whole || entries.empty()) return WriteLedgerFile(file, *this);
     LedgerCounts before = CountsOf(*this);
     before.entries -= 1;
-    switch (AppendEntryToFile(file, entries.back(), LedgerByteSize(before))) {
+    switch (platform::AppendChecked(file, LedgerByteSize(before), &entries.back(),
+                                    sizeof(DatRecord), flush)) {
         case platform::AppendResult::Ok:
             return true;
         case platform::AppendResult::SizeMismatch:
@@ -321,7 +323,13 @@ int CLedgerApp::SaveLedger(int mode) {
         expected.entries -= 1;
         whole = BackupCounts(backup) != expected;
     }
-    backupBehind_ = !WriteLedgerTo(backup, whole);
+    // The mirror's append is not waited for. Money.Dat already holds the entry on disk, so the
+    // mirror is never ahead of it; a crash may only leave the mirror without its last entries,
+    // cut inside one, or (where a file system keeps the length before the data) with records
+    // that lost their tags. None of that is appended to: the stamp of our last write lives
+    // only in memory, so the first save of the next run counts the file, and a file of another
+    // length, other counts or one that does not read cleanly is written whole.
+    backupBehind_ = !WriteLedgerTo(backup, whole, platform::Flush::Start);
     if (backupBehind_) {
         backupMark_.reset();  // what reached it is not known
         // The entry is saved all the same; the backup is put right by the next save.
@@ -341,7 +349,10 @@ LedgerCounts CLedgerApp::BackupCounts(const std::filesystem::path& backup) const
         return backupMark_->counts;
     }
     LedgerCounts counts;
-    CountLedgerFile(backup, counts);  // a missing backup counts as empty
+    ReadReport report;
+    CountLedgerFile(backup, counts, &report);  // a missing backup counts as empty
+    // A damaged record may still be counted: such a backup matches nothing.
+    if (!report.clean()) counts.entries = -1;
     return counts;
 }
 

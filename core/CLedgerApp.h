@@ -264,11 +264,13 @@ private:
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
     // Writes the newest entry onto file when it holds exactly the ledger before it (whole
-    // false), else the whole ledger. No message.
-    bool WriteLedgerTo(const std::filesystem::path& file, bool whole);
+    // false; flushed as asked), else the whole ledger (always flushed). No message.
+    bool WriteLedgerTo(const std::filesystem::path& file, bool whole,
+                       platform::Flush flush = platform::Flush::Wait);
     void ReportCannotSave(const std::filesystem::path& file);
     // The records of the backup file: what our last write left there when the file is still
-    // as we left it, else counted from the file (a missing file counts as empty).
+    // as we left it, else counted from the file (a missing file counts as empty; one that does
+    // not read cleanly matches no ledger).
     LedgerCounts BackupCounts(const std::filesystem::path& backup) const;
     // Remembers that the backup file now holds the collections (forgets on a failed stat).
     void NoteBackupWritten(const std::filesystem::path& backup);
