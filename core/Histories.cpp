@@ -269,9 +269,16 @@ HistoryList CounterpartsOf(const EntryList& entries) {
 // The memos of one category name as the full build gives them to every element of that name
 // (and nothing else gives them an order): one pass, then a sort of those alone.
 HistoryList MemosOf(const EntryList& entries, std::u16string_view category) {
+    // FieldText(e.category) == category, without measuring every entry's field first.
+    constexpr std::size_t kField = std::size(DatRecord{}.category);
+    const std::size_t n = category.size();
+    const auto named = [&](const DatRecord& e) {
+        return n <= kField && std::equal(category.begin(), category.end(), e.category) &&
+               (n == kField || e.category[n] == 0);
+    };
     DistinctTexts memos;
     for (const DatRecord& e : entries) {
-        if (KeepsMemo(e) && FieldText(e.category) == category) memos.Insert(0, FieldText(e.memo));
+        if (named(e) && KeepsMemo(e)) memos.Insert(0, FieldText(e.memo));
     }
     std::vector<Keyed> keyed;
     keyed.reserve(memos.texts().size());
@@ -344,6 +351,11 @@ bool BuildHistorySet(const EntryList& entries, const std::vector<std::u16string>
 // names, and writes only its own set.
 struct CLedgerApp::HistoryBuild {
     std::vector<std::u16string> expense, income;
+    // First of all, the memos a new-entry screen opens with (its cash page shows the first
+    // expense category): ready before the page asks, when the screen is opened at once.
+    bool first = false;
+    HistoryList firstMemos;
+    std::atomic<bool> firstDone{false};
     HistorySet set;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
@@ -361,9 +373,13 @@ void CLedgerApp::StartHistoryBuild() {
     auto build = std::make_shared<HistoryBuild>();
     build->expense = expenseCategories.names;
     build->income = incomeCategories.names;
+    build->first = !build->expense.empty();
     HistoryBuild* b = build.get();
     try {
         b->thread = std::thread([this, b] {
+            if (b->first) b->firstMemos = MemosOf(entries, b->expense.front());
+            b->firstDone.store(true, std::memory_order_release);
+            b->firstDone.notify_all();
             b->complete = BuildHistorySet(entries, b->expense, b->income, b->set, &b->stop);
             b->done.store(true, std::memory_order_release);
         });
@@ -446,6 +462,14 @@ const HistoryList& CLedgerApp::MemoHistoryOf(std::u16string_view category) {
     }
     const auto found = std::find_if(memosAsked_.begin(), memosAsked_.end(), named);
     if (found != memosAsked_.end()) return found->memos;
+    if (historyBuild_ && historyBuild_->first && historyBuild_->expense.front() == category) {
+        // The thread began with this list: waiting for it is sooner than a pass of our own.
+        historyBuild_->firstDone.wait(false, std::memory_order_acquire);
+        return memosAsked_
+            .emplace_back(
+                MemoHistory{std::u16string(category), std::move(historyBuild_->firstMemos)})
+            .memos;
+    }
     return memosAsked_
         .emplace_back(MemoHistory{std::u16string(category), MemosOf(entries, category)})
         .memos;

@@ -41,7 +41,7 @@ void CCashInputDlg::resetPage() {
     form.id1033->setValue(0);
     form.id1033->clear();
     FillSorted(form.id1032, app.PlaceHistory());
-    categoryChanged();
+    // The memos of the category were filled by kindChanged, and neither changed since.
 }
 
 void CCashInputDlg::kindChanged() {

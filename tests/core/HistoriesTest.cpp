@@ -402,6 +402,26 @@ TEST(HistoriesTest, ListsAskedForBeforeTheBuildAreTheBuiltOnes) {
     }
 }
 
+// The background build begins with the memos of the first expense category, which a page
+// asking at once takes from it (waiting for them) while the rest is still being built: the
+// lists a page built alone would show (those are held to the rule above).
+TEST(HistoriesTest, TheFirstPagesMemosComeFromTheBackgroundBuild) {
+    LedgerCollections file;
+    file.expenseCategories.names = {u"식비", u"교통비"};
+    EntrySource source(13);
+    for (int i = 0; i < 150000; ++i) file.entries.push_back(source.Next());
+    test::TestLedger background, alone;
+    StartOn(alone, file, CLedgerApp::Services::Histories::OnFirstUse);
+    StartOn(background, file, CLedgerApp::Services::Histories::InBackground);
+    for (const std::u16string name : {u"식비", u"교통비", u"식비"}) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        EXPECT_EQ(background->MemoHistoryOf(name), alone->MemoHistoryOf(name));
+    }
+    background->EnsureHistories();
+    alone->EnsureHistories();
+    EXPECT_EQ(background->memoHistory.front().memos, alone->memoHistory.front().memos);
+}
+
 // A ledger read again while the background build runs gets the histories of what was read.
 TEST(HistoriesTest, AReloadStartsTheBuildAfresh) {
     LedgerCollections first, second;
