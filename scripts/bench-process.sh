@@ -38,9 +38,11 @@ if [ -z "$bin" ]; then
   targets="kovarin-cli kovarin_make_ledger kovarin_fread_file kovarin_timed_run"
   [ "$window" = 1 ] && targets="$targets kovarin"
   # shellcheck disable=SC2086
-  cmake --build "$build" -j8 --target $targets >/dev/null
+  cmake --build "$build" -j6 --target $targets >/dev/null
   bin="$build"
 fi
+# The folders below reach the programs as settings: a relative one would be taken as another.
+bin=$(cd "$bin" && pwd)
 cli="$bin/cli/kovarin-cli"
 window_program="$bin/shell/kovarin"
 make_ledger="$bin/bench/kovarin_make_ledger"
