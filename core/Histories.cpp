@@ -465,6 +465,7 @@ const HistoryList& CLedgerApp::MemoHistoryOf(std::u16string_view category) {
     if (historyBuild_ && historyBuild_->first && historyBuild_->expense.front() == category) {
         // The thread began with this list: waiting for it is sooner than a pass of our own.
         historyBuild_->firstDone.wait(false, std::memory_order_acquire);
+        historyBuild_->first = false;  // taken: kept from now on among the lists asked for
         return memosAsked_
             .emplace_back(
                 MemoHistory{std::u16string(category), std::move(historyBuild_->firstMemos)})
