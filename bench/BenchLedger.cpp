@@ -11,8 +11,10 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "core/BuiltinData.h"
 #include "core/Records.h"
 #include "platform/Text.h"
 
@@ -116,6 +118,15 @@ LedgerCollections MakeLedger(int entryCount, Memos memos) {
     LedgerCollections l;
     for (auto n : kIncome) l.incomeCategories.names.emplace_back(n);
     for (auto n : kExpense) l.expenseCategories.names.emplace_back(n);
+    // The built-in categories too, as in any file the program wrote: else the first save of a
+    // run rewrites the whole file to add them, and an add is no append.
+    for (auto [builtins, group] : {std::pair{&kBuiltinIncomeCategories, &l.incomeCategories},
+                                   std::pair{&kBuiltinExpenseCategories, &l.expenseCategories}}) {
+        for (auto n : *builtins) {
+            if (std::find(group->names.begin(), group->names.end(), n) == group->names.end())
+                group->names.emplace_back(n);
+        }
+    }
     for (const Account& a : kAccounts) {
         PbkRecord r = MakePbkRecord();
         SetText(r.name, a.name);

@@ -1,6 +1,9 @@
 #include "core/CLedgerApp.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -217,6 +220,8 @@ int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptA
 }
 
 void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
+    // The background build reads the entries about to go.
+    StopHistoryBuild();
     static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
     dataPending_ = false;  // memory is what Money.Dat holds; the backup is left as it was
     RefreshDerived();
@@ -228,15 +233,14 @@ void CLedgerApp::RefreshDerived() {
     RebuildCategoryLists();
     if (services_.histories == Services::Histories::AtStart) {
         BuildHistories();
-    } else {
-        placeHistory.clear();
-        counterpartHistory.clear();
-        memoHistory.clear();
-        historiesBuilt_ = false;
+        return;
     }
+    ForgetHistories();
+    if (services_.histories == Services::Histories::InBackground) StartHistoryBuild();
 }
 
 void CLedgerApp::ShutDown() {
+    StopHistoryBuild();
     folderLock_.Release();
     settingsStore_.Close();
 }
@@ -268,11 +272,13 @@ bool CLedgerApp::RewriteFile(const std::filesystem::path& file) {
     return false;
 }
 
-bool CLedgerApp::WriteLedgerTo(const std::filesystem::path& file, bool whole) {
+bool CLedgerApp::WriteLedgerTo(const std::filesystem::path& file, bool whole,
+                               platform::Flush flush) {
     if (whole || entries.empty()) return WriteLedgerFile(file, *this);
     LedgerCounts before = CountsOf(*this);
     before.entries -= 1;
-    switch (AppendEntryToFile(file, entries.back(), LedgerByteSize(before))) {
+    switch (platform::AppendChecked(file, LedgerByteSize(before), &entries.back(),
+                                    sizeof(DatRecord), flush)) {
         case platform::AppendResult::Ok:
             return true;
         case platform::AppendResult::SizeMismatch:
@@ -316,7 +322,13 @@ int CLedgerApp::SaveLedger(int mode) {
         expected.entries -= 1;
         whole = BackupCounts(backup) != expected;
     }
-    backupBehind_ = !WriteLedgerTo(backup, whole);
+    // The mirror's append is not waited for. Money.Dat already holds the entry on disk, so the
+    // mirror is never ahead of it; a crash may only leave the mirror without its last entries,
+    // cut inside one, or (where a file system keeps the length before the data) with records
+    // that lost their tags. None of that is appended to: the stamp of our last write lives
+    // only in memory, so the first save of the next run counts the file, and a file of another
+    // length, other counts or one that does not read cleanly is written whole.
+    backupBehind_ = !WriteLedgerTo(backup, whole, platform::Flush::Start);
     if (backupBehind_) {
         backupMark_.reset();  // what reached it is not known
         // The entry is saved all the same; the backup is put right by the next save.
@@ -336,7 +348,10 @@ LedgerCounts CLedgerApp::BackupCounts(const std::filesystem::path& backup) const
         return backupMark_->counts;
     }
     LedgerCounts counts;
-    CountLedgerFile(backup, counts);  // a missing backup counts as empty
+    ReadReport report;
+    CountLedgerFile(backup, counts, &report);  // a missing backup counts as empty
+    // A damaged record may still be counted: such a backup matches nothing.
+    if (!report.clean()) counts.entries = -1;
     return counts;
 }
 
@@ -347,6 +362,54 @@ void CLedgerApp::NoteBackupWritten(const std::filesystem::path& backup) {
     } else {
         backupMark_.reset();
     }
+}
+
+namespace {
+
+// The loan list that holds copies of entries like e (lend or borrow), nullptr for others.
+EntryList* LoanListOf(CLedgerApp& app, const DatRecord& e) {
+    if (e.kind != kLoan) return nullptr;
+    if (e.subKind == 0) return &app.lentLoans;
+    if (e.subKind == 1) return &app.borrowedLoans;
+    return nullptr;
+}
+
+bool SameButSettled(const DatRecord& copy, const DatRecord& entry) {
+    DatRecord other = copy;
+    other.settled = entry.settled;
+    return std::memcmp(&other, &entry, sizeof other) == 0;
+}
+
+}  // namespace
+
+void CLedgerApp::FollowAddedLoan(EntryNode node) {
+    EntryList* list = LoanListOf(*this, *node);
+    if (list == nullptr) return;
+    // The copy goes before the copies of the like entries after it (none when it is the newest).
+    std::size_t later = 0;
+    for (auto it = std::next(node); it != entries.end(); ++it) {
+        if (it->kind == node->kind && it->subKind == node->subKind) ++later;
+    }
+    if (later > list->size()) {
+        RebuildLoanLists();  // the lists were not in step with the entries
+        return;
+    }
+    list->insert(std::prev(list->end(), std::ptrdiff_t(later)), *node);
+}
+
+void CLedgerApp::FollowSettledLoan(EntryNode loan) {
+    if (loan == entries.end()) return;
+    EntryList* list = LoanListOf(*this, *loan);
+    if (list == nullptr) return;
+    // The loan is the oldest entry its collects name: no earlier copy reads as it does, so
+    // the first copy alike but for the settled state is its own.
+    for (DatRecord& copy : *list) {
+        if (SameButSettled(copy, *loan)) {
+            copy.settled = loan->settled;
+            return;
+        }
+    }
+    RebuildLoanLists();
 }
 
 void CLedgerApp::RebuildLoanLists() {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Billing.h"
@@ -62,6 +64,8 @@ struct MemoHistory {
     HistoryList memos;
 };
 
+struct HistorySet;
+
 class CLedgerApp : public LedgerCollections {
 public:
     struct Services {
@@ -70,11 +74,16 @@ public:
         std::filesystem::path registryFile;
         std::u16string programFolder;  // default data and backup folder
         // When the history lists are built: only the entry pages show them, so the window
-        // builds them when those first need them and the command-line tool not at all.
+        // builds them beside its start and the command-line tool not at all.
         enum class Histories {
-            AtStart,     // by StartUp
-            OnFirstUse,  // by EnsureHistories, or before the first entry is added or removed
-            Never,       // only when BuildHistories is called
+            AtStart,  // by StartUp
+            // By EnsureHistories, which is called before the first entry is added or removed;
+            // until then a page's list (PlaceHistory, ...) is built alone when it asks.
+            OnFirstUse,
+            // As OnFirstUse, and the whole set is built on a thread from start-up on, so that
+            // EnsureHistories mostly finds it done.
+            InBackground,
+            Never,  // only when BuildHistories is called
         };
         Histories histories = Histories::AtStart;
     };
@@ -145,13 +154,25 @@ public:
     void BuildDefaultCategories();
     void RebuildCategoryLists();
     void RebuildLoanLists();
+    // The loan lists as RebuildLoanLists would make them after the entry at node was added,
+    // or the settled state of the loan changed, without walking every entry.
+    void FollowAddedLoan(EntryNode node);
+    void FollowSettledLoan(EntryNode loan);
     // Fills the histories from the entries, as if each were fed from the newest with a limit of
     // 30 places and 30 counterparts, in O(n log n).
     void BuildHistories();
-    // Builds the histories when they are built on first use and not built yet: what StartUp
-    // would have built, since nothing changed the entries before (adding, replacing and
-    // removing an entry call it first). Pages that show a history call it before reading.
+    // Builds the histories when they are built on first use and not built yet (or takes what
+    // the background build made): what StartUp would have built, since nothing changed the
+    // entries before. Adding, replacing and removing an entry call it first; so must a screen
+    // before it changes the entries itself.
     void EnsureHistories();
+    // The lists an entry page shows: the histories' own once built; before that each list is
+    // built alone when first asked (the same texts, from the entries as start-up read them).
+    // Valid until the next call that changes the histories or the entries.
+    const HistoryList& PlaceHistory();
+    const HistoryList& CounterpartHistory();
+    // The memos of the first element of that name, none when there is no such element.
+    const HistoryList& MemoHistoryOf(std::u16string_view category);
     // Puts an entry's place, counterpart and memo into the history lists; the place and
     // counterpart lists grow only while shorter than limit (no limit after start-up). Nothing
     // while the histories are not built.
@@ -281,11 +302,13 @@ private:
     // Writes a whole file, telling the user when it fails.
     bool RewriteFile(const std::filesystem::path& file);
     // Writes the newest entry onto file when it holds exactly the ledger before it (whole
-    // false), else the whole ledger. No message.
-    bool WriteLedgerTo(const std::filesystem::path& file, bool whole);
+    // false; flushed as asked), else the whole ledger (always flushed). No message.
+    bool WriteLedgerTo(const std::filesystem::path& file, bool whole,
+                       platform::Flush flush = platform::Flush::Wait);
     void ReportCannotSave(const std::filesystem::path& file);
     // The records of the backup file: what our last write left there when the file is still
-    // as we left it, else counted from the file (a missing file counts as empty).
+    // as we left it, else counted from the file (a missing file counts as empty; one that does
+    // not read cleanly matches no ledger).
     LedgerCounts BackupCounts(const std::filesystem::path& backup) const;
     // Remembers that the backup file now holds the collections (forgets on a failed stat).
     void NoteBackupWritten(const std::filesystem::path& backup);
@@ -308,6 +331,23 @@ private:
     platform::InstanceLock folderLock_;
     ReadOnly readOnly_ = ReadOnly::No;
     ReadReport loadReport_;
+
+    // The background build of the histories (InBackground) and what it made.
+    struct HistoryBuild;
+    void StartHistoryBuild();
+    // Stops and joins the build, dropping what it made.
+    void StopHistoryBuild();
+    void AdoptHistories(HistorySet&& set);
+    // Empty lists, built later.
+    void ForgetHistories();
+    // True once the histories are built (taking a finished background build); false while the
+    // pages' lists are built one by one.
+    bool HistoriesReady();
+    std::shared_ptr<HistoryBuild> historyBuild_;
+    // The lists pages asked for before the histories were built.
+    std::optional<HistoryList> placesAsked_;
+    std::optional<HistoryList> counterpartsAsked_;
+    std::list<MemoHistory> memosAsked_;
 
     // Where a later entry's texts go in the histories (memoIndexes_ by memoHistory position).
     HistoryIndex placeIndex_;

@@ -1,12 +1,16 @@
 // The history lists of the entry pages: places, loan counterparts and the memos of each
 // category, in descending code-unit order without repeats.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -219,30 +223,90 @@ int CLedgerApp::AddToHistory(std::list<std::u16string>& list, const std::u16stri
     return InsertIntoHistory(list, text);
 }
 
-// What feeding every entry from the newest through AddToHistory gives, without the walks:
-// each list is gathered once, then sorted.
-void CLedgerApp::BuildHistories() {
-    placeIndex_.Reset();
-    counterpartIndex_.Reset();
-    memoIndexes_.clear();
-    historiesBuilt_ = true;
+// The lists of a full build, made apart from the application object so that it may run beside
+// the window's start.
+struct HistorySet {
+    HistoryList places, counterparts;
+    std::vector<MemoHistory> memos;
+};
 
+namespace {
+
+// The distinct texts of a buffer (the numbers of those wanted), in descending code-unit order.
+HistoryList SortedTexts(const DistinctTexts& texts, std::vector<Keyed>& keyed) {
+    for (Keyed& k : keyed) k.chunk = ChunkAt(texts.units(), k, 0);
+    SortDescending(keyed.data(), keyed.size(), 0, texts.units());
+    HistoryList list;
+    for (const Keyed& k : keyed) list.emplace_back(texts.units() + k.offset, k.length);
+    return list;
+}
+
+// The first 30 distinct names met from the newest entry that has one, sorted: the place or
+// counterpart list as the walk leaves it at start, found without walking further.
+template <typename Has, typename Name>
+HistoryList FirstNames(const EntryList& entries, Has has, Name name) {
+    std::vector<std::u16string_view> names;
+    for (auto it = entries.rbegin(); it != entries.rend() && names.size() < kHistoryStartLimit;
+         ++it) {
+        if (has(*it)) MeetName(names, name(*it));
+    }
+    return SortedHistory(names);
+}
+
+HistoryList PlacesOf(const EntryList& entries) {
+    return FirstNames(
+        entries, [](const DatRecord& e) { return IsCashOrCard(e) && e.place[0] != 0; },
+        [](const DatRecord& e) { return FieldText(e.place); });
+}
+
+HistoryList CounterpartsOf(const EntryList& entries) {
+    // An empty counterpart is a name like any other.
+    return FirstNames(
+        entries, [](const DatRecord& e) { return IsLendOrBorrow(e); },
+        [](const DatRecord& e) { return FieldText(e.counterpart); });
+}
+
+// The memos of one category name as the full build gives them to every element of that name
+// (and nothing else gives them an order): one pass, then a sort of those alone.
+HistoryList MemosOf(const EntryList& entries, std::u16string_view category) {
+    // FieldText(e.category) == category, without measuring every entry's field first.
+    constexpr std::size_t kField = std::size(DatRecord{}.category);
+    const std::size_t n = category.size();
+    const auto named = [&](const DatRecord& e) {
+        return n <= kField && std::equal(category.begin(), category.end(), e.category) &&
+               (n == kField || e.category[n] == 0);
+    };
+    DistinctTexts memos;
+    for (const DatRecord& e : entries) {
+        if (named(e) && KeepsMemo(e)) memos.Insert(0, FieldText(e.memo));
+    }
+    std::vector<Keyed> keyed;
+    keyed.reserve(memos.texts().size());
+    for (const DistinctTexts::Text& t : memos.texts()) keyed.push_back({0, t.offset, t.length});
+    return SortedTexts(memos, keyed);
+}
+
+// What feeding every entry from the newest through AddToHistory gives, without the walks:
+// each list is gathered once, then sorted. False when stop was raised on the way (set is
+// then partial).
+bool BuildHistorySet(const EntryList& entries, const std::vector<std::u16string>& expense,
+                     const std::vector<std::u16string>& income, HistorySet& set,
+                     const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     // The memos of each distinct category name (its number in names); every element of that
     // name gets them all.
     DistinctTexts names, memos;
     memos.Reserve(entries.size(), entries.size() * (std::size(DatRecord{}.memo) - 1));
     std::vector<std::uint32_t> elementNames;
-    auto addElement = [&](std::u16string_view name) {
-        const std::uint32_t number = names.Insert(0, name).first;
-        elementNames.push_back(number);
-        return number;
-    };
-    for (const CategoryGroup* group : {&expenseCategories, &incomeCategories}) {
-        for (const std::u16string& name : group->names) addElement(name);
+    for (const std::vector<std::u16string>* group : {&expense, &income}) {
+        for (const std::u16string& name : *group)
+            elementNames.push_back(names.Insert(0, name).first);
     }
 
     std::vector<std::u16string_view> places, counterparts;
+    std::size_t walked = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (++walked % 4096 == 0 && stopped()) return false;
         const DatRecord& e = *it;
         if (IsCashOrCard(e) && e.place[0] != 0) MeetName(places, FieldText(e.place));
         if (KeepsMemo(e)) {
@@ -251,41 +315,165 @@ void CLedgerApp::BuildHistories() {
             if (fresh) elementNames.push_back(name);
             memos.Insert(name, FieldText(e.memo));
         }
-        // An empty counterpart is a name like any other.
         if (IsLendOrBorrow(e)) MeetName(counterparts, FieldText(e.counterpart));
     }
-    placeHistory = SortedHistory(places);
-    counterpartHistory = SortedHistory(counterparts);
+    set.places = SortedHistory(places);
+    set.counterparts = SortedHistory(counterparts);
 
     std::vector<std::vector<Keyed>> memosOf(names.texts().size());
     for (const DistinctTexts::Text& t : memos.texts())
         memosOf[t.tag].push_back({0, t.offset, t.length});
     std::vector<HistoryList> lists(memosOf.size());
     for (std::size_t name = 0; name < memosOf.size(); ++name) {
-        std::vector<Keyed>& keyed = memosOf[name];
-        for (Keyed& k : keyed) k.chunk = ChunkAt(memos.units(), k, 0);
-        SortDescending(keyed.data(), keyed.size(), 0, memos.units());
-        for (const Keyed& k : keyed) lists[name].emplace_back(memos.units() + k.offset, k.length);
+        if (stopped()) return false;
+        lists[name] = SortedTexts(memos, memosOf[name]);
     }
 
     // The last element of a name takes its list; any before it (an expense and an income
     // category of one name) copy it.
     std::vector<std::size_t> lastElement(lists.size());
     for (std::size_t i = 0; i < elementNames.size(); ++i) lastElement[elementNames[i]] = i;
-    memoHistory.clear();
-    memoHistory.reserve(elementNames.size());
+    set.memos.clear();
+    set.memos.reserve(elementNames.size());
     for (std::size_t i = 0; i < elementNames.size(); ++i) {
-        MemoHistory& h = memoHistory.emplace_back();
+        MemoHistory& h = set.memos.emplace_back();
         h.name = names.View(names.texts()[elementNames[i]]);
         HistoryList& list = lists[elementNames[i]];
         h.memos = lastElement[elementNames[i]] == i ? std::move(list) : list;
     }
+    return true;
+}
+
+}  // namespace
+
+// A full build on a thread of its own: it reads the entries (which nothing changes before it
+// is joined: every change of them asks for the histories first) and a copy of the category
+// names, and writes only its own set.
+struct CLedgerApp::HistoryBuild {
+    std::vector<std::u16string> expense, income;
+    // First of all, the memos a new-entry screen opens with (its cash page shows the first
+    // expense category): ready before the page asks, when the screen is opened at once.
+    bool first = false;
+    HistoryList firstMemos;
+    std::atomic<bool> firstDone{false};
+    HistorySet set;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    bool complete = false;
+    std::thread thread;
+
+    ~HistoryBuild() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+void CLedgerApp::StartHistoryBuild() {
+    StopHistoryBuild();
+    auto build = std::make_shared<HistoryBuild>();
+    build->expense = expenseCategories.names;
+    build->income = incomeCategories.names;
+    build->first = !build->expense.empty();
+    HistoryBuild* b = build.get();
+    try {
+        b->thread = std::thread([this, b] {
+            if (b->first) b->firstMemos = MemosOf(entries, b->expense.front());
+            b->firstDone.store(true, std::memory_order_release);
+            b->firstDone.notify_all();
+            b->complete = BuildHistorySet(entries, b->expense, b->income, b->set, &b->stop);
+            b->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the histories are built when first needed
+    }
+    historyBuild_ = std::move(build);
+}
+
+void CLedgerApp::StopHistoryBuild() { historyBuild_.reset(); }
+
+void CLedgerApp::AdoptHistories(HistorySet&& set) {
+    placeIndex_.Reset();
+    counterpartIndex_.Reset();
+    memoIndexes_.clear();
+    placeHistory = std::move(set.places);
+    counterpartHistory = std::move(set.counterparts);
+    memoHistory = std::move(set.memos);
+    placesAsked_.reset();
+    counterpartsAsked_.reset();
+    memosAsked_.clear();
+    historiesBuilt_ = true;
+}
+
+void CLedgerApp::ForgetHistories() {
+    StopHistoryBuild();
+    AdoptHistories({});
+    historiesBuilt_ = false;
+}
+
+void CLedgerApp::BuildHistories() {
+    StopHistoryBuild();
+    HistorySet set;
+    BuildHistorySet(entries, expenseCategories.names, incomeCategories.names, set, nullptr);
+    AdoptHistories(std::move(set));
 }
 
 void CLedgerApp::EnsureHistories() {
-    if (!historiesBuilt_ && services_.histories == Services::Histories::OnFirstUse) {
-        BuildHistories();
+    if (historiesBuilt_ || services_.histories == Services::Histories::Never ||
+        services_.histories == Services::Histories::AtStart) {
+        return;
     }
+    if (historyBuild_) {
+        const std::shared_ptr<HistoryBuild> build = std::move(historyBuild_);
+        if (build->thread.joinable()) build->thread.join();
+        if (build->complete) {
+            AdoptHistories(std::move(build->set));
+            return;
+        }
+    }
+    BuildHistories();
+}
+
+bool CLedgerApp::HistoriesReady() {
+    if (!historiesBuilt_ && historyBuild_ && historyBuild_->done.load(std::memory_order_acquire)) {
+        EnsureHistories();
+    }
+    // An object that keeps none has its (empty) lists as they are.
+    return historiesBuilt_ || services_.histories == Services::Histories::Never;
+}
+
+const HistoryList& CLedgerApp::PlaceHistory() {
+    if (HistoriesReady()) return placeHistory;
+    if (!placesAsked_) placesAsked_ = PlacesOf(entries);
+    return *placesAsked_;
+}
+
+const HistoryList& CLedgerApp::CounterpartHistory() {
+    if (HistoriesReady()) return counterpartHistory;
+    if (!counterpartsAsked_) counterpartsAsked_ = CounterpartsOf(entries);
+    return *counterpartsAsked_;
+}
+
+const HistoryList& CLedgerApp::MemoHistoryOf(std::u16string_view category) {
+    const auto named = [&](const MemoHistory& h) { return h.name == category; };
+    if (HistoriesReady()) {
+        static const HistoryList kNone;
+        const auto found = std::find_if(memoHistory.begin(), memoHistory.end(), named);
+        return found != memoHistory.end() ? found->memos : kNone;
+    }
+    const auto found = std::find_if(memosAsked_.begin(), memosAsked_.end(), named);
+    if (found != memosAsked_.end()) return found->memos;
+    if (historyBuild_ && historyBuild_->first && historyBuild_->expense.front() == category) {
+        // The thread began with this list: waiting for it is sooner than a pass of our own.
+        historyBuild_->firstDone.wait(false, std::memory_order_acquire);
+        historyBuild_->first = false;  // taken: kept from now on among the lists asked for
+        return memosAsked_
+            .emplace_back(
+                MemoHistory{std::u16string(category), std::move(historyBuild_->firstMemos)})
+            .memos;
+    }
+    return memosAsked_
+        .emplace_back(MemoHistory{std::u16string(category), MemosOf(entries, category)})
+        .memos;
 }
 
 void CLedgerApp::FeedHistories(const DatRecord& e, std::size_t limit) {

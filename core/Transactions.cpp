@@ -270,6 +270,7 @@ EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
         change.result = -2;  // nothing to replace
         return change;
     }
+    EnsureHistories();  // no history build may still be reading the entries changed here
     // The loan takes the state before the replacement, so it keeps it when that is refused.
     change.loanSettled = SettleParent(*this, entry, old);
     const bool loans = old->kind == kLoan || entry.kind == kLoan || change.loanSettled;
@@ -339,9 +340,12 @@ AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
     // then written at once, as a refused add saves nothing else.
     const bool settledChanged = SettleParent(*this, entry, entries.end());
+    const EntryNode settledLoan = settledChanged ? FindLoanOf(entry) : entries.end();
     const AddedEntry added = AddEntry(entry);
     if (added != 0 && settledChanged) SaveLedger(kSaveRewrite);
-    if (entry.kind == kLoan) RebuildLoanLists();
+    // The loan lists follow both changes rather than being rebuilt from every entry.
+    FollowSettledLoan(settledLoan);
+    if (added == 0) FollowAddedLoan(added.node);
     return added;
 }
 

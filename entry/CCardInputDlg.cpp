@@ -70,8 +70,7 @@ void CCardInputDlg::resetPage() {
     Control<QComboBox>(kPlaceList)->setEditText({});
     Control<QComboBox>(kMemoList)->setEditText({});
     ResetAmountField(Control<CAmountEdit>(kAmountField));
-    app_.EnsureHistories();
-    FillSorted(Control<QComboBox>(kPlaceList), app_.placeHistory);
+    FillSorted(Control<QComboBox>(kPlaceList), app_.PlaceHistory());
     categoryChanged();
 }
 

@@ -49,9 +49,8 @@ void CCashInputDlg::resetPage() {
     Control<QComboBox>(kPlaceList)->setEditText({});
     Control<QComboBox>(kMemoList)->setEditText({});
     ResetAmountField(Control<CAmountEdit>(kAmountField));
-    app_.EnsureHistories();
-    FillSorted(Control<QComboBox>(kPlaceList), app_.placeHistory);
-    categoryChanged();
+    FillSorted(Control<QComboBox>(kPlaceList), app_.PlaceHistory());
+    // The memos of the category were filled by kindChanged, and neither changed since.
 }
 
 void CCashInputDlg::kindChanged() {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringList>
 #include <algorithm>
 
 #include "entry/EntryHost.h"
@@ -102,13 +103,17 @@ bool CEntryPage::PreTranslateKey(QKeyEvent* event) {
 }
 
 void CEntryPage::FillCombo(QComboBox* combo, const std::vector<std::u16string>& items) {
+    QStringList texts;
+    texts.reserve(qsizetype(items.size()));
+    for (const std::u16string& item : items) texts.push_back(QString::fromStdU16String(item));
     combo->clear();
-    for (const std::u16string& item : items) combo->addItem(QString::fromStdU16String(item));
+    combo->addItems(texts);  // one insertion of many rows, not one per row
 }
 
 void CEntryPage::FillSorted(QComboBox* combo, const std::list<std::u16string>& items) {
-    std::vector<std::u16string> sorted(items.begin(), items.end());
-    std::sort(sorted.begin(), sorted.end());
+    // A history list is in descending order already: read backwards, it needs no sort.
+    std::vector<std::u16string> sorted(items.rbegin(), items.rend());
+    if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
     const QString typed = combo->isEditable() ? combo->currentText() : QString();
     FillCombo(combo, sorted);
     if (combo->isEditable()) combo->setEditText(typed);
@@ -124,12 +129,7 @@ void CEntryPage::KeepTypedTexts() {
 }
 
 void CEntryPage::FillMemos(QComboBox* combo, const std::u16string& category) const {
-    static const std::list<std::u16string> kNone;
-    app_.EnsureHistories();
-    const auto& histories = app_.memoHistory;
-    const auto found = std::find_if(histories.begin(), histories.end(),
-                                    [&](const MemoHistory& h) { return h.name == category; });
-    FillSorted(combo, found != histories.end() ? found->memos : kNone);
+    FillSorted(combo, app_.MemoHistoryOf(category));
 }
 
 std::u16string CEntryPage::ComboText(const QComboBox* combo) {

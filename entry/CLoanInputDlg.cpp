@@ -54,8 +54,7 @@ void CLoanInputDlg::resetPage() {
     amount()->clear();
     account_.clear();
     fee_ = 0;
-    app_.EnsureHistories();
-    FillSorted(person(), app_.counterpartHistory);
+    FillSorted(person(), app_.CounterpartHistory());
     FillMemos(memo(), u"");
     mediumChanged();
 }

@@ -71,7 +71,6 @@ QLabel* CNewEntryDlg::label(int id) const { return Control<QLabel>(id); }
 ui::CPictureButton* CNewEntryDlg::button(int id) const { return Control<ui::CPictureButton>(id); }
 
 void CNewEntryDlg::OnInitDialog() {
-    app_.EnsureHistories();  // before an entry of the list is removed
     passwordOpen_ = false;
     listShown_ = false;
     modifyMode = false;

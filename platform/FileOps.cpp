@@ -41,6 +41,15 @@ bool SyncFd(int fd) {
     return true;
 }
 
+// Asks the system to write the range to disk now, without waiting for it: nothing is promised,
+// the window in which a crash loses it only gets shorter.
+void StartWriteBack([[maybe_unused]] int fd, [[maybe_unused]] off_t offset,
+                    [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+    ::sync_file_range(fd, offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 // A rename or a new name is durable only once the folder holding it is synced.
 bool SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -273,7 +282,7 @@ bool CopyFileSafe(const std::filesystem::path& from, const std::filesystem::path
 }
 
 AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
-                           const void* data, std::size_t size) {
+                           const void* data, std::size_t size, Flush flush) {
     const std::filesystem::path real = RealTarget(target);
     if (real.empty()) return AppendResult::CannotOpen;
     // A missing file is created only when it is expected empty, so a mismatch leaves no trace.
@@ -301,8 +310,12 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
         return AppendResult::SizeMismatch;
     }
 
-    bool ok = WriteAll(fd, data, size, off_t(expectedSize)) && SyncFd(fd);
-    if (ok && created) ok = SyncFolder(FolderOf(real));
+    bool ok = WriteAll(fd, data, size, off_t(expectedSize));
+    if (ok && (flush == Flush::Wait || created)) {
+        ok = SyncFd(fd) && (!created || SyncFolder(FolderOf(real)));
+    } else if (ok) {
+        StartWriteBack(fd, off_t(expectedSize), size);
+    }
     if (!ok) {
         // Never leave a partial record behind: the file goes back to its old length.
         while (::ftruncate(fd, off_t(expectedSize)) != 0 && errno == EINTR) {

@@ -66,11 +66,18 @@ enum class AppendResult {
     WriteFailed,   // short or failed write or flush; the file was cut back to expectedSize
 };
 
+// How an append reaches the disk.
+enum class Flush {
+    Wait,   // fsync before the call returns: the data survives a power cut once it is done
+    Start,  // the write to disk is started (Linux) but not waited for; it may be lost or cut
+};
+
 // Appends data to a file that must be exactly expectedSize bytes long (a missing file counts as
-// 0 bytes and is created 0600, only when expectedSize is 0). One write followed by fsync. A
-// link is followed to its real file, as a rewrite follows it.
+// 0 bytes and is created 0600, only when expectedSize is 0). One write followed by the flush
+// asked for (a created file is always flushed with its folder). A link is followed to its real
+// file, as a rewrite follows it.
 AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t expectedSize,
-                           const void* data, std::size_t size);
+                           const void* data, std::size_t size, Flush flush = Flush::Wait);
 
 enum class NewFileResult { Written, NameTaken, Failed };
 

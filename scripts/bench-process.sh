@@ -38,9 +38,11 @@ if [ -z "$bin" ]; then
   targets="kovarin-cli kovarin_make_ledger kovarin_fread_file kovarin_timed_run"
   [ "$window" = 1 ] && targets="$targets kovarin"
   # shellcheck disable=SC2086
-  cmake --build "$build" -j8 --target $targets >/dev/null
+  cmake --build "$build" -j6 --target $targets >/dev/null
   bin="$build"
 fi
+# The folders below reach the programs as settings: a relative one would be taken as another.
+bin=$(cd "$bin" && pwd)
 cli="$bin/cli/kovarin-cli"
 window_program="$bin/shell/kovarin"
 make_ledger="$bin/bench/kovarin_make_ledger"
@@ -123,7 +125,7 @@ row() {  # what entries "seconds peak status fread-seconds" [divisor]
   fi
   [ "$status" = 0 ] || echo x >>"$work/failures"
   awk -v w="$what" -v n="$n" -v s="$secs" -v p="$peak" -v f="$fread" -v d="$per" -v st="$status" \
-    'BEGIN { printf "%-34s %9s %10.4f %10.1f %9s %9s %s\n", w, n, s / d, p / 1024,
+    'BEGIN { printf (d > 1 ? "%-34s %9s %10.6f %10.1f %9s %9s %s\n" : "%-34s %9s %10.4f %10.1f %9s %9s %s\n"), w, n, s / d, p / 1024,
              (f == 0 ? "-" : sprintf("%.4f", f)), (f == 0 ? "-" : sprintf("%.2f", s / d / f)),
              (st == 0 ? "" : "status " st) }'
 }

@@ -106,11 +106,12 @@ int CProgram::Run(int argc, char** argv) {
     ui::CMessageBox messages;
     platform::SystemClock clock;
     frame.SetClock(&clock);
-    // The histories wait for the first entry page, so that a large ledger opens sooner.
+    // The histories are built beside the start, and an entry page opened before they are
+    // done builds only the lists it shows, so that a large ledger opens sooner.
     auto app = std::make_unique<CLedgerApp>(
         CLedgerApp::Services{&clock, &messages, platform::DefaultRegistryFile(),
                              platform::FromUtf8(platform::DefaultProgramFolder().string()),
-                             CLedgerApp::Services::Histories::OnFirstUse});
+                             CLedgerApp::Services::Histories::InBackground});
     CLedgerApp& ledger = *app;
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read, a damaged folder setting the user did not replace).

@@ -287,8 +287,9 @@ void StartOn(test::TestLedger& ledger, const LedgerCollections& file,
     ASSERT_EQ(ledger.Start(), 0);
 }
 
-// Built on first use, the histories are those built at start, whatever comes first: a page,
-// an added entry (placed among older ones, beyond the 30 places), a replaced or removed one.
+// Built on first use (or in the background), the histories are those built at start, whatever
+// comes first: a page, an added entry (placed among older ones, beyond the 30 places), a
+// replaced or removed one.
 TEST(HistoriesTest, BuiltOnFirstUseTheyAreThoseBuiltAtStart) {
     LedgerCollections file;
     file.expenseCategories.names = {u"식비", u"같은이름"};
@@ -321,28 +322,120 @@ TEST(HistoriesTest, BuiltOnFirstUseTheyAreThoseBuiltAtStart) {
              app.RemoveEntry(std::prev(app.entries.end(), 3));
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TestLedger atStart, onFirstUse;
-        StartOn(atStart, file, Use::AtStart);
-        StartOn(onFirstUse, file, Use::OnFirstUse);
-        ASSERT_EQ(atStart->placeHistory.size(), 30u);
-        EXPECT_TRUE(onFirstUse->placeHistory.empty());
-        EXPECT_TRUE(onFirstUse->memoHistory.empty());
-        c.step(*atStart, added);
-        c.step(*onFirstUse, added);
-        Histories built;
-        built.places = atStart->placeHistory;
-        built.counterparts = atStart->counterpartHistory;
-        for (const MemoHistory& m : atStart->memoHistory) built.memos.push_back({m.name, m.memos});
-        ExpectSame(*onFirstUse, built);
-        // And fed alike from then on.
-        const DatRecord later = test::EntryMaker(kLoan, 1, 5).Counterpart(u"힣힣").Memo(u"나중");
-        ASSERT_EQ(atStart->AddEntry(later), 0);
-        ASSERT_EQ(onFirstUse->AddEntry(later), 0);
-        EXPECT_EQ(onFirstUse->counterpartHistory, atStart->counterpartHistory);
-        EXPECT_EQ(onFirstUse->memoHistory.back().memos, atStart->memoHistory.back().memos);
+    for (const auto& [use, useName] : {std::pair{Use::OnFirstUse, "on first use"},
+                                       std::pair{Use::InBackground, "in the background"}})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + useName);
+            test::TestLedger atStart, onFirstUse;
+            StartOn(atStart, file, Use::AtStart);
+            StartOn(onFirstUse, file, use);
+            ASSERT_EQ(atStart->placeHistory.size(), 30u);
+            EXPECT_TRUE(onFirstUse->placeHistory.empty());
+            EXPECT_TRUE(onFirstUse->memoHistory.empty());
+            c.step(*atStart, added);
+            c.step(*onFirstUse, added);
+            Histories built;
+            built.places = atStart->placeHistory;
+            built.counterparts = atStart->counterpartHistory;
+            for (const MemoHistory& m : atStart->memoHistory)
+                built.memos.push_back({m.name, m.memos});
+            ExpectSame(*onFirstUse, built);
+            // And fed alike from then on.
+            const DatRecord later =
+                test::EntryMaker(kLoan, 1, 5).Counterpart(u"힣힣").Memo(u"나중");
+            ASSERT_EQ(atStart->AddEntry(later), 0);
+            ASSERT_EQ(onFirstUse->AddEntry(later), 0);
+            EXPECT_EQ(onFirstUse->counterpartHistory, atStart->counterpartHistory);
+            EXPECT_EQ(onFirstUse->memoHistory.back().memos, atStart->memoHistory.back().memos);
+        }
+}
+
+// The memos a page finds under a name: those of the first element of that name, or none.
+Texts MemosNamed(const Histories& h, const std::u16string& name) {
+    for (const auto& [n, memos] : h.memos) {
+        if (n == name) return memos;
     }
+    return {};
+}
+
+// Before the histories are built, the lists a page asks for are built alone, and read as the
+// built ones: for every name a page may ask by (the categories, names only entries carry,
+// "" of the loans, a name cut off in the entries, one nobody uses), asked more than once.
+TEST(HistoriesTest, ListsAskedForBeforeTheBuildAreTheBuiltOnes) {
+    LedgerCollections file;
+    file.expenseCategories.names = {u"식비", u"같은이름", u"교통비"};
+    file.incomeCategories.names = {u"같은이름", u"급여"};
+    EntrySource source(5);
+    for (int i = 0; i < 4000; ++i) file.entries.push_back(source.Next());
+    const std::vector<std::u16string> asked = {u"식비",
+                                               u"같은이름",
+                                               u"급여",
+                                               u"현금출금",
+                                               u"없는분류",
+                                               u"",
+                                               u"가나다라마바사아자차카타파하거너",
+                                               u"아무도 쓰지 않는 이름",
+                                               u"식비"};
+    using Use = CLedgerApp::Services::Histories;
+    for (const Use use : {Use::OnFirstUse, Use::InBackground}) {
+        SCOPED_TRACE(use == Use::OnFirstUse ? "on first use" : "in the background");
+        test::TestLedger ledger;
+        StartOn(ledger, file, use);
+        const Histories expected = Reference(*ledger).h;
+        const auto expectAsked = [&] {
+            EXPECT_EQ(ledger->PlaceHistory(), expected.places);
+            EXPECT_EQ(ledger->CounterpartHistory(), expected.counterparts);
+            for (const std::u16string& name : asked) {
+                SCOPED_TRACE(platform::ToUtf8(name));
+                EXPECT_EQ(ledger->MemoHistoryOf(name), MemosNamed(expected, name));
+            }
+        };
+        expectAsked();
+        expectAsked();  // kept from the first time
+        // Asking built no more than was asked.
+        if (use == Use::OnFirstUse) {
+            EXPECT_TRUE(ledger->memoHistory.empty());
+        }
+        ledger->EnsureHistories();
+        ExpectSame(*ledger, expected);
+        expectAsked();
+    }
+}
+
+// The background build begins with the memos of the first expense category, which a page
+// asking at once takes from it (waiting for them) while the rest is still being built: the
+// lists a page built alone would show (those are held to the rule above).
+TEST(HistoriesTest, TheFirstPagesMemosComeFromTheBackgroundBuild) {
+    LedgerCollections file;
+    file.expenseCategories.names = {u"식비", u"교통비"};
+    EntrySource source(13);
+    for (int i = 0; i < 150000; ++i) file.entries.push_back(source.Next());
+    test::TestLedger background, alone;
+    StartOn(alone, file, CLedgerApp::Services::Histories::OnFirstUse);
+    StartOn(background, file, CLedgerApp::Services::Histories::InBackground);
+    for (const std::u16string name : {u"식비", u"교통비", u"식비"}) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        EXPECT_EQ(background->MemoHistoryOf(name), alone->MemoHistoryOf(name));
+    }
+    background->EnsureHistories();
+    alone->EnsureHistories();
+    EXPECT_EQ(background->memoHistory.front().memos, alone->memoHistory.front().memos);
+}
+
+// A ledger read again while the background build runs gets the histories of what was read.
+TEST(HistoriesTest, AReloadStartsTheBuildAfresh) {
+    LedgerCollections first, second;
+    first.expenseCategories.names = second.expenseCategories.names = {u"식비"};
+    EntrySource source(9);
+    for (int i = 0; i < 20000; ++i) first.entries.push_back(source.Next());
+    for (int i = 0; i < 300; ++i) second.entries.push_back(source.Next());
+    test::TestLedger ledger;
+    StartOn(ledger, first, CLedgerApp::Services::Histories::InBackground);
+    ASSERT_TRUE(WriteLedgerFile(ledger.DataFile(), second));
+    ASSERT_EQ(ledger->ReloadLedger(), 0);
+    ASSERT_EQ(ledger->entries.size(), 300u);
+    ledger->EnsureHistories();
+    ExpectSame(*ledger, Reference(*ledger).h);
 }
 
 TEST(HistoriesTest, AnObjectThatKeepsNoHistoriesNeitherBuildsNorFeedsThem) {
