@@ -386,7 +386,14 @@ TEST_F(CliAddTest, AHugeLineIsSkippedInBoundedMemoryAndTheNextOneIsAdded) {
     EXPECT_EQ(results[1], json({{"line", 2}, {"result", "added"}}));
     EXPECT_EQ(ReadLedger().entries.size(), 2u);
     std::printf("peak memory of add over a 32 MB line: %ld KiB\n", r.peakMemoryKb);
-    EXPECT_LT(r.peakMemoryKb, 64 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory and quarantine come on top; a line read whole (32 MB and
+    // its copies) still goes past this.
+    constexpr long kBoundKb = 96 * 1024;
+#else
+    constexpr long kBoundKb = 64 * 1024;
+#endif
+    EXPECT_LT(r.peakMemoryKb, kBoundKb);
 }
 
 TEST_F(CliAddTest, AnEntrySavedWhoseBackupCannotBeWrittenIsToldSoAndEndsWithStatus3) {
