@@ -22,6 +22,9 @@ public:
     // Builds the bar from resource text given directly (tests). Malformed lines are skipped.
     CMenuBar(int menuId, const QString& source, QWidget* parent = nullptr);
     int menuId() const { return menuId_; }
+    // Appends the tool buttons ("button" lines) of another resource, a toolbar such as 186,
+    // after what the bar holds.
+    void AddButtons(int toolbarId);
 
     void SetChecked(int commandId, bool checked);
     bool IsChecked(int commandId) const;
@@ -35,6 +38,7 @@ signals:
     void command(int commandId);
 
 private:
+    void Parse(const QString& source, bool buttonsOnly);
     void AddCommand(QAction* action, int commandId);
 
     int menuId_;
