@@ -68,7 +68,7 @@ void CBasicViewDlg::OnInitDialog() {
     for (std::size_t i = 0; i < icons_.size(); ++i) icons_[i] = ui::Icon(kRowIcons[i]);
     for (int bit = 0; bit < 4; ++bit) setKindFace(bit);
 
-    list()->ShowHeaders(true);
+    views::PrepareList(list());
 
     // The totals list never takes a selection or the focus: a tap on it is swallowed.
     ui::CReportList* sums = totals();
@@ -216,7 +216,8 @@ void CBasicViewDlg::applyWidths() {
         list(), BasicView::Widths(viewMode_, detailed(), app_.settings.viewIcon != 0, count));
     if (viewMode_ == BasicView::kBasic) {
         const auto widths = BasicView::TotalsWidths(count);
-        views::ApplyWidths(totals(), std::vector<int>(widths.begin(), widths.end()));
+        for (int c = 0; c < int(widths.size()); ++c)
+            totals()->SetColumnWidth(c, widths[std::size_t(c)]);
     }
 }
 

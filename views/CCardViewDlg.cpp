@@ -32,7 +32,7 @@ ui::CReportList* CCardViewDlg::list() const { return Control<ui::CReportList>(kL
 
 void CCardViewDlg::OnInitDialog() {
     CViewDlg::OnInitDialog();
-    list()->ShowHeaders(true);
+    views::PrepareList(list());
     views::FillPeriodCombos(*this, CardViewYears(app_.Today()), AroundMonthSpan(app_.Today()));
     auto* mode = Control<QComboBox>(kModeCombo);
     mode->addItems({QStringLiteral("기본"), QStringLiteral("결제일")});

@@ -42,7 +42,7 @@ void CPBViewDlg::OnInitDialog() {
     Item(kQueryButton)->setEnabled(any);
 
     views::FillPeriodCombos(*this, BasicViewYears(app_.Today()), CurrentMonthSpan(app_.Today()));
-    list()->ShowHeaders(true);
+    views::PrepareList(list());
     views::SetColumns(list(), kColumns, PassbookView::WidthsFor(0));
     layout_ = list()->geometry();
     Item(any ? kQueryButton : views::kFromYear)->setFocus(Qt::OtherFocusReason);

@@ -58,6 +58,12 @@ bool ViewKeys(ui::CDialog& dialog, QKeyEvent* event, int queryButton,
     return dialog.HandleFormKeys(event);
 }
 
+void PrepareList(ui::CReportList* list) {
+    constexpr int kRowHeight = 16;
+    list->ShowHeaders(true);
+    list->SetRowHeight(kRowHeight);
+}
+
 void SetColumns(ui::CReportList* list, const std::vector<Column>& columns,
                 const std::vector<int>& widths) {
     list->DeleteAllItems();
@@ -69,6 +75,15 @@ void SetColumns(ui::CReportList* list, const std::vector<Column>& columns,
 
 void ApplyWidths(ui::CReportList* list, const std::vector<int>& widths) {
     for (std::size_t i = 0; i < widths.size(); ++i) list->SetColumnWidth(int(i), widths[i]);
+    // Widths that leave room for the vertical scroll bar need no horizontal one (the list
+    // view would still offer one when the vertical bar comes after the widths were set);
+    // the detailed basic view is wider than the screen and scrolls.
+    constexpr int kScrollBar = 12;
+    int total = 0;
+    for (const int width : widths) total += width;
+    const int room = list->width() - 2 * list->frameWidth() - kScrollBar;
+    list->setHorizontalScrollBarPolicy(total <= room ? Qt::ScrollBarAlwaysOff
+                                                     : Qt::ScrollBarAsNeeded);
 }
 
 void FillColourRows(ui::CReportList* list, const std::vector<ColourRow>& rows,

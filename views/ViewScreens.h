@@ -42,6 +42,9 @@ struct Column {
     const char16_t* header;
     Qt::Alignment align;
 };
+// Headers on, and rows low enough that the list shows as many rows as the column widths
+// count on before the scroll bar comes (11 in a full list, 9 above the totals).
+void PrepareList(ui::CReportList* list);
 void SetColumns(ui::CReportList* list, const std::vector<Column>& columns,
                 const std::vector<int>& widths);
 void ApplyWidths(ui::CReportList* list, const std::vector<int>& widths);

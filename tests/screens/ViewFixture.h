@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -47,10 +48,10 @@ protected:
             return EntryMaker(kAccount, sub, amount, d).Category(category).Account(account);
         };
         std::vector<DatRecord> entries = {
-            bank({2006, 4, 1}, 3, u"잔액설정", u"우리은행", 1200000).Memo(u"잔액 설정"),
+            bank({2006, 4, 1}, 3, u"계좌정산", u"우리은행", 1200000).Memo(u"잔액 설정"),
             bank({2006, 4, 25}, 0, u"급여", u"우리은행", 2500000).Memo(u"4월 급여"),
             card({2006, 4, 28}, u"국민카드", u"전자랜드", u"청소기", 240000).Instalments(3),
-            bank({2006, 5, 2}, 2, u"이체", u"우리은행", 300000).ToAccount(u"농협").Fee(1000),
+            bank({2006, 5, 2}, 2, u"계좌간이체", u"우리은행", 300000).ToAccount(u"농협").Fee(1000),
             cash({2006, 5, 3}, 1, u"식비", u"김밥천국", u"점심", 4500),
             cash({2006, 5, 3}, 1, u"교통비", u"버스", u"교통카드 충전", 20000),
             card({2006, 5, 6}, u"신한카드", u"이마트", u"장보기", 86300),
@@ -58,14 +59,14 @@ protected:
             card({2006, 5, 9}, u"우리체크", u"스타벅스", u"커피", 3800),
             card({2006, 5, 10}, u"국민카드", u"옥션", u"반품한 책", 32000).Cancelled(),
             bank({2006, 5, 10}, 1, u"카드결제", u"우리은행", 80000).Memo(u"국민카드 결제"),
-            cash({2006, 5, 12}, 0, u"용돈", u"", u"부모님 용돈", 100000),
+            cash({2006, 5, 12}, 0, u"수당", u"", u"출장 수당", 100000),
             EntryMaker(kLoan, 0, 50000, {2006, 5, 13})
                 .Category(u"빌려줌")
                 .Counterpart(u"철수")
                 .Memo(u"점심값")
                 .Settled(1),
-            bank({2006, 5, 15}, 0, u"이자", u"농협", 1250),
-            cash({2006, 5, 16}, 1, u"문화생활", u"CGV", u"영화", 16000),
+            bank({2006, 5, 15}, 0, u"기타수입", u"농협", 1250),
+            cash({2006, 5, 16}, 1, u"여가비", u"CGV", u"영화", 16000),
             card({2006, 5, 17}, u"신한카드", u"주유소", u"주유", 50000),
             card({2006, 6, 1}, u"국민카드", u"약국", u"감기약", 8000),
         };
@@ -119,6 +120,35 @@ protected:
                     return true;
             }
         return false;
+    }
+
+    // Runs screen modally; script runs once it is up and the screen closes afterwards.
+    template <class Screen>
+    static void RunScreen(Screen& screen, const std::function<void()>& script) {
+        const int result = RunModal(&screen, [&] {
+            script();
+            if (screen.running()) screen.EndDialog(CDialog::IDCANCEL);
+        });
+        QVERIFY(result != kLeftRunning);
+    }
+
+    // Picks the span and presses Enter on the query button.
+    static void QueryBy(CDialog* dialog, int button, const MonthSpan& span) {
+        SetSpan(dialog, span);
+        dialog->Item(button)->setFocus(Qt::OtherFocusReason);
+        TypeKeys(dialog, Qt::Key_Return);
+    }
+
+    static std::vector<int> ColumnWidths(const CReportList* list) {
+        std::vector<int> widths;
+        for (int c = 0; c < list->columnCount(); ++c) widths.push_back(list->ColumnWidth(c));
+        return widths;
+    }
+
+    void Shot(const QString& name) {
+        if (ScreenshotsWanted())
+            QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/") + name +
+                                              QStringLiteral(".png")));
     }
 
     static void SetSpan(CDialog* dialog, const MonthSpan& span) {

@@ -26,12 +26,6 @@ constexpr MonthSpan kMay{2006, 5, 2006, 5};
 CReportList* MainList(CDialog* view) { return view->Control<CReportList>(1048); }
 CReportList* Totals(CDialog* view) { return view->Control<CReportList>(1054); }
 
-std::vector<int> ColumnWidths(const CReportList* list) {
-    std::vector<int> widths;
-    for (int c = 0; c < list->columnCount(); ++c) widths.push_back(list->ColumnWidth(c));
-    return widths;
-}
-
 }  // namespace
 
 class BasicViewTest : public QObject, protected ViewFixture {
@@ -41,30 +35,16 @@ private:
     // Runs the screen in mode; script runs once it is up and the screen is closed afterwards.
     void Run(int mode, const std::function<void(CBasicViewDlg&)>& script) {
         CBasicViewDlg view(*app_, mode);
-        const int result = RunModal(&view, [&] {
-            script(view);
-            if (view.running()) view.EndDialog(CDialog::IDCANCEL);
-        });
-        QVERIFY(result != kLeftRunning);
+        RunScreen(view, [&] { script(view); });
     }
 
     // Picks the span and presses Enter on 조회.
-    static void Query(CBasicViewDlg& view, const MonthSpan& span) {
-        SetSpan(&view, span);
-        view.Item(1058)->setFocus(Qt::OtherFocusReason);
-        TypeKeys(&view, Qt::Key_Return);
-    }
+    static void Query(CBasicViewDlg& view, const MonthSpan& span) { QueryBy(&view, 1058, span); }
 
     BasicView Expected(const MonthSpan& span, int mode, int kinds = BasicView::kAllKinds) {
         BasicView model;
         [&] { QCOMPARE(model.Run(*app_, {span, mode, kinds}), 0); }();
         return model;
-    }
-
-    void Shot(const char* name) {
-        if (ScreenshotsWanted())
-            QVERIFY(
-                GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/%1.png").arg(name)));
     }
 
 private slots:
@@ -240,14 +220,14 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         Run(BasicView::kBasic, [&](CBasicViewDlg& view) {
             Query(view, kMay);
-            Shot("view-basic");
+            Shot(QStringLiteral("view-basic"));
             QVERIFY(PickCombo(&view, 1009, 1));
-            Shot("view-basic-detailed");
+            Shot(QStringLiteral("view-basic-detailed"));
             view.menu()->Trigger(32848);
             Query(view, kMay);
-            Shot("view-category");
+            Shot(QStringLiteral("view-category"));
             view.menu()->Trigger(CBasicViewDlg::kEnlarge);
-            Shot("view-category-enlarged");
+            Shot(QStringLiteral("view-category-enlarged"));
         });
     }
 };
