@@ -83,6 +83,7 @@ void CPBViewDlg::query() {
 
 void CPBViewDlg::paintEvent(QPaintEvent* event) {
     CViewDlg::paintEvent(event);
+    if (listExpanded_) return;  // the list covers the period and its rule
     QPainter painter(this);
     painter.setPen(Qt::black);
     painter.drawLine(0, kRuleY, width() - 1, kRuleY);

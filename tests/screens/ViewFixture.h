@@ -4,6 +4,10 @@
 // instalment purchase), the clock on 17 May 2006, and the list helpers the tests share.
 #include <QComboBox>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -72,6 +76,41 @@ protected:
         };
         app.entries.clear();
         for (const DatRecord& e : entries) app.entries.push_back(e);
+    }
+
+    // Writes the ledger to its folder and runs kovarin-cli on it (with --data, --json and a
+    // home of its own): the cells of the rows it prints, or nothing when it failed.
+    std::vector<std::vector<QString>> CliRows(const QStringList& args) {
+        std::vector<std::vector<QString>> rows;
+        if (app_->SaveLedger(kov::kSaveRewriteNoMirror) != 0) return rows;
+        // A copy of the file: the running app holds its folder's lock.
+        const std::filesystem::path data = dir_->path() / "cli-data";
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(DataFolder() / "Money.Dat", data / "Money.Dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = QString::fromStdString((dir_->path() / "home").string());
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        cli.setProcessEnvironment(env);
+        cli.start(QString::fromUtf8(KOVARIN_CLI_PATH),
+                  QStringList{QStringLiteral("--data"), QString::fromStdString(data.string())} +
+                      args + QStringList{QStringLiteral("--json")});
+        if (!cli.waitForFinished(30000) || cli.exitCode() != 0) {
+            qWarning() << "kovarin-cli failed:" << cli.readAllStandardError();
+            return rows;
+        }
+        const QJsonArray printed =
+            QJsonDocument::fromJson(cli.readAllStandardOutput()).object().value("rows").toArray();
+        for (const QJsonValue& row : printed) {
+            std::vector<QString> cells;
+            for (const QJsonValue& cell : row.toObject().value("cells").toArray())
+                cells.push_back(cell.toString());
+            rows.push_back(cells);
+        }
+        return rows;
     }
 
     // The list's cells, row by row.

@@ -115,6 +115,31 @@ private slots:
         });
     }
 
+    void rowsAreWhatTheCliPrints_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kindButton");  // turned off before the query, 0 for none
+        QTest::addColumn<QStringList>("args");
+        const QStringList spring = {"view", "--from", "2006-04", "--to", "2006-06"};
+        QTest::newRow("basic") << int(BasicView::kBasic) << 0 << spring;
+        QTest::newRow("basic, no cards")
+            << int(BasicView::kBasic) << int(CBasicViewDlg::kCardButton)
+            << spring + QStringList{"--kinds", "cash,account,loan"};
+        QTest::newRow("by category")
+            << int(BasicView::kByCategory) << 0 << spring + QStringList{"--by-category"};
+    }
+    void rowsAreWhatTheCliPrints() {
+        QFETCH(int, mode);
+        QFETCH(int, kindButton);
+        QFETCH(QStringList, args);
+        const auto printed = CliRows(args);
+        QVERIFY(!printed.empty());
+        Run(mode, [&](CBasicViewDlg& view) {
+            if (kindButton) view.menu()->Trigger(kindButton);
+            Query(view, kSpring);
+            QCOMPARE(ListCells(MainList(&view)), printed);
+        });
+    }
+
     void kindButtonsWaitForTheQuery() {
         Run(BasicView::kBasic, [&](CBasicViewDlg& view) {
             Query(view, kMay);
@@ -227,6 +252,7 @@ private slots:
             Query(view, kMay);
             Shot(QStringLiteral("view-category"));
             view.menu()->Trigger(CBasicViewDlg::kEnlarge);
+            MainList(&view)->scrollToTop();  // the income headings
             Shot(QStringLiteral("view-category-enlarged"));
         });
     }

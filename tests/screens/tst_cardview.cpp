@@ -86,6 +86,27 @@ private slots:
         });
     }
 
+    void rowsAreWhatTheCliPrints_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("args");
+        const QStringList spring = {"cards", "--from", "2006-04", "--to", "2006-06"};
+        QTest::newRow("by purchase date") << int(CardView::kByPurchase) << spring;
+        QTest::newRow("by payment date")
+            << int(CardView::kByPayment) << spring + QStringList{"--by-payment"};
+    }
+    void rowsAreWhatTheCliPrints() {
+        QFETCH(int, mode);
+        QFETCH(QStringList, args);
+        const auto printed = CliRows(args);
+        QVERIFY(!printed.empty());
+        CCardViewDlg view(*app_);
+        RunScreen(view, [&] {
+            QVERIFY(PickCombo(&view, 1009, mode));
+            QueryBy(&view, kQuery, kSpring);
+            QCOMPARE(ListCells(List(&view)), printed);
+        });
+    }
+
     void keysAndABadPeriod() {
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {

@@ -75,6 +75,21 @@ private slots:
         });
     }
 
+    void rowsAreWhatTheCliPrints() {
+        for (const int account : {0, 1}) {
+            const QString name = account == 0 ? QStringLiteral("우리은행") : QStringLiteral("농협");
+            const auto printed =
+                CliRows({"passbook", name, "--from", "2006-04", "--to", "2006-06"});
+            QVERIFY(!printed.empty());
+            CPBViewDlg view(*app_);
+            RunScreen(view, [&] {
+                QVERIFY(PickCombo(&view, kAccount, account));
+                QueryBy(&view, kQuery, kSpring);
+                QCOMPARE(ListCells(List(&view)), printed);
+            });
+        }
+    }
+
     void withNoAccountNothingIsQueried() {
         app_->accounts.clear();
         CPBViewDlg view(*app_);
