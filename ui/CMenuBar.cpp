@@ -148,13 +148,18 @@ void CMenuBar::Parse(const QString& source, bool buttonsOnly) {
             PutCheck(action, checked);
             action->setEnabled(!grayed);
         } else if (keyword == QLatin1String("button") && open.empty() &&
-                   SplitIdAndText(rest, &id, &text) && !actions_.count(id)) {
-            QAction* action = addAction(Shown(text));
-            action->setIcon(ButtonIcon(text));
-            AddCommand(action, id);
+                   SplitIdAndText(rest, &id, &text)) {
+            AddButton(id, text);
         }
         // Anything else is malformed and skipped.
     }
+}
+
+void CMenuBar::AddButton(int commandId, const QString& text) {
+    if (actions_.count(commandId)) return;  // the first of an id only
+    QAction* action = addAction(Shown(text));
+    action->setIcon(ButtonIcon(text));
+    AddCommand(action, commandId);
 }
 
 void CMenuBar::AddCommand(QAction* action, int commandId) {

@@ -25,6 +25,9 @@ public:
     // Appends the tool buttons ("button" lines) of another resource, a toolbar such as 186,
     // after what the bar holds.
     void AddButtons(int toolbarId);
+    // Appends one tool button, as a "button <commandId> <text>" line would (the icon or
+    // bitmap named text, else the text itself).
+    void AddButton(int commandId, const QString& text);
 
     void SetChecked(int commandId, bool checked);
     bool IsChecked(int commandId) const;

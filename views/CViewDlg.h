@@ -1,6 +1,7 @@
 #pragma once
 // What every view, report and graph screen shares: the navigation menu 184 at the bottom (with
-// the screen's own tool buttons after it) and the hand-over to the next screen. A screen never
+// the screen's own tool buttons after it, and 확인, which closes the screen back to the main
+// menu) and the hand-over to the next screen. A screen never
 // opens another one: choosing another screen in menu 184 closes this one (it posts itself
 // kCloseMessage) and posts the main window the message that opens the next, so at most one
 // view is up at a time.
@@ -88,6 +89,11 @@ protected:
     void OnInitDialog() override {
         ui::CMenuBar* bar = this->SetMenu(kViewMenu);
         if (toolbarId_) bar->AddButtons(toolbarId_);
+        // The frame has no close box: 확인 on the bar closes the view, back to the main menu.
+        bar->AddButton(ui::CDialog::IDOK, QStringLiteral("확인"));
+        // Narrower items, so that the basic view's five tool buttons and 확인 fit on the bar.
+        bar->setStyleSheet(bar->styleSheet() +
+                           QStringLiteral("QMenuBar::item { padding: 3px 5px; }"));
         bar->SetChecked(ownCommand_, true);
     }
 

@@ -75,15 +75,10 @@ void SetColumns(ui::CReportList* list, const std::vector<Column>& columns,
 
 void ApplyWidths(ui::CReportList* list, const std::vector<int>& widths) {
     for (std::size_t i = 0; i < widths.size(); ++i) list->SetColumnWidth(int(i), widths[i]);
-    // Widths that leave room for the vertical scroll bar need no horizontal one (the list
-    // view would still offer one when the vertical bar comes after the widths were set);
-    // the detailed basic view is wider than the screen and scrolls.
-    constexpr int kScrollBar = 12;
-    int total = 0;
-    for (const int width : widths) total += width;
-    const int room = list->width() - 2 * list->frameWidth() - kScrollBar;
-    list->setHorizontalScrollBarPolicy(total <= room ? Qt::ScrollBarAlwaysOff
-                                                     : Qt::ScrollBarAsNeeded);
+    // The list view puts its scroll bars right for the new widths only on its next resize:
+    // lay it out now, and its scroll bars after (the detailed view scrolls sideways).
+    list->doItemsLayout();
+    list->setHorizontalScrollBarPolicy(list->horizontalScrollBarPolicy());
 }
 
 void FillColourRows(ui::CReportList* list, const std::vector<ColourRow>& rows,

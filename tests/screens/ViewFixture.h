@@ -185,6 +185,8 @@ protected:
     }
 
     void Shot(const QString& name) {
+        // The list lays out its scroll bars for new widths from the event loop.
+        QCoreApplication::processEvents();
         if (ScreenshotsWanted())
             QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/") + name +
                                               QStringLiteral(".png")));

@@ -3,6 +3,7 @@
 // enlarge, the colours as drawn, and the screenshots.
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ViewFixture.h"
@@ -90,11 +91,14 @@ private slots:
         const BasicView expected = Expected(span, mode);
         QVERIFY(expected.rows().size() > 9);  // past the scroll-bar widths
         Run(mode, [&](CBasicViewDlg& view) {
-            if (detailed) QVERIFY(PickCombo(&view, 1009, 1));
             Query(view, span);
+            if (detailed) QVERIFY(PickCombo(&view, 1009, 1));  // the widths change in place
             CReportList* list = MainList(&view);
             QCOMPARE(ListCells(list), ModelCells(expected.rows()));
             QCOMPARE(ColumnWidths(list), expected.Widths(detailed, true));
+            // Only the detailed columns are wider than the list: it scrolls sideways then.
+            QCoreApplication::processEvents();
+            QCOMPARE(list->horizontalScrollBar()->isVisible(), detailed);
             // Each row's icon is there when the model gives one.
             for (int r = 0; r < list->ItemCount(); ++r) {
                 const auto& row = expected.rows()[std::size_t(r)];

@@ -215,14 +215,29 @@ private slots:
         QCOMPARE(opened_.size(), std::size_t(opener ? 2 : 1));
     }
 
-    void closingAViewReturnsToTheMainMenu() {
+    // 확인 on the bar of each view closes it, back to the main menu.
+    void okClosesTheViewBackToTheMainMenu_data() {
+        QTest::addColumn<int>("opener");  // the menu-184 command that opens it from the basic view
+        QTest::newRow("basic view") << 0;
+        QTest::newRow("card history") << 32806;
+        QTest::newRow("passbook") << 32807;
+    }
+    void okClosesTheViewBackToTheMainMenu() {
+        QFETCH(int, opener);
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
+        if (opener) steps_.push_back(Choose(opener));
+        steps_.push_back([](CDialog* view) {
+            QVERIFY(view->menu()->Action(CDialog::IDOK));
+            QCOMPARE(view->menu()->Action(CDialog::IDOK)->text(), QStringLiteral("확인"));
+            view->menu()->Trigger(CDialog::IDOK);
+            QVERIFY(!view->running());
+        });
         RunFromMainMenu([](CMainMenuDlg& menu) {
             QVERIFY(menu.running());
             QVERIFY(menu.menu() && menu.menu()->isVisible());
             QCOMPARE(menu.menu()->menuId(), 321);
         });
-        QCOMPARE(opened_.size(), std::size_t(1));
+        QCOMPARE(opened_.size(), std::size_t(opener ? 2 : 1));
     }
 };
 
