@@ -1,26 +1,31 @@
 #pragma once
 // What every view, report and graph screen shares: the navigation menu 184 at the bottom (with
 // the screen's own tool buttons after it, and 확인, which closes the screen back to the main
-// menu) and the hand-over to the next screen. A screen never
-// opens another one: choosing another screen in menu 184 closes this one (it posts itself
-// kCloseMessage) and posts the main window the message that opens the next, so at most one
-// view is up at a time.
+// menu) and the hand-over to the next screen. A screen never opens another one: choosing
+// another screen in menu 184 closes this one (it posts itself kCloseMessage) and posts the
+// main window the message that opens the next, so at most one view is up at a time.
 //
 // A new screen derives from CViewDlg<Ui::DialogNNN>, passes its own menu command (the check
-// mark goes there, and choosing it does nothing) and its toolbar resource (0 for none), and
-// lets OnCommand fall through to CViewDlg::OnCommand for what it does not handle itself:
+// mark goes there, and choosing it does nothing) and its toolbar resource (0 for none), calls
+// CViewDlg::OnInitDialog first and lets OnCommand and OnMessage fall through to CViewDlg for
+// what it does not handle itself:
 //
 //   class CAssetReportDlg : public CViewDlg<Ui::Dialog425> {
-//       CAssetReportDlg(CLedgerApp& app, QWidget* parent = nullptr)
-//           : CViewDlg(425, kCmdAssetReport, kToolbarEnlarge, parent), app_(app) {}
+//       Q_OBJECT
+//   public:
+//       explicit CAssetReportDlg(CLedgerApp& app, QWidget* parent = nullptr)
+//           : CViewDlg(425, kCmdAssetReport, 0, parent), app_(app) {}
+//   protected:
 //       void OnInitDialog() override { CViewDlg::OnInitDialog(); ... }
-//       void OnCommand(int id) override { if (id == kEnlarge) ...; else CViewDlg::OnCommand(id); }
+//       void OnCommand(int id) override { if (id == kQuery) ...; else CViewDlg::OnCommand(id); }
 //   };
 //
-// and joins the main menu's route table (shell/CMainMenuDlg.cpp) under its message below.
-// Until a screen is in that table, its item in menu 184 does nothing (the view stays up).
-// A screen that shows several modes in place (the basic view, the graphs) handles those
-// commands itself before falling through, and moves the check mark with CheckMode.
+// and joins the main menu's route table (ViewRoutes in shell/CMainMenuDlg.cpp) under its
+// message below, as `{CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>}` (a screen built
+// from the ledger alone; one with a mode gets a lambda, as the basic view does). Until a screen
+// is in that table its item in menu 184 does nothing: the view stays up. A screen that shows
+// several modes in place (the basic view, the graphs) handles those commands itself before
+// falling through, and moves the check mark with CheckMode.
 #include "ui/CDialog.h"
 #include "ui/CMenuBar.h"
 #include "ui/MainWindow.h"
