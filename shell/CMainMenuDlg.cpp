@@ -16,7 +16,11 @@
 #include "shell/CSettingsSheet.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CPictureButton.h"
+#include "ui/MainWindow.h"
 #include "ui/Resources.h"
+#include "views/CBasicViewDlg.h"
+#include "views/CCardViewDlg.h"
+#include "views/CPBViewDlg.h"
 
 namespace kov {
 
@@ -55,13 +59,25 @@ const MenuButton* ButtonOf(int id) {
 }
 
 // The screen a view message opens, run modally with the message's mode and destroyed when it
-// closes. Each view joins this table when it is written:
-//   kOpenGraph CGraphDlg (mode), kOpenBasicView CBasicViewDlg (mode), kOpenCardView
-//   CCardViewDlg, kOpenAccountView CPBViewDlg, kOpenAssetReport CAssetReportDlg,
-//   kOpenSettleReport CSettleReportDlg, kOpenAssetGraph CAssetGraphDlg.
-using RunView = void (*)(int mode);
+// closes. The views post these when they hand over (views/CViewDlg.h); a screen joins the
+// table when it is written (the graphs under kOpenGraph and kOpenAssetGraph, the reports
+// under kOpenAssetReport and kOpenSettleReport).
+using RunView = void (*)(CLedgerApp& app, int mode);
+template <class Screen>
+void Run(CLedgerApp& app, int) {
+    Screen screen(app);
+    screen.DoModal();
+}
 const std::map<int, RunView>& ViewRoutes() {
-    static const std::map<int, RunView> routes;
+    static const std::map<int, RunView> routes = {
+        {CMainMenuDlg::kOpenBasicView,
+         [](CLedgerApp& app, int mode) {
+             CBasicViewDlg screen(app, mode);
+             screen.DoModal();
+         }},
+        {CMainMenuDlg::kOpenCardView, &Run<CCardViewDlg>},
+        {CMainMenuDlg::kOpenAccountView, &Run<CPBViewDlg>},
+    };
     return routes;
 }
 
@@ -71,7 +87,13 @@ CMainMenuDlg::CMainMenuDlg(CLedgerApp& app, QWidget* parent) : CFormDialog(102, 
     SetCaption(QStringLiteral("Kovarin"));
 }
 
+CMainMenuDlg::~CMainMenuDlg() {
+    if (ui::MainWindow() == this) ui::SetMainWindow(nullptr);
+}
+
 void CMainMenuDlg::OnInitDialog() {
+    // The views post here which screen comes next.
+    ui::SetMainWindow(this, [](int message) { return ViewRoutes().count(message) > 0; });
     if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) frame->setWindowIcon(ui::Icon(128));
     SetMenu(kMenuId);
     for (const MenuButton& button : kButtons) {
@@ -243,10 +265,14 @@ void CMainMenuDlg::runSheet(int buttonId) {
     focusButton(buttonId);
 }
 
+void CMainMenuDlg::OnDestroyDialog() {
+    if (ui::MainWindow() == this) ui::SetMainWindow(nullptr);
+}
+
 void CMainMenuDlg::openView(int message, int mode) {
     const auto& routes = ViewRoutes();
     const auto route = routes.find(message);
-    if (route != routes.end()) route->second(mode);
+    if (route != routes.end()) route->second(app_, mode);
 }
 
 void CMainMenuDlg::focusButton(int buttonId) {

@@ -7,6 +7,7 @@
 #include "core/CLedgerApp.h"
 #include "ui/CDialog.h"
 #include "ui_dialog102.h"
+#include "views/CViewDlg.h"
 
 namespace kov {
 
@@ -14,15 +15,16 @@ class CMainMenuDlg : public ui::CFormDialog<Ui::Dialog102> {
     Q_OBJECT
 public:
     // Posted messages (the device's WM_USER + 2 .. + 9, and WM_CLOSE).
-    static constexpr int kRunAction = 1026;         // param: an Action
-    static constexpr int kOpenGraph = 1027;         // 0 monthly, 1 yearly, 2 by category
-    static constexpr int kOpenBasicView = 1028;     // 0 basic, 1 by category
-    static constexpr int kOpenCardView = 1029;      // 0
-    static constexpr int kOpenAccountView = 1030;   // 0
-    static constexpr int kOpenAssetReport = 1031;   // 0
-    static constexpr int kOpenSettleReport = 1032;  // 0
-    static constexpr int kOpenAssetGraph = 1033;    // 0
-    static constexpr int kClose = 0x0010;
+    static constexpr int kRunAction = 1026;  // param: an Action
+    // What a view posts to open the next screen (views/CViewDlg.h), and WM_CLOSE.
+    static constexpr int kOpenGraph = kov::kOpenGraph;
+    static constexpr int kOpenBasicView = kov::kOpenBasicView;
+    static constexpr int kOpenCardView = kov::kOpenCardView;
+    static constexpr int kOpenAccountView = kov::kOpenAccountView;
+    static constexpr int kOpenAssetReport = kov::kOpenAssetReport;
+    static constexpr int kOpenSettleReport = kov::kOpenSettleReport;
+    static constexpr int kOpenAssetGraph = kov::kOpenAssetGraph;
+    static constexpr int kClose = kCloseMessage;
 
     enum Action { kNewEntry = 0, kTableGraph, kPersonalInfo, kSettings, kPasswordAtStart };
 
@@ -32,6 +34,7 @@ public:
     static constexpr int kExit = 32859;
 
     explicit CMainMenuDlg(CLedgerApp& app, QWidget* parent = nullptr);
+    ~CMainMenuDlg() override;
 
     // False while the password at start is still to be given: buttons and keys do nothing.
     bool keysEnabled() const { return keysEnabled_; }
@@ -44,6 +47,7 @@ signals:
 
 protected:
     void OnInitDialog() override;
+    void OnDestroyDialog() override;
     bool PreTranslateKey(QKeyEvent* event) override;
     void OnMessage(int message, int param) override;
     void OnTimer(int id) override;

@@ -94,7 +94,13 @@ CMenuBar::CMenuBar(int menuId, const QString& source, QWidget* parent)
     setStyleSheet(
         QStringLiteral("QMenuBar { border-top: 1px solid #808080; }"
                        "QMenuBar::item { padding: 3px 8px; }"));
-    auto* upwards = new PopUpwards(this);
+    Parse(source, false);
+}
+
+void CMenuBar::AddButtons(int toolbarId) { Parse(MenuSource(toolbarId), true); }
+
+void CMenuBar::Parse(const QString& source, bool buttonsOnly) {
+    auto* upwards = buttonsOnly ? nullptr : new PopUpwards(this);
 
     const QStringList lines = source.split(QLatin1Char('\n'));
 
@@ -117,6 +123,7 @@ CMenuBar::CMenuBar(int menuId, const QString& source, QWidget* parent)
         int id = 0;
         QString text;
 
+        if (buttonsOnly && keyword != QLatin1String("button")) continue;
         if (keyword == QLatin1String("popup") && !rest.isEmpty()) {
             QMenu* menu = open.empty() ? addMenu(Shown(rest)) : open.back()->addMenu(Shown(rest));
             menu->setFont(font());
@@ -141,13 +148,18 @@ CMenuBar::CMenuBar(int menuId, const QString& source, QWidget* parent)
             PutCheck(action, checked);
             action->setEnabled(!grayed);
         } else if (keyword == QLatin1String("button") && open.empty() &&
-                   SplitIdAndText(rest, &id, &text) && !actions_.count(id)) {
-            QAction* action = addAction(Shown(text));
-            action->setIcon(ButtonIcon(text));
-            AddCommand(action, id);
+                   SplitIdAndText(rest, &id, &text)) {
+            AddButton(id, text);
         }
         // Anything else is malformed and skipped.
     }
+}
+
+void CMenuBar::AddButton(int commandId, const QString& text) {
+    if (actions_.count(commandId)) return;  // the first of an id only
+    QAction* action = addAction(Shown(text));
+    action->setIcon(ButtonIcon(text));
+    AddCommand(action, commandId);
 }
 
 void CMenuBar::AddCommand(QAction* action, int commandId) {

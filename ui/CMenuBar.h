@@ -22,6 +22,12 @@ public:
     // Builds the bar from resource text given directly (tests). Malformed lines are skipped.
     CMenuBar(int menuId, const QString& source, QWidget* parent = nullptr);
     int menuId() const { return menuId_; }
+    // Appends the tool buttons ("button" lines) of another resource, a toolbar such as 186,
+    // after what the bar holds.
+    void AddButtons(int toolbarId);
+    // Appends one tool button, as a "button <commandId> <text>" line would (the icon or
+    // bitmap named text, else the text itself).
+    void AddButton(int commandId, const QString& text);
 
     void SetChecked(int commandId, bool checked);
     bool IsChecked(int commandId) const;
@@ -35,6 +41,7 @@ signals:
     void command(int commandId);
 
 private:
+    void Parse(const QString& source, bool buttonsOnly);
     void AddCommand(QAction* action, int commandId);
 
     int menuId_;

@@ -76,6 +76,9 @@ private:
             // The screen's own bar (its OK) stands in place of the main menu's.
             menuBarGoneUnderSheet_ << (mainMenu_ && !mainMenu_->menu());
             dialog->EndDialog(CDialog::IDOK);
+        } else if (dialog->dialogId() == 183) {  // 표/그래프 opens the basic view
+            opened_ << dialog->Caption();
+            dialog->EndDialog(CDialog::IDCANCEL);
         } else if (dialog->dialogId() == 189) {
             opened_ << QStringLiteral("189");
             ShowAbout(dialog);
@@ -213,7 +216,8 @@ private slots:
             << QList<int>{1011, 1010};
         QTest::newRow("새로 기입 asks nothing, 표/그래프 asks")
             << QList<int>{1008, 1047, 1010} << QStringList{kPassword}
-            << QStringList{kNewEntryScreen, kPasswordOpened, kPersonalSheet}
+            << QStringList{kNewEntryScreen, kPasswordOpened, QStringLiteral("기본 조회"),
+                           kPersonalSheet}
             << QList<int>{1008, 1047, 1010};
         QTest::newRow("cancelled, asked again next time")
             << QList<int>{1010, 1011} << QStringList{kCancel, kPassword}
@@ -307,7 +311,8 @@ private slots:
         QTest::newRow("새로 기입") << Keys{} << 1008 << 0 << QStringList{kNewEntryScreen};
         QTest::newRow("Escape changes nothing")
             << Keys{Qt::Key_Escape} << 1008 << 0 << QStringList{kNewEntryScreen};
-        QTest::newRow("Right: 표/그래프") << Keys{Qt::Key_Right} << 1047 << 1 << QStringList{};
+        QTest::newRow("Right: 표/그래프")
+            << Keys{Qt::Key_Right} << 1047 << 1 << QStringList{QStringLiteral("기본 조회")};
         QTest::newRow("Down twice: 개인 정보")
             << Keys{Qt::Key_Down, Qt::Key_Down} << 1010 << 2 << QStringList{kPersonalSheet};
         QTest::newRow("Left wraps round to 환경 설정")

@@ -1,0 +1,84 @@
+#include "views/CCardViewDlg.h"
+
+#include <QComboBox>
+
+#include "model/ViewRows.h"
+#include "ui/CReportList.h"
+#include "views/ViewScreens.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kModeCombo = 1009;
+constexpr int kQueryButton = 1058;
+constexpr int kList = 1048;
+
+const std::vector<views::Column> kPurchaseColumns = {{u"", Qt::AlignLeft},
+                                                     {u"일자", Qt::AlignLeft},
+                                                     {u"내역", Qt::AlignLeft},
+                                                     {u"결제", Qt::AlignRight}};
+const std::vector<views::Column> kPaymentColumns = {
+    {u"", Qt::AlignLeft}, {u"일자/내역", Qt::AlignLeft}, {u"금액", Qt::AlignRight}};
+
+}  // namespace
+
+CCardViewDlg::CCardViewDlg(CLedgerApp& app, QWidget* parent)
+    : CViewDlg(185, kCmdCardView, kToolbarEnlarge, parent), app_(app) {
+    SetCaption(QStringLiteral("카드 내역 조회"));
+}
+
+ui::CReportList* CCardViewDlg::list() const { return Control<ui::CReportList>(kList); }
+
+void CCardViewDlg::OnInitDialog() {
+    CViewDlg::OnInitDialog();
+    views::PrepareList(list());
+    views::FillPeriodCombos(*this, CardViewYears(app_.Today()), AroundMonthSpan(app_.Today()));
+    auto* mode = Control<QComboBox>(kModeCombo);
+    mode->addItems({QStringLiteral("기본"), QStringLiteral("결제일")});
+    mode->setCurrentIndex(0);
+    layout_ = list()->geometry();
+    setColumns(CardView::kByPurchase);
+    Item(kQueryButton)->setFocus(Qt::OtherFocusReason);
+}
+
+void CCardViewDlg::setColumns(int listMode) {
+    views::SetColumns(list(), listMode == CardView::kByPayment ? kPaymentColumns : kPurchaseColumns,
+                      CardView::Widths(listMode, 0));
+}
+
+bool CCardViewDlg::PreTranslateKey(QKeyEvent* event) {
+    return views::ViewKeys(*this, event, kQueryButton, [this] { query(); });
+}
+
+void CCardViewDlg::OnCommand(int id) {
+    switch (id) {
+        case kQueryButton:
+            query();
+            return;
+        case kEnlarge:
+            listExpanded_ = !listExpanded_;
+            views::PlaceList(list(), layout_, listExpanded_, view_.Widths(listExpanded_));
+            return;
+        default:
+            CViewDlg::OnCommand(id);
+    }
+}
+
+void CCardViewDlg::query() {
+    const int mode = Control<QComboBox>(kModeCombo)->currentIndex() == 1 ? CardView::kByPayment
+                                                                         : CardView::kByPurchase;
+    if (view_.Run(app_, views::ReadPeriodCombos(*this), mode) != 0) {
+        views::ShowBadPeriod();
+        return;
+    }
+    setColumns(mode);
+    const auto& rows = view_.rows();
+    views::FillColourRows(
+        list(), rows, [this](std::size_t row, int column) { return view_.Background(row, column); },
+        [&rows](std::size_t row, int) { return rows[row].text; });
+    // A query counts the rows the list shows unenlarged, whatever its size now.
+    views::ApplyWidths(list(), view_.Widths(false));
+}
+
+}  // namespace kov
