@@ -18,9 +18,11 @@
 #include "ui/CPictureButton.h"
 #include "ui/MainWindow.h"
 #include "ui/Resources.h"
+#include "views/CAssetReportDlg.h"
 #include "views/CBasicViewDlg.h"
 #include "views/CCardViewDlg.h"
 #include "views/CPBViewDlg.h"
+#include "views/CSettleReportDlg.h"
 
 namespace kov {
 
@@ -77,6 +79,8 @@ const std::map<int, RunView>& ViewRoutes() {
          }},
         {CMainMenuDlg::kOpenCardView, &Run<CCardViewDlg>},
         {CMainMenuDlg::kOpenAccountView, &Run<CPBViewDlg>},
+        {CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>},
+        {CMainMenuDlg::kOpenSettleReport, &Run<CSettleReportDlg>},
     };
     return routes;
 }

@@ -15,7 +15,7 @@ class CAssetReportDlg : public CReportDlg<Ui::Dialog425> {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 425;
-    static constexpr int kOwnCommand = 32860;  // 자산 보고서 in the navigation menu
+    static constexpr int kOwnCommand = kCmdAssetReport;
 
     explicit CAssetReportDlg(CLedgerApp& app, QWidget* parent = nullptr);
 

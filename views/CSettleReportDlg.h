@@ -15,7 +15,7 @@ class CSettleReportDlg : public CReportDlg<Ui::Dialog428> {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 428;
-    static constexpr int kOwnCommand = 32866;  // 결산 보고서 in the navigation menu
+    static constexpr int kOwnCommand = kCmdSettleReport;
 
     explicit CSettleReportDlg(CLedgerApp& app, QWidget* parent = nullptr);
 

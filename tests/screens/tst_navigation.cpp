@@ -75,7 +75,7 @@ private:
             return;
         }
         const int id = dialog->dialogId();
-        if (id != 183 && id != 185 && id != 249) return;
+        if (id != 183 && id != 185 && id != 249 && id != 425 && id != 428) return;
         bool othersClosed = true;
         for (const QPointer<CDialog>& view : views_)
             if (view && view->running()) othersClosed = false;
@@ -167,6 +167,9 @@ private slots:
             Choose(32807),  // card history -> passbook
             Choose(32848),  // passbook -> the view by category
             Choose(32806),  // the view by category -> card history
+            Choose(32860),  // card history -> the asset report
+            Choose(32866),  // the asset report -> the settlement report
+            Choose(32847),  // the settlement report -> the basic view
         };
         RunFromMainMenu();
         const std::vector<Opened> expected = {
@@ -175,6 +178,9 @@ private slots:
             {249, QStringLiteral("계좌 내역 조회"), 32807, true},
             {183, QStringLiteral("분류별 조회"), 32848, true},
             {185, QStringLiteral("카드 내역 조회"), 32806, true},
+            {425, QStringLiteral("자산 보고서"), 32860, true},
+            {428, QStringLiteral("결산 보고서"), 32866, true},
+            {183, QStringLiteral("기본 조회"), 32847, true},
         };
         QCOMPARE(opened_, expected);
     }
@@ -186,10 +192,12 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::newRow("basic view, 기본 조회") << 183 << 32847;
         QTest::newRow("basic view, 대차 내역") << 183 << 32850;
-        QTest::newRow("basic view, 자산 보고서") << 183 << 32860;
+        QTest::newRow("basic view, 자산 그래프") << 183 << 32862;
         QTest::newRow("basic view, 월간 그래프") << 183 << 32813;
         QTest::newRow("card history, 카드 내역") << 185 << 32806;
-        QTest::newRow("card history, 결산 보고서") << 185 << 32866;
+        QTest::newRow("card history, 연간 그래프") << 185 << 32812;
+        QTest::newRow("asset report, 자산 보고서") << 425 << 32860;
+        QTest::newRow("settlement report, 대차 내역") << 428 << 32850;
         QTest::newRow("passbook, 계좌 내역") << 249 << 32807;
         QTest::newRow("passbook, 자산 그래프") << 249 << 32862;
     }
@@ -197,7 +205,11 @@ private slots:
         QFETCH(int, dialogId);
         QFETCH(int, command);
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
-        const int opener = dialogId == 183 ? 0 : dialogId == 185 ? 32806 : 32807;
+        const int opener = dialogId == 183   ? 0
+                           : dialogId == 185 ? 32806
+                           : dialogId == 249 ? 32807
+                           : dialogId == 425 ? 32860
+                                             : 32866;
         if (opener) steps_.push_back(Choose(opener));
         bool stayedUp = false;
         bool greyed = false;
@@ -221,6 +233,8 @@ private slots:
         QTest::newRow("basic view") << 0;
         QTest::newRow("card history") << 32806;
         QTest::newRow("passbook") << 32807;
+        QTest::newRow("asset report") << 32860;
+        QTest::newRow("settlement report") << 32866;
     }
     void okClosesTheViewBackToTheMainMenu() {
         QFETCH(int, opener);
