@@ -23,6 +23,7 @@
 #include "views/CCardViewDlg.h"
 #include "views/CPBViewDlg.h"
 #include "views/CSettleReportDlg.h"
+#include "views/GraphScreen.h"
 
 namespace kov {
 
@@ -62,8 +63,7 @@ const MenuButton* ButtonOf(int id) {
 
 // The screen a view message opens, run modally with the message's mode and destroyed when it
 // closes. The views post these when they hand over (views/CViewDlg.h); a screen joins the
-// table when it is written (the graphs under kOpenGraph and kOpenAssetGraph, the reports
-// under kOpenAssetReport and kOpenSettleReport).
+// table when it is written (the asset graph under kOpenAssetGraph).
 using RunView = void (*)(CLedgerApp& app, int mode);
 template <class Screen>
 void Run(CLedgerApp& app, int) {
@@ -77,6 +77,7 @@ const std::map<int, RunView>& ViewRoutes() {
              CBasicViewDlg screen(app, mode);
              screen.DoModal();
          }},
+        {CMainMenuDlg::kOpenGraph, &RunGraphScreen},
         {CMainMenuDlg::kOpenCardView, &Run<CCardViewDlg>},
         {CMainMenuDlg::kOpenAccountView, &Run<CPBViewDlg>},
         {CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>},

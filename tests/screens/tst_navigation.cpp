@@ -75,7 +75,7 @@ private:
             return;
         }
         const int id = dialog->dialogId();
-        if (id != 183 && id != 185 && id != 249 && id != 425 && id != 428) return;
+        if (id != 183 && id != 185 && id != 245 && id != 249 && id != 425 && id != 428) return;
         bool othersClosed = true;
         for (const QPointer<CDialog>& view : views_)
             if (view && view->running()) othersClosed = false;
@@ -169,7 +169,20 @@ private slots:
             Choose(32806),  // the view by category -> card history
             Choose(32860),  // card history -> the asset report
             Choose(32866),  // the asset report -> the settlement report
-            Choose(32847),  // the settlement report -> the basic view
+            Choose(32812),  // the settlement report -> the yearly graph
+            [](CDialog* view) {
+                // The graph switches its modes in place.
+                view->menu()->Trigger(32849);
+                QCOMPARE(view->Caption(), QStringLiteral("분류 그래프"));
+                QVERIFY(view->menu()->IsChecked(32849));
+                QVERIFY(!view->menu()->IsChecked(32812));
+                QVERIFY(view->running());
+                view->menu()->Trigger(32847);
+            },
+            Choose(32813),  // the basic view -> the monthly graph
+            Choose(32866),  // the monthly graph -> the settlement report
+            Choose(32849),  // the settlement report -> the category graph
+            Choose(32847),  // the category graph -> the basic view
         };
         RunFromMainMenu();
         const std::vector<Opened> expected = {
@@ -180,6 +193,11 @@ private slots:
             {185, QStringLiteral("카드 내역 조회"), 32806, true},
             {425, QStringLiteral("자산 보고서"), 32860, true},
             {428, QStringLiteral("결산 보고서"), 32866, true},
+            {245, QStringLiteral("연간 그래프"), 32812, true},
+            {183, QStringLiteral("기본 조회"), 32847, true},
+            {245, QStringLiteral("월간 그래프"), 32813, true},
+            {428, QStringLiteral("결산 보고서"), 32866, true},
+            {245, QStringLiteral("분류 그래프"), 32849, true},
             {183, QStringLiteral("기본 조회"), 32847, true},
         };
         QCOMPARE(opened_, expected);
@@ -193,9 +211,9 @@ private slots:
         QTest::newRow("basic view, 기본 조회") << 183 << 32847;
         QTest::newRow("basic view, 대차 내역") << 183 << 32850;
         QTest::newRow("basic view, 자산 그래프") << 183 << 32862;
-        QTest::newRow("basic view, 월간 그래프") << 183 << 32813;
         QTest::newRow("card history, 카드 내역") << 185 << 32806;
-        QTest::newRow("card history, 연간 그래프") << 185 << 32812;
+        QTest::newRow("graph, 월간 그래프") << 245 << 32813;
+        QTest::newRow("graph, 자산 그래프") << 245 << 32862;
         QTest::newRow("asset report, 자산 보고서") << 425 << 32860;
         QTest::newRow("settlement report, 대차 내역") << 428 << 32850;
         QTest::newRow("passbook, 계좌 내역") << 249 << 32807;
@@ -208,6 +226,7 @@ private slots:
         const int opener = dialogId == 183   ? 0
                            : dialogId == 185 ? 32806
                            : dialogId == 249 ? 32807
+                           : dialogId == 245 ? 32813
                            : dialogId == 425 ? 32860
                                              : 32866;
         if (opener) steps_.push_back(Choose(opener));
@@ -235,6 +254,7 @@ private slots:
         QTest::newRow("passbook") << 32807;
         QTest::newRow("asset report") << 32860;
         QTest::newRow("settlement report") << 32866;
+        QTest::newRow("graph") << 32812;
     }
     void okClosesTheViewBackToTheMainMenu() {
         QFETCH(int, opener);
