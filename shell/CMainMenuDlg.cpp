@@ -18,6 +18,7 @@
 #include "ui/CPictureButton.h"
 #include "ui/MainWindow.h"
 #include "ui/Resources.h"
+#include "views/CAssetGraphDlg.h"
 #include "views/CAssetReportDlg.h"
 #include "views/CBasicViewDlg.h"
 #include "views/CCardViewDlg.h"
@@ -62,8 +63,7 @@ const MenuButton* ButtonOf(int id) {
 }
 
 // The screen a view message opens, run modally with the message's mode and destroyed when it
-// closes. The views post these when they hand over (views/CViewDlg.h); a screen joins the
-// table when it is written (the asset graph under kOpenAssetGraph).
+// closes. The views post these when they hand over (views/CViewDlg.h).
 using RunView = void (*)(CLedgerApp& app, int mode);
 template <class Screen>
 void Run(CLedgerApp& app, int) {
@@ -82,6 +82,7 @@ const std::map<int, RunView>& ViewRoutes() {
         {CMainMenuDlg::kOpenAccountView, &Run<CPBViewDlg>},
         {CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>},
         {CMainMenuDlg::kOpenSettleReport, &Run<CSettleReportDlg>},
+        {CMainMenuDlg::kOpenAssetGraph, &Run<CAssetGraphDlg>},
     };
     return routes;
 }

@@ -2,14 +2,13 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 #include "model/ViewRows.h"
 #include "ui/CMessageBox.h"
-#include "ui/GraphPainter.h"
 #include "views/GraphScreen.h"
+#include "views/GraphSurface.h"
 #include "views/ViewScreens.h"
 
 namespace kov {
@@ -35,30 +34,6 @@ int ModeOf(int mode) { return mode == 1 || mode == 2 ? mode : 0; }
 
 }  // namespace
 
-// The painted picture, drawn over the whole dialog behind the controls. It is drawn at the
-// surface's logical size, so the device frame's scale enlarges it pixel for pixel.
-class CGraphSurface : public QWidget {
-public:
-    explicit CGraphSurface(QWidget* parent) : QWidget(parent) {
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_TransparentForMouseEvents);  // taps on the graph do nothing
-    }
-    void SetImage(QImage image) {
-        image_ = std::move(image);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(QRect(0, 0, kGraphWidth, kGraphHeight), image_);
-    }
-
-private:
-    QImage image_;
-};
-
 CGraphDlg::CGraphDlg(CLedgerApp& app, int mode, QWidget* parent)
     : CViewDlg(245, kModeCommands[ModeOf(mode)], kToolbarScale, parent),
       app_(app),
@@ -71,9 +46,6 @@ QWidget* CGraphDlg::surface() const { return surface_; }
 void CGraphDlg::OnInitDialog() {
     CViewDlg::OnInitDialog();
     surface_ = new CGraphSurface(this);
-    surface_->setGeometry(0, 0, kGraphWidth, kGraphHeight);
-    surface_->lower();
-    surface_->show();
 
     const std::vector<int> years = BasicViewYears(app_.Today());
     for (const int id : {kYear, kToYear}) {
@@ -171,7 +143,7 @@ GraphPicture CGraphDlg::Picture() const {
 }
 
 void CGraphDlg::redraw() {
-    if (surface_) surface_->SetImage(ui::GraphImage(Picture()));
+    if (surface_) surface_->Show(Picture());
 }
 
 bool CGraphDlg::PreTranslateKey(QKeyEvent* event) {

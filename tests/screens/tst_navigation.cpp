@@ -1,6 +1,6 @@
 // Navigation between the views: 표/그래프 behind the password opens the basic view; menu 184
 // of every view closes the view and has the main menu open the next one, so only one view is
-// ever up; the check marks; 대차 내역 and the screens not built yet do nothing.
+// ever up; the check marks; 대차 내역 and the screen's own item do nothing.
 #include <QPointer>
 #include <QTest>
 #include <deque>
@@ -75,7 +75,8 @@ private:
             return;
         }
         const int id = dialog->dialogId();
-        if (id != 183 && id != 185 && id != 245 && id != 249 && id != 425 && id != 428) return;
+        if (id != 183 && id != 185 && id != 245 && id != 249 && id != 427 && id != 425 && id != 428)
+            return;
         bool othersClosed = true;
         for (const QPointer<CDialog>& view : views_)
             if (view && view->running()) othersClosed = false;
@@ -182,7 +183,8 @@ private slots:
             Choose(32813),  // the basic view -> the monthly graph
             Choose(32866),  // the monthly graph -> the settlement report
             Choose(32849),  // the settlement report -> the category graph
-            Choose(32847),  // the category graph -> the basic view
+            Choose(32862),  // the category graph -> the asset graph
+            Choose(32847),  // the asset graph -> the basic view
         };
         RunFromMainMenu();
         const std::vector<Opened> expected = {
@@ -198,26 +200,25 @@ private slots:
             {245, QStringLiteral("월간 그래프"), 32813, true},
             {428, QStringLiteral("결산 보고서"), 32866, true},
             {245, QStringLiteral("분류 그래프"), 32849, true},
+            {427, QStringLiteral("자산 그래프"), 32862, true},
             {183, QStringLiteral("기본 조회"), 32847, true},
         };
         QCOMPARE(opened_, expected);
     }
 
-    // The item of the screen itself, 대차 내역, and the screens the main menu has no route
-    // for leave the view up.
+    // The item of the screen itself and 대차 내역 leave the view up.
     void itemsThatGoNowhereLeaveTheViewUp_data() {
         QTest::addColumn<int>("dialogId");
         QTest::addColumn<int>("command");
         QTest::newRow("basic view, 기본 조회") << 183 << 32847;
         QTest::newRow("basic view, 대차 내역") << 183 << 32850;
-        QTest::newRow("basic view, 자산 그래프") << 183 << 32862;
         QTest::newRow("card history, 카드 내역") << 185 << 32806;
         QTest::newRow("graph, 월간 그래프") << 245 << 32813;
-        QTest::newRow("graph, 자산 그래프") << 245 << 32862;
+        QTest::newRow("asset graph, 자산 그래프") << 427 << 32862;
+        QTest::newRow("asset graph, 대차 내역") << 427 << 32850;
         QTest::newRow("asset report, 자산 보고서") << 425 << 32860;
         QTest::newRow("settlement report, 대차 내역") << 428 << 32850;
         QTest::newRow("passbook, 계좌 내역") << 249 << 32807;
-        QTest::newRow("passbook, 자산 그래프") << 249 << 32862;
     }
     void itemsThatGoNowhereLeaveTheViewUp() {
         QFETCH(int, dialogId);
@@ -227,6 +228,7 @@ private slots:
                            : dialogId == 185 ? 32806
                            : dialogId == 249 ? 32807
                            : dialogId == 245 ? 32813
+                           : dialogId == 427 ? 32862
                            : dialogId == 425 ? 32860
                                              : 32866;
         if (opener) steps_.push_back(Choose(opener));
@@ -255,6 +257,7 @@ private slots:
         QTest::newRow("asset report") << 32860;
         QTest::newRow("settlement report") << 32866;
         QTest::newRow("graph") << 32812;
+        QTest::newRow("asset graph") << 32862;
     }
     void okClosesTheViewBackToTheMainMenu() {
         QFETCH(int, opener);

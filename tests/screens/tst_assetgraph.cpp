@@ -1,0 +1,194 @@
+// The asset graph screen: its picture is the model's, played by the graph painter, pixel for
+// pixel; the opening period and boxes, the account list with its colour column growing upward
+// and the 계좌 box rule, 조회 with the ticked series, the scale buttons, and the messages.
+#include <QCheckBox>
+#include <QTest>
+
+#include "ViewFixture.h"
+#include "fields/CDateEdit.h"
+#include "ui/CMenuBar.h"
+#include "ui/GraphPainter.h"
+#include "views/CAssetGraphDlg.h"
+
+Q_DECLARE_METATYPE(kov::Date)
+
+using kov::AssetGraph;
+using kov::CAssetGraphDlg;
+using kov::Date;
+using kov::ui::CDialog;
+using kov::ui::CReportList;
+using namespace kov::ui::test;
+
+namespace {
+
+QCheckBox* Box(CDialog* view, int id) { return view->Control<QCheckBox>(id); }
+CReportList* Accounts(CDialog* view) { return view->Control<CReportList>(1054); }
+void SetDates(CDialog* view, const Date& from, const Date& to) {
+    for (const auto& [id, date] : {std::pair{1150, from}, std::pair{1142, to}}) {
+        auto* field = view->Control<kov::CDateEdit>(id);
+        field->setDate(date);
+        field->refresh();
+    }
+}
+
+}  // namespace
+
+class AssetGraphTest : public QObject, protected ViewFixture {
+    Q_OBJECT
+
+private:
+    void Run(const std::function<void(CAssetGraphDlg&)>& script) {
+        CAssetGraphDlg view(*app_);
+        RunScreen(view, [&] { script(view); });
+    }
+    static void Query(CAssetGraphDlg& view) {
+        view.Item(1140)->setFocus(Qt::OtherFocusReason);
+        TypeKeys(&view, Qt::Key_Return);
+    }
+    static void ShowsPicture(CAssetGraphDlg& view, const AssetGraph& graph) {
+        QImage shown = view.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        QVERIFY(shown == kov::ui::GraphImage(kov::DrawAssetGraph(graph)));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(ShowFrame());
+        StartSpring();
+    }
+    void cleanup() { Close(); }
+
+    void opensOnTheLastTwoMonthsWithTheEmptyPanel() {
+        Run([&](CAssetGraphDlg& view) {
+            QCOMPARE(view.Caption(), QStringLiteral("자산 그래프"));
+            QVERIFY(view.menu()->IsChecked(32862));
+            QVERIFY(!view.menu()->IsChecked(32847));
+            QCOMPARE(view.Control<kov::CDateEdit>(1150)->text(), QStringLiteral("2006/03/17"));
+            QCOMPARE(view.Control<kov::CDateEdit>(1142)->text(), QStringLiteral("2006/05/17"));
+            QVERIFY(!Box(&view, 1023)->isChecked());
+            QVERIFY(!Box(&view, 1013)->isChecked());
+            QVERIFY(Box(&view, 1124)->isChecked());
+            QVERIFY(Box(&view, 1025)->isChecked());
+            QVERIFY(!Accounts(&view)->isVisible());
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1140);
+            QVERIFY(!view.graph().dataShown);
+            ShowsPicture(view, AssetGraph{});
+        });
+    }
+
+    void accountListHasItsColoursAndGrowsUpward() {
+        Run([&](CAssetGraphDlg& view) {
+            CReportList* list = Accounts(&view);
+            QCOMPARE(list->ItemCount(), 3);
+            QCOMPARE(list->ItemText(0, 0), QStringLiteral("우리은행"));
+            QCOMPARE(list->ItemText(1, 0), QStringLiteral("농협"));
+            QCOMPARE(list->ItemText(2, 0), QStringLiteral("합계"));
+            QCOMPARE(list->CellBackground(0, 1), QColor(90, 134, 171));
+            QCOMPARE(list->CellBackground(1, 1), QColor(170, 85, 124));
+            QCOMPARE(list->CellBackground(2, 1), QColor(0, 0, 255));
+            QCOMPARE(list->ColumnWidth(0), 75);
+            QCOMPARE(list->ColumnWidth(1), 3);
+            QCOMPARE(list->height(), 18 * 3 + 2);
+            QCOMPARE(list->geometry().bottom(), 243);  // the layout's bottom edge kept
+        });
+    }
+
+    // Opening ticks the box; closing leaves it ticked exactly when a row is ticked.
+    void accountBoxFollowsTheTickedRows() {
+        Run([&](CAssetGraphDlg& view) {
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QVERIFY(view.accountListShown());
+            QVERIFY(Accounts(&view)->isVisible());
+            QVERIFY(Box(&view, 1013)->isChecked());
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QVERIFY(!Accounts(&view)->isVisible());
+            QVERIFY(!Box(&view, 1013)->isChecked());
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            Accounts(&view)->item(1, 0)->setCheckState(Qt::Checked);
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QVERIFY(Box(&view, 1013)->isChecked());
+            QCOMPARE(view.Choice().accountRows, (std::vector<bool>{false, true, false}));
+        });
+    }
+
+    void queryDrawsTheTickedSeries() {
+        Run([&](CAssetGraphDlg& view) {
+            SetDates(&view, {2006, 4, 1}, {2006, 5, 31});
+            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);  // 내지갑 on
+            Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
+            const kov::AssetChoice choice = view.Choice();
+            QVERIFY(choice.wallet);
+            Query(view);
+            const AssetGraph expected =
+                kov::ComputeAssetGraph(*app_, {2006, 4, 1}, {2006, 5, 31}, choice);
+            QVERIFY(expected.dataShown);
+            QCOMPARE(view.graph().series.size(), std::size_t(4));
+            QCOMPARE(view.graph().series[1].name, std::u16string(u"우리은행"));
+            ShowsPicture(view, expected);
+
+            AssetGraph scaled = expected;
+            view.menu()->Trigger(CAssetGraphDlg::kScaleLarger);
+            QVERIFY(scaled.ScaleLarger());
+            ShowsPicture(view, scaled);
+            for (int i = 0; i < 10; ++i) view.menu()->Trigger(CAssetGraphDlg::kScaleSmaller);
+            QCOMPARE(view.graph().scaleIndex, 0);
+            // 조회 again: the computed scale replaces the buttons' one.
+            Query(view);
+            QCOMPARE(view.graph().scaleIndex, expected.scaleIndex);
+        });
+    }
+
+    void refusedQueriesSaySoAndDrawNoLines_data() {
+        QTest::addColumn<Date>("from");
+        QTest::addColumn<Date>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same day") << Date{2006, 5, 1} << Date{2006, 5, 1}
+                                  << QStringLiteral("조회기간이 잘못되었습니다");
+        QTest::newRow("193 days") << Date{2006, 1, 1} << Date{2006, 7, 13}
+                                  << QStringLiteral("조회는 192일 이내로 가능합니다");
+    }
+    void refusedQueriesSaySoAndDrawNoLines() {
+        QFETCH(Date, from);
+        QFETCH(Date, to);
+        QFETCH(QString, message);
+        Run([&](CAssetGraphDlg& view) {
+            Query(view);
+            QVERIFY(view.graph().dataShown);
+            view.menu()->Trigger(CAssetGraphDlg::kScaleLarger);
+            const int scale = view.graph().scaleIndex;
+            SetDates(&view, from, to);
+            Query(view);
+            QCOMPARE(script_.shown, std::vector<QString>{message});
+            QVERIFY(!view.graph().dataShown);
+            QCOMPARE(view.graph().scaleIndex, scale);
+            AssetGraph empty;
+            empty.scaleIndex = scale;
+            ShowsPicture(view, empty);
+        });
+    }
+
+    void anEmptyLedgerSaysSo() {
+        app_->entries.clear();
+        Run([&](CAssetGraphDlg& view) {
+            Query(view);
+            QCOMPARE(script_.shown,
+                     std::vector<QString>{QStringLiteral("내역이 존재하지 않습니다")});
+            QVERIFY(!view.graph().dataShown);
+        });
+    }
+
+    void screenshots() {
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        Run([&](CAssetGraphDlg& view) {
+            SetDates(&view, {2006, 4, 1}, {2006, 6, 1});
+            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
+            Query(view);
+            Shot(QStringLiteral("graphdlg-assets"));
+        });
+    }
+};
+
+QTEST_MAIN(AssetGraphTest)
+#include "tst_assetgraph.moc"
