@@ -15,9 +15,11 @@
 
 #include "ScreenFixture.h"
 #include "core/LedgerBuilder.h"
+#include "model/GraphPicture.h"
 #include "model/ViewRows.h"
 #include "ui/CDialog.h"
 #include "ui/CReportList.h"
+#include "ui/GraphPainter.h"
 
 namespace kov::ui::test {
 
@@ -159,6 +161,15 @@ protected:
                     return true;
             }
         return false;
+    }
+
+    // What a graph screen shows, grabbed from its surface, against the painter's image of
+    // picture: equal in every pixel.
+    static void ShowsPicture(QWidget* surface, const GraphPicture& picture) {
+        QImage shown = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        QCOMPARE(shown.size(), QSize(kGraphWidth, kGraphHeight));
+        QVERIFY(shown == ui::GraphImage(picture));
     }
 
     // Runs screen modally; script runs once it is up and the screen closes afterwards.

@@ -7,7 +7,6 @@
 #include "ViewFixture.h"
 #include "fields/CDateEdit.h"
 #include "ui/CMenuBar.h"
-#include "ui/GraphPainter.h"
 #include "views/CAssetGraphDlg.h"
 
 Q_DECLARE_METATYPE(kov::Date)
@@ -46,9 +45,7 @@ private:
         TypeKeys(&view, Qt::Key_Return);
     }
     static void ShowsPicture(CAssetGraphDlg& view, const AssetGraph& graph) {
-        QImage shown = view.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shown.setDevicePixelRatio(1);
-        QVERIFY(shown == kov::ui::GraphImage(kov::DrawAssetGraph(graph)));
+        ViewFixture::ShowsPicture(view.surface(), kov::DrawAssetGraph(graph));
     }
 
 private slots:

@@ -7,7 +7,6 @@
 
 #include "ViewFixture.h"
 #include "ui/CMenuBar.h"
-#include "ui/GraphPainter.h"
 #include "views/CGraphDlg.h"
 
 using kov::CGraphDlg;
@@ -51,12 +50,8 @@ private:
         view.Item(1096)->setFocus(Qt::OtherFocusReason);
         TypeKeys(&view, Qt::Key_Return);
     }
-    // What the screen shows, grabbed from its surface, against the painter's image of picture.
     static void ShowsPicture(CGraphDlg& view, const GraphPicture& picture) {
-        QImage shown = view.surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shown.setDevicePixelRatio(1);
-        QCOMPARE(shown.size(), QSize(kov::kGraphWidth, kov::kGraphHeight));
-        QVERIFY(shown == kov::ui::GraphImage(picture));
+        ViewFixture::ShowsPicture(view.surface(), picture);
     }
 
 private slots:
