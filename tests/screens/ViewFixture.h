@@ -80,11 +80,10 @@ protected:
         for (const DatRecord& e : entries) app.entries.push_back(e);
     }
 
-    // Writes the ledger to its folder and runs kovarin-cli on it (with --data, --json and a
-    // home of its own): the cells of the rows it prints, or nothing when it failed.
-    std::vector<std::vector<QString>> CliRows(const QStringList& args) {
-        std::vector<std::vector<QString>> rows;
-        if (app_->SaveLedger(kov::kSaveRewriteNoMirror) != 0) return rows;
+    // Writes the ledger to its folder and runs kovarin-cli on it (with --data and a home of its
+    // own): what it printed, or false when it failed.
+    bool CliOutput(const QStringList& args, QByteArray& printed) {
+        if (app_->SaveLedger(kov::kSaveRewriteNoMirror) != 0) return false;
         // A copy of the file: the running app holds its folder's lock.
         const std::filesystem::path data = dir_->path() / "cli-data";
         std::filesystem::create_directories(data);
@@ -97,15 +96,23 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         cli.setProcessEnvironment(env);
-        cli.start(QString::fromUtf8(KOVARIN_CLI_PATH),
-                  QStringList{QStringLiteral("--data"), QString::fromStdString(data.string())} +
-                      args + QStringList{QStringLiteral("--json")});
+        cli.start(
+            QString::fromUtf8(KOVARIN_CLI_PATH),
+            QStringList{QStringLiteral("--data"), QString::fromStdString(data.string())} + args);
         if (!cli.waitForFinished(30000) || cli.exitCode() != 0) {
             qWarning() << "kovarin-cli failed:" << cli.readAllStandardError();
-            return rows;
+            return false;
         }
-        const QJsonArray printed =
-            QJsonDocument::fromJson(cli.readAllStandardOutput()).object().value("rows").toArray();
+        printed = cli.readAllStandardOutput();
+        return true;
+    }
+
+    // kovarin-cli with --json: the cells of the rows it prints, or nothing when it failed.
+    std::vector<std::vector<QString>> CliRows(const QStringList& args) {
+        std::vector<std::vector<QString>> rows;
+        QByteArray output;
+        if (!CliOutput(args + QStringList{QStringLiteral("--json")}, output)) return rows;
+        const QJsonArray printed = QJsonDocument::fromJson(output).object().value("rows").toArray();
         for (const QJsonValue& row : printed) {
             std::vector<QString> cells;
             for (const QJsonValue& cell : row.toObject().value("cells").toArray())
@@ -163,13 +170,28 @@ protected:
         return false;
     }
 
-    // What a graph screen shows, grabbed from its surface, against the painter's image of
-    // picture: equal in every pixel.
-    static void ShowsPicture(QWidget* surface, const GraphPicture& picture) {
+    // What a graph screen shows: its surface grabbed.
+    static QImage Shown(QWidget* surface) {
         QImage shown = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
         shown.setDevicePixelRatio(1);
+        return shown;
+    }
+    // The grab against the painter's image of picture: equal in every pixel.
+    static void ShowsPicture(QWidget* surface, const GraphPicture& picture) {
+        const QImage shown = Shown(surface);
         QCOMPARE(shown.size(), QSize(kGraphWidth, kGraphHeight));
         QVERIFY(shown == ui::GraphImage(picture));
+    }
+    // The picture kovarin-cli graph writes with --png for args, against the grab.
+    void CliDrawsTheSame(QWidget* surface, const QStringList& args) {
+        const QString png = QString::fromStdString((dir_->path() / "graph.png").string());
+        QByteArray printed;
+        QVERIFY(CliOutput(
+            QStringList{QStringLiteral("graph")} + args + QStringList{QStringLiteral("--png"), png},
+            printed));
+        const QImage written = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(written.size(), QSize(kGraphWidth, kGraphHeight));
+        QVERIFY(written == Shown(surface));
     }
 
     // Runs screen modally; script runs once it is up and the screen closes afterwards.

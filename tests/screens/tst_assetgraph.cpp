@@ -164,6 +164,18 @@ private slots:
         });
     }
 
+    // kovarin-cli graph assets --png writes the very picture the screen shows.
+    void cliPngIsTheScreensPicture() {
+        Run([&](CAssetGraphDlg& view) {
+            SetDates(&view, {2006, 4, 1}, {2006, 5, 31});
+            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);
+            Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
+            Query(view);
+            CliDrawsTheSame(view.surface(), {"assets", "--from", "2006-04-01", "--to", "2006-05-31",
+                                             "--series", "wallet,우리은행,total,assets"});
+        });
+    }
+
     void anEmptyLedgerSaysSo() {
         app_->entries.clear();
         Run([&](CAssetGraphDlg& view) {

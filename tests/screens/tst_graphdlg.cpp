@@ -230,6 +230,31 @@ private slots:
         });
     }
 
+    // kovarin-cli graph --png writes the very picture the screen shows for the same inputs.
+    void cliPngIsTheScreensPicture_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("monthly") << 0 << QStringList{"monthly", "--month", "2006-04"};
+        QTest::newRow("yearly") << 1 << QStringList{"yearly", "--year", "2006"};
+        QTest::newRow("by category")
+            << 2 << QStringList{"category", "--from", "2006-04", "--to", "2006-05", "--expense"};
+    }
+    void cliPngIsTheScreensPicture() {
+        QFETCH(int, mode);
+        QFETCH(QStringList, args);
+        Run(mode, [&](CGraphDlg& view) {
+            Pick(&view, 1098, QStringLiteral("4"));
+            Show(view);
+            // A scale set with the buttons, given to the command line as its index.
+            if (mode != 2) {
+                view.menu()->Trigger(CGraphDlg::kScaleLarger);
+                const PeriodGraph& graph = mode == 0 ? view.monthGraph() : view.yearGraph();
+                args << QStringLiteral("--scale") << QString::number(graph.scaleIndex);
+            }
+            CliDrawsTheSame(view.surface(), args);
+        });
+    }
+
     void screenshots() {
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         Run(0, [&](CGraphDlg& view) {
