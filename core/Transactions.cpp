@@ -249,8 +249,10 @@ EntryNode CLedgerApp::FindLoanOf(const DatRecord& entry) {
     const std::int64_t amount = ReadDecimal(amountText);
     const std::u16string_view counterpart = FieldText(entry.counterpart);
     for (EntryNode it = entries.begin(); it != entries.end(); ++it) {
-        // The year is not in the text, so the oldest loan of that day and amount is taken.
-        if (it->kind == kLoan && it->month == month && it->day == day && it->amount == amount &&
+        // The year is not in the text, so the oldest loan of that day and amount is taken. Only a
+        // lend or borrow can be it: a collect or repay of the same day, amount and person would
+        // otherwise be reopened (or settled) in its loan's place.
+        if (IsLendOrBorrow(*it) && it->month == month && it->day == day && it->amount == amount &&
             FieldText(it->counterpart) == counterpart) {
             return it;
         }

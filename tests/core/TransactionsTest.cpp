@@ -656,6 +656,8 @@ TEST_F(TransactionsTest, RemovingOrReplacingAPurchaseTakesItOutOfTheBilling) {
 
 TEST_F(TransactionsTest, FindLoanOfMatchesDayAmountAndCounterpartInAnyYear) {
     app().entries = {
+        // A collect of that day, amount and counterpart is no loan: it is passed over.
+        Loan(2, 10000, {2005, 3, 2}).Counterpart(u"X").Memo(u"3/2 X 10,000"),
         Loan(0, 10000, {2005, 5, 17}).Counterpart(u"X").Memo(u"작년"),  // 0
         Loan(0, 10000, {2006, 3, 2}).Counterpart(u"X"),                 // 1
         Loan(0, 10000, {2006, 5, 17}).Counterpart(u"X"),                // 2
@@ -672,7 +674,7 @@ TEST_F(TransactionsTest, FindLoanOfMatchesDayAmountAndCounterpartInAnyYear) {
         int index;  // -1: none
     } cases[] = {
         {"the oldest of any year", u"5/17 X 10,000", u"X", 0},
-        {"another day", u"3/2 X 10,000", u"X", 1},
+        {"another day, past a collect that reads the same", u"3/2 X 10,000", u"X", 1},
         {"a borrow is found as well", u"5/17 Y 10,000", u"Y", 3},
         {"the counterpart is the entry's, not the text's", u"5/17 X 10,000", u"Y", 3},
         {"separators", u"5/17 X 1,234,567", u"X", 4},
@@ -696,7 +698,8 @@ TEST_F(TransactionsTest, FindLoanOfMatchesDayAmountAndCounterpartInAnyYear) {
         SCOPED_TRACE(c.name);
         const DatRecord collect = Loan(2, 1).Memo(c.memo).Counterpart(c.counterpart);
         const EntryNode found = app().FindLoanOf(collect);
-        EXPECT_EQ(found == app().entries.end() ? -1 : IndexOf(found), c.index);
+        // Indexes as commented above, after the collect in front.
+        EXPECT_EQ(found == app().entries.end() ? -1 : IndexOf(found) - 1, c.index);
     }
 }
 
