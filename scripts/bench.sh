@@ -13,9 +13,10 @@ build="${KOVARIN_BENCH_BUILD_DIR:-$root/build-bench}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVARIN_BUILD_TESTS=OFF \
     -DKOVARIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kovarin_ledger_bench kovarin_ops_bench \
-    kovarin_newentry_bench kovarin_export_bench kovarin_view_bench
+    kovarin_newentry_bench kovarin_export_bench kovarin_view_bench kovarin_graph_bench
 "$build/bench/kovarin_ledger_bench" "$@"
 "$build/bench/kovarin_ops_bench" "$@"
 "$build/bench/kovarin_newentry_bench" "$@"
 "$build/bench/kovarin_export_bench" "$@"
 "$build/bench/kovarin_view_bench" "$@"
+"$build/bench/kovarin_graph_bench" "$@"
