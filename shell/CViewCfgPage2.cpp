@@ -15,13 +15,13 @@ constexpr int kColourExpenses = 1131;
 constexpr int kSettleDays = 29;  // "1일" .. "29일", then "말일" (30)
 
 template <std::size_t N>
-void FillScales(QComboBox* combo, const std::array<std::int32_t, N>& scales) {
-    for (const std::int32_t value : scales) combo->addItem(ScaleText(value));
+void FillScales(QComboBox* combo, const std::array<std::int64_t, N>& scales) {
+    for (const std::int64_t value : scales) combo->addItem(ScaleText(value));
 }
 
 }  // namespace
 
-QString ScaleText(std::int32_t value) {
+QString ScaleText(std::int64_t value) {
     if (value >= 10000000) return QStringLiteral("%1천만").arg(value / 10000000);
     if (value >= 1000000) return QStringLiteral("%1백만").arg(value / 1000000);
     if (value < 100000) return QStringLiteral("%1만").arg(value / 10000);

@@ -6,18 +6,15 @@
 #include <cstdint>
 
 #include "core/CLedgerApp.h"
+#include "model/PeriodGraph.h"
 #include "settings/screens/CSettingsPage.h"
 #include "ui_dialog423.h"
 
 namespace kov {
 
-inline constexpr std::array<std::int32_t, 9> kMonthScales = {
-    10000, 20000, 50000, 100000, 200000, 500000, 1000000, 2000000, 5000000};
-inline constexpr std::array<std::int32_t, 8> kYearScales = {100000,  200000,  500000,   1000000,
-                                                            2000000, 5000000, 10000000, 20000000};
-
+// The scales are the graphs' own (kMonthScales, kYearScales in model/PeriodGraph.h).
 // A scale value in Korean units: 1만, 2십만, 5백만, 2천만.
-QString ScaleText(std::int32_t value);
+QString ScaleText(std::int64_t value);
 
 class CViewCfgPage2 : public CSettingsPage<Ui::Dialog423> {
     Q_OBJECT
