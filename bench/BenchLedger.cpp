@@ -307,6 +307,33 @@ std::map<std::string, std::map<int, Measured>>& Results() {
     return results;
 }
 
+void PrintRatios(const char* title, std::span<const int> sizes, double goal) {
+    const auto& res = Results();
+    if (res.empty()) return;
+    std::printf("\n%s: time, multiple of one fread of the same file\n", title);
+    std::printf("%-24s", "entries");
+    for (int n : sizes) std::printf("%22d", n);
+    std::printf("\n");
+    std::string missed;
+    for (const auto& [name, row] : res) {
+        std::printf("%-24s", name.c_str());
+        for (int n : sizes) {
+            const auto it = row.find(n);
+            if (it == row.end()) {
+                std::printf("%22s", "-");
+                continue;
+            }
+            const double ratio = it->second.op / it->second.fread;
+            std::printf("%11.3f ms %7.2fx", it->second.op * 1e3, ratio);
+            if (goal > 0 && ratio > goal) missed += " " + name + " at " + std::to_string(n) + ";";
+        }
+        std::printf("\n");
+    }
+    if (goal > 0)
+        std::printf("goal (<= %.1fx fread): %s%s\n", goal,
+                    missed.empty() ? "met" : "MISSED:", missed.c_str());
+}
+
 std::unique_ptr<CLedgerApp> NewApp(AppParts& parts) {
     CLedgerApp::Services services;
     services.clock = &parts.clock;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/CLedgerApp.h"
@@ -87,6 +88,10 @@ struct Measured {
 
 // Per row of the summary and size: what the last run of the benchmark measured.
 std::map<std::string, std::map<int, Measured>>& Results();
+
+// After a run: one line per row of Results(), at each size the time and its multiple of the
+// paired fread; with goal above 0, a last line saying whether every multiple stays within it.
+void PrintRatios(const char* title, std::span<const int> sizes, double goal);
 
 // Each iteration times one fread of the file and then the operation, both from the same memory
 // state, so that the ratio compares like with like even while the machine's load drifts. op

@@ -133,23 +133,7 @@ BENCHMARK(BM_Paint)
     ->Unit(benchmark::kMillisecond);
 
 void PrintSummary() {
-    const auto& res = Results();
-    if (res.empty()) return;
-    std::printf("\nEach graph's computation: time, multiple of one fread of the file\n");
-    std::string missed;
-    for (const auto& [name, bySize] : res) {
-        std::printf("%-24s", name.c_str());
-        for (int n : kSizes) {
-            const auto it = bySize.find(n);
-            if (it == bySize.end()) continue;
-            const double ratio = it->second.op / it->second.fread;
-            std::printf("  %7d: %9.3f ms %6.2fx", n, it->second.op * 1e3, ratio);
-            if (ratio > kGoal) missed += " " + name + " at " + std::to_string(n) + ";";
-        }
-        std::printf("\n");
-    }
-    std::printf("goal (<= %.1fx fread): %s%s\n", kGoal,
-                missed.empty() ? "met" : "MISSED:", missed.c_str());
+    PrintRatios("Each graph's computation", kSizes, kGoal);
     std::printf("painting: see BM_Paint above (goal under %.0f ms a picture)\n", kPaintGoalMs);
 }
 

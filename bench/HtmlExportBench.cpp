@@ -92,26 +92,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ExportPage)->Apply(Sizes);
 BENCHMARK(BM_ExportFile)->Apply(Sizes);
 
-void PrintSummary() {
-    auto& res = Results();
-    if (res.empty()) return;
-    std::printf("\nThe export of one year, its time and its multiple of one fread of the file:\n");
-    std::printf("%-24s", "entries");
-    for (int n : kSizes) std::printf("%22d", n);
-    std::printf("\n");
-    for (const auto& [name, row] : res) {
-        std::printf("%-24s", name.c_str());
-        for (int n : kSizes) {
-            auto it = row.find(n);
-            if (it == row.end()) {
-                std::printf("%22s", "-");
-                continue;
-            }
-            std::printf("%11.3f ms %7.2fx", it->second.op * 1e3, it->second.op / it->second.fread);
-        }
-        std::printf("\n");
-    }
-}
+void PrintSummary() { PrintRatios("The export of one year", kSizes, 0); }
 
 }  // namespace
 

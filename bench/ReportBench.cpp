@@ -87,31 +87,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_AssetReport)->Apply(Sizes);
 BENCHMARK(BM_SettleReport)->Apply(Sizes);
 
-void PrintSummary() {
-    const auto& res = Results();
-    if (res.empty()) return;
-    std::printf("\nEach report, its time and its multiple of one fread of the same file:\n");
-    std::printf("%-24s", "entries");
-    for (int n : kSizes) std::printf("%22d", n);
-    std::printf("\n");
-    std::string missed;
-    for (const auto& [name, row] : res) {
-        std::printf("%-24s", name.c_str());
-        for (int n : kSizes) {
-            const auto it = row.find(n);
-            if (it == row.end()) {
-                std::printf("%22s", "-");
-                continue;
-            }
-            const double ratio = it->second.op / it->second.fread;
-            std::printf("%11.3f ms %7.2fx", it->second.op * 1e3, ratio);
-            if (ratio > kGoal) missed += " " + name + " at " + std::to_string(n) + ";";
-        }
-        std::printf("\n");
-    }
-    std::printf("goal (<= %.1fx fread): %s%s\n", kGoal,
-                missed.empty() ? "met" : "MISSED:", missed.c_str());
-}
+void PrintSummary() { PrintRatios("Each report", kSizes, kGoal); }
 
 }  // namespace
 

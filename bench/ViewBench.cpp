@@ -108,26 +108,7 @@ BENCHMARK(BM_CardsByPurchase)->Apply(SizesWarmAndCold);
 BENCHMARK(BM_CardsByPayment)->Apply(SizesWarmAndCold);
 BENCHMARK(BM_Passbook)->Apply(SizesWarmAndCold);
 
-// One line per query: the time of the last run at each size and its multiple of the fread.
-void PrintSummary() {
-    const auto& res = Results();
-    if (res.empty()) return;
-    std::printf("\nA year's query of each view: time, multiple of one fread of the file\n");
-    std::string missed;
-    for (const auto& [name, bySize] : res) {
-        std::printf("%-24s", name.c_str());
-        for (int n : kSizes) {
-            const auto it = bySize.find(n);
-            if (it == bySize.end()) continue;
-            const double ratio = it->second.op / it->second.fread;
-            std::printf("  %7d: %9.3f ms %6.2fx", n, it->second.op * 1e3, ratio);
-            if (ratio > kGoal) missed += " " + name + " at " + std::to_string(n) + ";";
-        }
-        std::printf("\n");
-    }
-    std::printf("goal (<= %.1fx fread): %s%s\n", kGoal,
-                missed.empty() ? "met" : "MISSED:", missed.c_str());
-}
+void PrintSummary() { PrintRatios("A year's query of each view", kSizes, kGoal); }
 
 }  // namespace
 
