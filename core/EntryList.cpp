@@ -1,5 +1,7 @@
 #include "core/EntryList.h"
 
+#include "platform/Memory.h"
+
 namespace kov {
 namespace {
 
@@ -16,7 +18,7 @@ NodePool::NodePool(std::size_t nodeSize)
 
 void NodePool::NewBlock() {
     // Aligned for any node: the nodes stand at multiples of their size from the block's start.
-    next_ = static_cast<char*>(::operator new(blockNodes_* size_));
+    next_ = static_cast<char*>(platform::AllocateLastingBlock(blockNodes_ * size_));
     end_ = next_ + blockNodes_ * size_;
     if ((blockNodes_ * 2) * size_ <= kLargestBlockBytes) blockNodes_ *= 2;
 }

@@ -116,9 +116,33 @@ std::u16string DateText(const Date& date) {
            DecimalText(date.day % 10);
 }
 
+namespace {
+
+bool IsLeapYear(i64 y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+// A date that normalising leaves as it is.
+bool IsRealDate(const Date& d) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month < 1 || d.month > 12 || d.day < 1) return false;
+    return d.day <= kDays[d.month - 1] || (d.month == 2 && d.day == 29 && IsLeapYear(d.year));
+}
+
+}  // namespace
+
 void AddMonths(Date& date, int n, int day) {
     // Stepping day by day to the next (or previous) month change always lands in the adjacent
     // month, whatever the day, so n months is plain month arithmetic on the normalised date.
+    // Billing moves every card entry this way at each opening: a real date and a day every
+    // month has need no calendar conversion.
+    if (day >= 1 && day <= 28 && IsRealDate(date)) {
+        const i64 m0 = static_cast<i64>(date.month) - 1 + n;
+        const i64 y = date.year + FloorDiv(m0, 12);
+        if (y >= kInt32Min && y <= kInt32Max) {
+            date = Date{static_cast<std::int32_t>(y),
+                        static_cast<std::int32_t>(m0 - FloorDiv(m0, 12) * 12 + 1), day};
+            return;
+        }
+    }
     const Date from = NormalizeDate(date.year, date.month, date.day);
     date = Normalize(from.year, static_cast<i64>(from.month) + n, day);
 }
