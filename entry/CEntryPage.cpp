@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringList>
+#include <QStringListModel>
 #include <algorithm>
 
 #include "entry/EntryHost.h"
@@ -111,11 +112,27 @@ void CEntryPage::FillCombo(QComboBox* combo, const std::vector<std::u16string>& 
 }
 
 void CEntryPage::FillSorted(QComboBox* combo, const std::list<std::u16string>& items) {
+    QStringList texts;
+    texts.reserve(qsizetype(items.size()));
+    const auto take = [&texts](auto first, auto last) {
+        for (; first != last; ++first) texts.push_back(QString::fromStdU16String(*first));
+    };
     // A history list is in descending order already: read backwards, it needs no sort.
-    std::vector<std::u16string> sorted(items.rbegin(), items.rend());
-    if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+    if (std::is_sorted(items.rbegin(), items.rend())) {
+        take(items.rbegin(), items.rend());
+    } else {
+        std::vector<std::u16string> sorted(items.begin(), items.end());
+        std::sort(sorted.begin(), sorted.end());
+        take(sorted.begin(), sorted.end());
+    }
     const QString typed = combo->isEditable() ? combo->currentText() : QString();
-    FillCombo(combo, sorted);
+    // A history may hold thousands of texts: one list of strings, not an item object per row.
+    auto* model = qobject_cast<QStringListModel*>(combo->model());
+    if (model == nullptr) {
+        model = new QStringListModel(combo);
+        combo->setModel(model);
+    }
+    model->setStringList(texts);
     if (combo->isEditable()) combo->setEditText(typed);
 }
 
