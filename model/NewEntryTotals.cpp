@@ -23,10 +23,7 @@ bool SameBytes(const DatRecord& a, const DatRecord& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool SameBillDate(const DatRecord& a, const DatRecord& b) {
-    return a.billYear() == b.billYear() && a.billMonth() == b.billMonth() &&
-           a.billDay() == b.billDay();
-}
+Date BillDate(const DatRecord& e) { return Date{e.billYear(), e.billMonth(), e.billDay()}; }
 
 }  // namespace
 
@@ -43,9 +40,9 @@ void NewEntryTotals::Open(CLedgerApp& app, const Date& today) {
             // The stored entry is billed, not a copy: the table's copy must equal it byte for
             // byte (its first payment date too) for a later delete, cancel or billing shift of
             // it to find and take out that copy.
-            const DatRecord before = e;
+            const Date before = BillDate(e);
             // A failed registration leaves the entry as it was: it keeps its stored bill date.
-            if (app.BillEntry(e, 0) == 0 && !SameBillDate(before, e)) ++billDatesChanged_;
+            if (app.BillEntry(e, 0) == 0 && BillDate(e) != before) ++billDatesChanged_;
         }
         if (IsInitialWalletSettlement(e)) {
             hasSettlement_ = true;
