@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "core/EntryKinds.h"
 #include "platform/Text.h"
@@ -64,6 +65,55 @@ CLedgerApp::CLedgerApp(Services services)
 
 CLedgerApp::~CLedgerApp() { ShutDown(); }
 
+struct CLedgerApp::LedgerReadAhead {
+    std::filesystem::path file;
+    platform::FileStamp stamp;
+    LedgerCollections loaded;
+    ReadReport report;
+    bool whole = false;  // read to the end with the file unchanged throughout
+    std::thread thread;
+
+    ~LedgerReadAhead() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+void CLedgerApp::ReadAhead() {
+    readAhead_.reset();
+    const std::optional<std::u16string> folder =
+        SettingsStore::GuessDataFolder(services_.registryFile, services_.programFolder);
+    if (!folder) return;
+    auto ahead = std::make_shared<LedgerReadAhead>();
+    ahead->file = FolderFile(*folder, kDataFileName);
+    LedgerReadAhead* a = ahead.get();
+    try {
+        // Touches nothing but its own object, which joins it before it goes.
+        a->thread = std::thread([a] {
+            platform::FileStamp after;
+            a->whole = platform::StampOf(a->file, a->stamp) &&
+                       ReadLedgerFile(a->file, a->loaded, &a->report) == 0 &&
+                       platform::StampOf(a->file, after) && after == a->stamp;
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: StartUp reads the file itself
+    }
+    readAhead_ = std::move(ahead);
+}
+
+bool CLedgerApp::TakeReadAhead(LedgerReadAhead* ahead, const std::filesystem::path& file,
+                               LedgerCollections& loaded, ReadReport& report) {
+    if (ahead == nullptr) return false;
+    ahead->thread.join();
+    platform::FileStamp now;
+    if (!ahead->whole || ahead->file != file || !platform::StampOf(file, now) ||
+        now != ahead->stamp) {
+        return false;
+    }
+    loaded = std::move(ahead->loaded);
+    report = ahead->report;
+    return true;
+}
+
 void CLedgerApp::LoadSettings() {
     settingsStore_.LoadSettings(settings);
     const SettingsDamage& damage = settingsStore_.damage();
@@ -82,6 +132,8 @@ void CLedgerApp::LoadSettings() {
 }
 
 int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::function<bool()>& gate) {
+    // Taken below or dropped (joined) with this call, whichever way it ends.
+    const std::shared_ptr<LedgerReadAhead> ahead = std::move(readAhead_);
     LoadSettings();
     if (gate && !gate()) return kLocked;
     // A stored folder that cannot be used is not swapped for the default one, where the user
@@ -111,7 +163,8 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
     ReadReport report;
-    if (ReadLedgerFile(dataFile, loaded, &report) == 0) {
+    if (TakeReadAhead(ahead.get(), dataFile, loaded, report) ||
+        ReadLedgerFile(dataFile, loaded, &report) == 0) {
         AdoptLedger(std::move(loaded));
         if (folderReadOnly) readOnly_ = ReadOnly::FolderOnly;
         NoteLoad(report);
@@ -240,6 +293,7 @@ void CLedgerApp::RefreshDerived() {
 }
 
 void CLedgerApp::ShutDown() {
+    readAhead_.reset();
     StopHistoryBuild();
     folderLock_.Release();
     settingsStore_.Close();

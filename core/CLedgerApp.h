@@ -118,6 +118,11 @@ public:
     // A Money.Dat that does not read cleanly, or a folder that cannot be written, still starts
     // (0) but read-only (readOnly(), without a message: the caller says it its own way).
     int StartUp(const std::u16string& folderOverride = {}, const std::function<bool()>& gate = {});
+    // Reads Money.Dat of the stored data folder on a thread of its own, so that a window reads
+    // its ledger while it starts. The next StartUp takes that read in place of its own only when
+    // it reads the same file and finds it unchanged since (the same size, times and inode before
+    // the read, after it and then); nothing else is read or decided early, and nothing written.
+    void ReadAhead();
     // Releases the data folder and closes the settings.
     void ShutDown();
 
@@ -331,6 +336,13 @@ private:
     platform::InstanceLock folderLock_;
     ReadOnly readOnly_ = ReadOnly::No;
     ReadReport loadReport_;
+
+    // A read of Money.Dat begun by ReadAhead.
+    struct LedgerReadAhead;
+    std::shared_ptr<LedgerReadAhead> readAhead_;
+    // What ahead read of file, when it still stands for the file.
+    static bool TakeReadAhead(LedgerReadAhead* ahead, const std::filesystem::path& file,
+                              LedgerCollections& loaded, ReadReport& report);
 
     // The background build of the histories (InBackground) and what it made.
     struct HistoryBuild;

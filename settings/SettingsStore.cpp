@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/FileOps.h"
 #include "settings/Password.h"
 
 namespace kov {
@@ -232,6 +233,30 @@ void SettingsStore::LoadFolder(std::u16string_view name, bool inDoubt, std::u16s
     } else if (!folder.empty() && folder.front() != u'/') {
         damage = {FolderProblem::Relative, folder};
     }
+}
+
+std::optional<std::u16string> SettingsStore::GuessDataFolder(
+    const std::filesystem::path& registryFile, std::u16string_view programFolder) {
+    std::string text;
+    switch (platform::ReadWholeFile(registryFile, text)) {
+        case platform::ReadStatus::Missing:
+            return std::u16string(programFolder);
+        case platform::ReadStatus::Failed:
+            return std::nullopt;
+        case platform::ReadStatus::Ok:
+            break;
+    }
+    const platform::RegistryText parsed = platform::ParseRegistryText(text, kSettingsKey);
+    const RegistryKey::Value* stored = nullptr;
+    for (const auto& [name, value] : parsed.values) {
+        if (name == kDataPath) stored = &value;  // a later line wins
+    }
+    if (stored == nullptr) {
+        if (parsed.damage.unreadableLines > 0) return std::nullopt;
+        return std::u16string(programFolder);
+    }
+    if (stored->type != RegType::String) return std::nullopt;
+    return platform::StringValueText(stored->bytes.data(), stored->bytes.size());
 }
 
 void SettingsStore::MarkUnreadable(std::u16string_view name) {

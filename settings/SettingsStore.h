@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,12 @@ public:
     void LoadSettings(Settings& settings);
     // What the last LoadSettings found damaged.
     const SettingsDamage& damage() const { return damage_; }
+
+    // The data folder a LoadSettings of registryFile would most likely give, read without
+    // writing or keeping anything; none when the file or the value cannot be read. Only a
+    // guess, for reading the ledger ahead: LoadSettings decides.
+    static std::optional<std::u16string> GuessDataFolder(const std::filesystem::path& registryFile,
+                                                         std::u16string_view programFolder);
 
     // Write-on-change: when value differs from member, writes it and updates member.
     // Write failures are ignored, as is writing after the key was closed or removed.

@@ -95,17 +95,9 @@ int CProgram::Run(int argc, char** argv) {
         }
     }
 
-    QApplication application(argc, argv);
-    QApplication::setFont(ui::ScreenFont());
-    QApplication::setWindowIcon(ui::Icon(128));
-    InstallFirstPaintProbe(start);
-
-    ui::CDeviceFrame frame;
-    frame.show();
-
+    // The boxes are shown only once the application below exists.
     ui::CMessageBox messages;
     platform::SystemClock clock;
-    frame.SetClock(&clock);
     // The histories are built beside the start, and an entry page opened before they are
     // done builds only the lists it shows, so that a large ledger opens sooner.
     auto app = std::make_unique<CLedgerApp>(
@@ -113,6 +105,17 @@ int CProgram::Run(int argc, char** argv) {
                              platform::FromUtf8(platform::DefaultProgramFolder().string()),
                              CLedgerApp::Services::Histories::InBackground});
     CLedgerApp& ledger = *app;
+    // Money.Dat is read while Qt starts; StartUp takes that read if the file is unchanged.
+    ledger.ReadAhead();
+
+    QApplication application(argc, argv);
+    QApplication::setFont(ui::ScreenFont());
+    QApplication::setWindowIcon(ui::Icon(128));
+    InstallFirstPaintProbe(start);
+
+    ui::CDeviceFrame frame;
+    frame.show();
+    frame.SetClock(&clock);
     // A refusal was already shown in a message box (a second instance on the same folder, a
     // data file that cannot be read, a damaged folder setting the user did not replace).
     int started = ledger.StartUp();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -609,6 +610,58 @@ TEST_F(LedgerAppTest, SecondInstanceLeavesTheFolderAlone) {
     first->ShutDown();
     EXPECT_EQ(second->StartUp(), 0);
     EXPECT_EQ(second->entries.size(), 2u);
+}
+
+// A read ahead stands for Money.Dat only while the file is the one read: whatever changed in
+// between, the start has the ledger the folder holds then.
+TEST_F(LedgerAppTest, StartTakesAReadAheadOnlyForTheFileAsItStillIs) {
+    LedgerCollections other = SampleLedger();
+    other.entries = {PlainEntry(3, kCash, 1, 7000, u"식비", u"", u"저녁"),
+                     PlainEntry(4, kCash, 1, 9000, u"식비", u"", u"아침")};
+    const fs::path elsewhere = tmp / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // between the read ahead and the start
+        std::u16string override;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, u"", {1000, 2000}},
+        {"appended to",
+         [&] {
+             LedgerCollections more = SampleLedger();
+             more.entries.push_back(PlainEntry(5, kCash, 1, 500, u"식비", u"", u""));
+             WriteDataFile(more);
+         },
+         u"",
+         {1000, 2000, 500}},
+        {"replaced by a file of the same size", [&] { WriteDataFile(other); }, u"", {7000, 9000}},
+        {"removed", [&] { fs::remove(DataFile()); }, u"", {}},
+        {"another folder stored since",
+         [&] {
+             auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
+             ASSERT_TRUE(key);
+             ASSERT_EQ(key->WriteString(u"DataPath", U16(elsewhere)), 0);
+         },
+         u"",
+         {7000, 9000}},
+        {"a folder for the run", [] {}, U16(elsewhere), {7000, 9000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSite(c.name);
+        WriteDataFile(SampleLedger());
+        fs::create_directories(elsewhere);
+        ASSERT_TRUE(WriteLedgerFile(elsewhere / "Money.Dat", other));
+        auto app = NewApp();
+        app->ReadAhead();
+        c.change();
+        ASSERT_EQ(app->StartUp(c.override), 0);
+        EXPECT_EQ(test::AmountsOf(app->entries), c.want);
+        EXPECT_TRUE(sink.shown.empty());
+        app->ShutDown();
+        fs::remove_all(elsewhere);
+    }
 }
 
 using MemoLists = std::vector<std::pair<std::u16string, Names>>;

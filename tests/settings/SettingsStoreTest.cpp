@@ -396,6 +396,47 @@ TEST_F(SettingsStoreTest, SettingsLostWithUnreadableLinesStayInDoubt) {
     }
 }
 
+// The guess LoadSettings is read ahead on: what it would most likely take, and nothing
+// written or kept on the way, whatever the file holds.
+TEST_F(SettingsStoreTest, GuessDataFolderReadsTheFileWithoutTouchingIt) {
+    const std::string key = "[Software\\Kovarin]\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // none: no file
+        std::optional<std::u16string> want;
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt, std::u16string(kProgramFolder)},
+        {"a stored folder", key + "\"DataPath\"=\"/data/ledger\"\n", u"/data/ledger"},
+        {"given twice", key + "\"DataPath\"=\"/a\"\n\"DataPath\"=\"/b\"\n", u"/b"},
+        {"no folder stored", key + "\"ViewIcon\"=dword:00000000\n", std::u16string(kProgramFolder)},
+        {"another key only", "[Software\\Other]\n\"DataPath\"=\"/x\"\n",
+         std::u16string(kProgramFolder)},
+        {"a folder of the wrong type", key + "\"DataPath\"=dword:00000001\n", std::nullopt},
+        {"lines lost", key + "\x01\x02junk\n\"ViewIcon\"=dword:00000000\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file_.parent_path());
+        std::vector<std::uint8_t> bytes;
+        if (c.text) {
+            std::filesystem::create_directories(file_.parent_path());
+            bytes.assign(c.text->begin(), c.text->end());
+            test::WriteBytes(file_, bytes);
+        }
+        EXPECT_EQ(SettingsStore::GuessDataFolder(file_, kProgramFolder), c.want);
+        if (c.text) {
+            EXPECT_EQ(test::ReadBytes(file_), bytes);
+            EXPECT_FALSE(std::filesystem::exists(file_.string() + ".bad"));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file_.parent_path()));
+        }
+    }
+    std::filesystem::remove_all(file_);
+    std::filesystem::create_directories(file_);  // there, but no file to read
+    EXPECT_EQ(SettingsStore::GuessDataFolder(file_, kProgramFolder), std::nullopt);
+}
+
 // Settings that are there but cannot be read are not taken for a first start.
 TEST(SettingsStoreUnreadable, ASettingsFileThatCannotBeReadLeavesEverythingInDoubt) {
     test::TempDir dir;
