@@ -146,7 +146,7 @@ int ReportCommands::CategorySummary(Runner& runner) {
                 .Field("isExpense", node.isExpense != 0)
                 .Field("name", node.name)
                 .Field("sum", node.Sum())
-                .Field("count", node.entries.size())
+                .Field("count", node.count)
                 .End();
         }
         json.End();
@@ -168,7 +168,7 @@ int ReportCommands::CategorySummary(Runner& runner) {
     out << "[분류별 합계]\n";
     for (const CategorySum& node : app.categorySums) {
         out << (node.isExpense ? "지출" : "수입") << '\t' << ShownText(node.name) << '\t'
-            << SumText(node.Sum()) << '\t' << node.entries.size() << "건\n";
+            << SumText(node.Sum()) << '\t' << node.count << "건\n";
     }
     const std::pair<const char*, const std::vector<CategoryShare>*> groups[] = {
         {"[수입 비율]", &income}, {"[지출 비율]", &expense}};

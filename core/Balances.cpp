@@ -148,7 +148,7 @@ std::int64_t CLedgerApp::TotalAssets(std::int64_t wallet, const std::list<PbkRec
     return wallet;
 }
 
-void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask) {
+void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask, bool keepItems) {
     categorySums.clear();
     auto addNode = [&](std::int32_t isExpense, std::u16string_view name) -> CategorySum& {
         CategorySum& node = categorySums.emplace_back();
@@ -167,8 +167,9 @@ void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask)
 
     // The nodes refer to the entries rather than copy them: a summary over the whole ledger
     // would otherwise hold a second ledger.
-    auto place = [](CategorySum& node, const DatRecord& e, std::int32_t amount) {
-        node.entries.push_back({&e, amount});
+    auto place = [keepItems](CategorySum& node, const DatRecord& e, std::int32_t amount) {
+        if (keepItems) node.entries.push_back({&e, amount});
+        ++node.count;
         node.total += amount;
     };
     for (const DatRecord& e : entries) {
@@ -180,13 +181,14 @@ void CLedgerApp::SumCategories(const Date& start, const Date& end, int kindMask)
         }
         if (MovesByAccount(e) && e.fee != 0) place(bankFees, e, e.fee);
     }
-    categorySums.remove_if([](const CategorySum& node) { return node.entries.empty(); });
+    categorySums.remove_if([](const CategorySum& node) { return node.count == 0; });
 }
 
 void CLedgerApp::CategoryShares(const Date& start, const Date& end, int kindMask,
                                 std::vector<CategoryShare>& incomeShares,
                                 std::vector<CategoryShare>& expenseShares) {
-    SumCategories(start, end, kindMask);
+    // The shares need the sums alone: over a whole ledger the items would be a million.
+    SumCategories(start, end, kindMask, false);
     std::int64_t incomeTotal = 0, expenseTotal = 0;
     for (const CategorySum& node : categorySums) {
         (node.isExpense == 0 ? incomeTotal : expenseTotal) += node.Sum();

@@ -233,7 +233,8 @@ public:
     std::int64_t Wallet() const;
     static std::int64_t TotalBalance(std::int64_t wallet, const std::list<PbkRecord>& accounts);
     static std::int64_t TotalAssets(std::int64_t wallet, const std::list<PbkRecord>& accounts);
-    void SumCategories(const Date& start, const Date& end, int kindMask);
+    // The nodes' sums and counts in categorySums; keepItems: each node's entries too.
+    void SumCategories(const Date& start, const Date& end, int kindMask, bool keepItems = true);
     void CategoryShares(const Date& start, const Date& end, int kindMask,
                         std::vector<CategoryShare>& incomeShares,
                         std::vector<CategoryShare>& expenseShares);

@@ -24,7 +24,8 @@ struct CategoryItem {
 struct CategorySum {
     std::int32_t isExpense = 0;
     std::u16string name;
-    std::vector<CategoryItem> entries;  // in ledger order
+    std::vector<CategoryItem> entries;  // in ledger order (none when not kept)
+    std::size_t count = 0;              // the items, kept or not
     std::int64_t total = 0;             // the sum of the items' amounts
     std::int64_t Sum() const { return total; }
 };

@@ -379,23 +379,27 @@ TEST_F(CategorySumsTest, NodesReferToTheEntriesTheRuleCopies) {
         {"before every entry", {2000, 1, 1}, {2005, 12, 31}, 15},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ledger->SumCategories(c.start, c.end, c.kindMask);
-        const std::vector<CopiedNode> expected = CopiedSummary(*ledger, c.start, c.end, c.kindMask);
-        ASSERT_EQ(ledger->categorySums.size(), expected.size());
-        auto node = ledger->categorySums.begin();
-        for (const CopiedNode& want : expected) {
-            SCOPED_TRACE(platform::ToUtf8(want.name));
-            EXPECT_EQ(node->name, want.name);
-            EXPECT_EQ(node->isExpense, want.isExpense);
-            EXPECT_EQ(node->Sum(), SumOf(want));
-            ASSERT_EQ(node->entries.size(), want.copies.size());
-            for (std::size_t i = 0; i < want.copies.size(); ++i) {
-                const CategoryItem& item = node->entries[i];
-                EXPECT_TRUE(inLedger.count(item.entry)) << "not an entry of the ledger";
-                EXPECT_EQ(test::BytesOf(item.Counted()), test::BytesOf(want.copies[i]));
+        for (const bool keepItems : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (keepItems ? "" : ", sums only"));
+            ledger->SumCategories(c.start, c.end, c.kindMask, keepItems);
+            const std::vector<CopiedNode> expected =
+                CopiedSummary(*ledger, c.start, c.end, c.kindMask);
+            ASSERT_EQ(ledger->categorySums.size(), expected.size());
+            auto node = ledger->categorySums.begin();
+            for (const CopiedNode& want : expected) {
+                SCOPED_TRACE(platform::ToUtf8(want.name));
+                EXPECT_EQ(node->name, want.name);
+                EXPECT_EQ(node->isExpense, want.isExpense);
+                EXPECT_EQ(node->Sum(), SumOf(want));
+                EXPECT_EQ(node->count, want.copies.size());
+                ASSERT_EQ(node->entries.size(), keepItems ? want.copies.size() : 0);
+                for (std::size_t i = 0; i < node->entries.size(); ++i) {
+                    const CategoryItem& item = node->entries[i];
+                    EXPECT_TRUE(inLedger.count(item.entry)) << "not an entry of the ledger";
+                    EXPECT_EQ(test::BytesOf(item.Counted()), test::BytesOf(want.copies[i]));
+                }
+                ++node;
             }
-            ++node;
         }
     }
 }
