@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: kovarin-cli commands and the window's start to its first paint, each
-# set beside one plain fread of the same Money.Dat (a program of its own), warm cache, the median
-# of several runs. Prints a table: seconds, peak resident memory and the ratio to the fread.
+# Whole-process benchmark: kovarin-cli commands, each set beside one plain fread of the same
+# Money.Dat (a program of its own), and the window's start to its first paint, each set beside
+# the same on an empty ledger; warm cache, the median of several runs. Prints a table: seconds,
+# peak resident memory and the ratio to the fread, or what the ledger adds to the window.
 #   scripts/bench-process.sh [--sizes "10000 100000 1000000"] [--repeats 5] [--timeout 60]
 #                            [--memos distinct|ten] [--bin-dir DIR] [--skip-window]
 # --memos picks the ledger the reports run on (distinct memos by default; the start-up rows
@@ -114,6 +115,38 @@ measure() {
     END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(f, NR) }'
 }
 
+# The window's start to the first paint of screen (menu or newentry) on the ledger of the given
+# config and data homes, each run paired with one on the empty ledger just before it (after one
+# warm-up pair). Prints "median-seconds largest-peak-KiB last-status median-difference": the
+# difference of each pair, so that a change of the machine's load between rows does not count.
+window_run() {  # screen config-home data-home
+  XDG_CONFIG_HOME="$2" XDG_DATA_HOME="$3" QT_QPA_PLATFORM=offscreen \
+    KOVARIN_EXIT_AT_FIRST_PAINT="$1" run_once "$window_program"
+}
+measure_window() {  # screen config-home data-home
+  local results="" line empty_line
+  window_run "$1" "$empty_home" "$empty_data" >/dev/null
+  line=$(window_run "$@")
+  if [ "${line##* }" = timeout ]; then
+    echo ">$timeout 0 timeout 0"
+    return
+  fi
+  for _ in $(seq "$repeats"); do
+    empty_line=$(window_run "$1" "$empty_home" "$empty_data")
+    line=$(window_run "$@")
+    results+="$line ${empty_line%% *}"$'\n'
+  done
+  printf '%s' "$results" | awk '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
+        t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
+      }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { t[NR] = $1; d[NR] = $1 - $4; if ($2 > peak) peak = $2; status = $3 }
+    END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(d, NR) }'
+}
+
 printf '%-34s %9s %10s %10s %9s %9s %s\n' what entries seconds "peak MiB" "fread s" "x fread" status
 row() {  # what entries "seconds peak status fread-seconds" [divisor]
   local what="$1" n="$2" per="${4:-1}" secs peak status fread
@@ -132,16 +165,16 @@ row() {  # what entries "seconds peak status fread-seconds" [divisor]
 
 add_lines="$work/add.jsonl"
 "$make_ledger" add 1000 "$add_lines"
-window_menu_empty=""
 if [ "$window" = 1 ]; then
   empty=$(ledger 0 distinct)
-  home=$(config "$empty" off)
-  window_menu_empty=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$empty")" \
-    QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=menu measure "$window_program")
-  window_new_empty=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$empty")" \
-    QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=newentry measure "$window_program")
-  row "window: main menu, empty ledger" 0 "$window_menu_empty"
-  row "window: new entry, empty ledger" 0 "$window_new_empty"
+  empty_home=$(config "$empty" off)
+  empty_data=$(dirname "$empty")
+  for screen in menu newentry; do
+    result=$(XDG_CONFIG_HOME="$empty_home" XDG_DATA_HOME="$empty_data" \
+      QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=$screen measure "$window_program")
+    row "window: $([ $screen = menu ] && echo main menu || echo new entry), empty ledger" 0 \
+      "$result"
+  done
 fi
 
 for n in $sizes; do
@@ -181,14 +214,14 @@ for n in $sizes; do
 
   if [ "$window" = 1 ]; then
     for screen in menu newentry; do
-      result=$(XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$(dirname "$folder")" \
-        QT_QPA_PLATFORM=offscreen KOVARIN_EXIT_AT_FIRST_PAINT=$screen measure "$window_program")
-      row "window: $([ $screen = menu ] && echo main menu || echo new entry)" "$n" "$result"
+      result=$(measure_window "$screen" "$home" "$(dirname "$folder")")
+      read -r secs peak status difference <<<"$result"
+      row "window: $([ $screen = menu ] && echo main menu || echo new entry)" "$n" \
+        "$secs $peak $status 0"
       # What the ledger's size adds to the start, beside what kovarin-cli info takes on it.
-      if [ "$(status_of "$result")" = 0 ]; then
-        empty_result=$([ $screen = menu ] && echo "$window_menu_empty" || echo "$window_new_empty")
-        awk -v w="${result%% *}" -v e="${empty_result%% *}" -v i="${info%% *}" -v n="$n" \
-          'BEGIN { printf "%-34s %9s %10.4f %10s %9s %9s (info: %.4f s)\n", "  minus the empty ledger", n, w - e, "", "", "", i }'
+      if [ "$status" = 0 ]; then
+        awk -v d="$difference" -v i="${info%% *}" -v n="$n" \
+          'BEGIN { printf "%-34s %9s %10.4f %10s %9s %9s (info: %.4f s)\n", "  minus the empty ledger", n, d, "", "", "", i }'
       fi
     done
   fi
