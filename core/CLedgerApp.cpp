@@ -289,7 +289,10 @@ void CLedgerApp::RefreshDerived() {
         return;
     }
     ForgetHistories();
-    if (services_.histories == Services::Histories::InBackground) StartHistoryBuild();
+    if (services_.histories == Services::Histories::InBackground &&
+        entries.size() >= services_.backgroundFrom) {
+        StartHistoryBuild();
+    }
 }
 
 void CLedgerApp::ShutDown() {

@@ -86,6 +86,10 @@ public:
             Never,  // only when BuildHistories is called
         };
         Histories histories = Histories::AtStart;
+        // InBackground: the thread only for a ledger of at least this many entries. A smaller
+        // one builds its lists on first use in a few milliseconds, which is less than a thread
+        // beside the window's start costs that start.
+        std::size_t backgroundFrom = 0;
     };
 
     // Results of StartUp besides 0.

@@ -31,6 +31,10 @@ namespace kov {
 namespace {
 
 constexpr int kDefaultScale = 2;
+// Below this many entries a full build of the histories takes a few milliseconds at the first
+// registration (about 0.8 ms per thousand distinct memos), and a thread beside the start
+// slowed the main menu's first paint by about 3 ms at 10,000.
+constexpr std::size_t kBackgroundHistoriesFrom = 25000;
 
 bool IsSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
 
@@ -100,10 +104,10 @@ int CProgram::Run(int argc, char** argv) {
     platform::SystemClock clock;
     // The histories are built beside the start, and an entry page opened before they are
     // done builds only the lists it shows, so that a large ledger opens sooner.
-    auto app = std::make_unique<CLedgerApp>(
-        CLedgerApp::Services{&clock, &messages, platform::DefaultRegistryFile(),
-                             platform::FromUtf8(platform::DefaultProgramFolder().string()),
-                             CLedgerApp::Services::Histories::InBackground});
+    auto app = std::make_unique<CLedgerApp>(CLedgerApp::Services{
+        &clock, &messages, platform::DefaultRegistryFile(),
+        platform::FromUtf8(platform::DefaultProgramFolder().string()),
+        CLedgerApp::Services::Histories::InBackground, kBackgroundHistoriesFrom});
     CLedgerApp& ledger = *app;
     // Money.Dat is read while Qt starts; StartUp takes that read if the file is unchanged.
     ledger.ReadAhead();

@@ -278,10 +278,10 @@ TEST(HistoryIndexTest, AddsAsTheWalkDoes) {
 
 // An object on the ledger of the file, with the histories built when given.
 void StartOn(test::TestLedger& ledger, const LedgerCollections& file,
-             CLedgerApp::Services::Histories histories) {
-    ledger.app = std::make_unique<CLedgerApp>(
-        CLedgerApp::Services{&ledger.clock, &ledger.messages, ledger.tmp / "registry.reg",
-                             platform::FromUtf8(ledger.Folder().string()), histories});
+             CLedgerApp::Services::Histories histories, std::size_t backgroundFrom = 0) {
+    ledger.app = std::make_unique<CLedgerApp>(CLedgerApp::Services{
+        &ledger.clock, &ledger.messages, ledger.tmp / "registry.reg",
+        platform::FromUtf8(ledger.Folder().string()), histories, backgroundFrom});
     std::filesystem::create_directories(ledger.Folder());
     ASSERT_TRUE(WriteLedgerFile(ledger.DataFile(), file));
     ASSERT_EQ(ledger.Start(), 0);
@@ -377,10 +377,20 @@ TEST(HistoriesTest, ListsAskedForBeforeTheBuildAreTheBuiltOnes) {
                                                u"아무도 쓰지 않는 이름",
                                                u"식비"};
     using Use = CLedgerApp::Services::Histories;
-    for (const Use use : {Use::OnFirstUse, Use::InBackground}) {
-        SCOPED_TRACE(use == Use::OnFirstUse ? "on first use" : "in the background");
+    const struct {
+        const char* useName;
+        Use use;
+        std::size_t backgroundFrom;
+        bool built;  // whether the lists asked for may have come from a whole build
+    } uses[] = {
+        {"on first use", Use::OnFirstUse, 0, false},
+        {"in the background", Use::InBackground, 0, true},
+        {"in the background, a ledger too small for it", Use::InBackground, 4001, false},
+    };
+    for (const auto& [useName, use, backgroundFrom, built] : uses) {
+        SCOPED_TRACE(useName);
         test::TestLedger ledger;
-        StartOn(ledger, file, use);
+        StartOn(ledger, file, use, backgroundFrom);
         const Histories expected = Reference(*ledger).h;
         const auto expectAsked = [&] {
             EXPECT_EQ(ledger->PlaceHistory(), expected.places);
@@ -393,7 +403,7 @@ TEST(HistoriesTest, ListsAskedForBeforeTheBuildAreTheBuiltOnes) {
         expectAsked();
         expectAsked();  // kept from the first time
         // Asking built no more than was asked.
-        if (use == Use::OnFirstUse) {
+        if (!built) {
             EXPECT_TRUE(ledger->memoHistory.empty());
         }
         ledger->EnsureHistories();
