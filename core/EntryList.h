@@ -59,7 +59,7 @@ private:
     FreeNode* free_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
-    std::size_t blockNodes_;
+    std::size_t blockBytes_;
 };
 
 // A record's bytes as a file holds them: a list element constructed from them is copied in

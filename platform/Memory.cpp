@@ -7,7 +7,7 @@
 
 namespace kov::platform {
 
-void* AllocateLastingBlock(std::size_t bytes) {
+void* AllocateLastingBlock(std::size_t& bytes) {
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
     if (bytes < kHugePage) return ::operator new(bytes);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -15,6 +15,7 @@ void* AllocateLastingBlock(std::size_t bytes) {
     if (block == nullptr) throw std::bad_alloc();
     // Only advice: where the kernel keeps no huge pages the block is as any other.
     madvise(block, rounded, MADV_HUGEPAGE);
+    bytes = rounded;
     return block;
 }
 
