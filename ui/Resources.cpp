@@ -1,5 +1,8 @@
 #include "ui/Resources.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -50,8 +53,20 @@ QFont ScreenFont(int pixelSize, int weight) {
 QFont FittedFont(QFont font, const QString& text, int width) {
     constexpr int kSmallest = 7;
     if (font.pixelSize() <= 0) font.setPixelSize(QFontMetrics(font).height());
-    while (font.pixelSize() > kSmallest && QFontMetrics(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
+    const int largest = font.pixelSize();
+    const auto fits = [&](int size) {
+        font.setPixelSize(size);
+        return QFontMetrics(font).horizontalAdvance(text) <= width;
+    };
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (largest <= kSmallest || advance <= width) return font;
+    // Each size asked for loads a font: start where the width is about in proportion, then step
+    // to the largest size that fits, as a walk down from the largest would end.
+    int size = std::clamp(int(std::int64_t(largest) * std::max(width, 0) / advance), kSmallest,
+                          largest - 1);
+    while (size > kSmallest && !fits(size)) --size;
+    while (size + 1 < largest && fits(size + 1)) ++size;
+    font.setPixelSize(size);
     return font;
 }
 

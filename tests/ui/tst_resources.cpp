@@ -1,5 +1,6 @@
 // Icons and bitmaps by number and name, and the screen font.
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QTest>
 
@@ -26,6 +27,28 @@ private slots:
         const QIcon icon = Icon(number);
         QCOMPARE(icon.isNull(), !colour.isValid());
         if (colour.isValid()) QCOMPARE(icon.pixmap(16).toImage().pixelColor(8, 8), colour);
+    }
+
+    // The size a text is drawn at to fit a width: the largest from the font's own down that
+    // fits, 7 at the least, as a walk down from the top finds it.
+    void fittedFont() {
+        const auto walkDown = [](QFont font, const QString& text, int width) {
+            while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
+                font.setPixelSize(font.pixelSize() - 1);
+            return font.pixelSize();
+        };
+        for (const int start : {22, 11, 8, 7}) {
+            QFont font = ScreenFont(11);
+            font.setPixelSize(start);
+            for (const QString& text :
+                 {QStringLiteral("-672,158,600"), QStringLiteral("0"),
+                  QStringLiteral("1,234,567,890,123"), QStringLiteral("미결제 합계")}) {
+                for (int width = -5; width <= 200; width += 3) {
+                    QCOMPARE(FittedFont(font, text, width).pixelSize(),
+                             walkDown(font, text, width));
+                }
+            }
+        }
     }
 
     void bitmaps_data() {
