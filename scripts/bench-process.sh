@@ -78,6 +78,20 @@ config() {
 # The status field of a measurement.
 status_of() { echo "$1" | awk '{ print $3 }'; }
 
+# Lines of "seconds peak-KiB status x" as "median-seconds largest-peak-KiB last-status
+# median-x".
+summarise() {
+  awk '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
+        t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
+      }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { t[NR] = $1; x[NR] = $4; if ($2 > peak) peak = $2; status = $3 }
+    END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(x, NR) }'
+}
+
 # One timed run: "seconds peak-KiB status".
 run_once() { "$timed" --timeout "$timeout" -- "$@"; }
 
@@ -104,15 +118,7 @@ measure() {
     line=$(run_once "$@")
     results+="$line $fread"$'\n'
   done
-  printf '%s' "$results" | awk '
-    function median(a, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
-        t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
-      }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    { t[NR] = $1; f[NR] = $4; if ($2 > peak) peak = $2; status = $3 }
-    END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(f, NR) }'
+  printf '%s' "$results" | summarise
 }
 
 # The window's start to the first paint of screen (menu or newentry) on the ledger of the given
@@ -134,17 +140,9 @@ measure_window() {  # screen config-home data-home
   for _ in $(seq "$repeats"); do
     empty_line=$(window_run "$1" "$empty_home" "$empty_data")
     line=$(window_run "$@")
-    results+="$line ${empty_line%% *}"$'\n'
+    results+="$line $(awk -v a="${line%% *}" -v b="${empty_line%% *}" 'BEGIN { print a - b }')"$'\n'
   done
-  printf '%s' "$results" | awk '
-    function median(a, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) {
-        t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
-      }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    { t[NR] = $1; d[NR] = $1 - $4; if ($2 > peak) peak = $2; status = $3 }
-    END { printf "%.4f %d %s %.4f\n", median(t, NR), peak, status, median(d, NR) }'
+  printf '%s' "$results" | summarise
 }
 
 printf '%-34s %9s %10s %10s %9s %9s %s\n' what entries seconds "peak MiB" "fread s" "x fread" status
