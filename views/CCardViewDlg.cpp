@@ -24,20 +24,18 @@ const std::vector<views::Column> kPaymentColumns = {
 }  // namespace
 
 CCardViewDlg::CCardViewDlg(CLedgerApp& app, QWidget* parent)
-    : CViewDlg(185, kCmdCardView, kToolbarEnlarge, parent), app_(app) {
+    : CListViewDlg(185, kCmdCardView, kToolbarEnlarge, kQueryButton, kList, parent), app_(app) {
     SetCaption(QStringLiteral("카드 내역 조회"));
 }
 
-ui::CReportList* CCardViewDlg::list() const { return Control<ui::CReportList>(kList); }
-
 void CCardViewDlg::OnInitDialog() {
-    CViewDlg::OnInitDialog();
+    CListViewDlg::OnInitDialog();
     views::PrepareList(list());
     views::FillPeriodCombos(*this, CardViewYears(app_.Today()), AroundMonthSpan(app_.Today()));
     auto* mode = Control<QComboBox>(kModeCombo);
     mode->addItems({QStringLiteral("기본"), QStringLiteral("결제일")});
     mode->setCurrentIndex(0);
-    layout_ = list()->geometry();
+    KeepListLayout();
     setColumns(CardView::kByPurchase);
     Item(kQueryButton)->setFocus(Qt::OtherFocusReason);
 }
@@ -45,24 +43,6 @@ void CCardViewDlg::OnInitDialog() {
 void CCardViewDlg::setColumns(int listMode) {
     views::SetColumns(list(), listMode == CardView::kByPayment ? kPaymentColumns : kPurchaseColumns,
                       CardView::Widths(listMode, 0));
-}
-
-bool CCardViewDlg::PreTranslateKey(QKeyEvent* event) {
-    return views::ViewKeys(*this, event, kQueryButton, [this] { query(); });
-}
-
-void CCardViewDlg::OnCommand(int id) {
-    switch (id) {
-        case kQueryButton:
-            query();
-            return;
-        case kEnlarge:
-            listExpanded_ = !listExpanded_;
-            views::PlaceList(list(), layout_, listExpanded_, view_.Widths(listExpanded_));
-            return;
-        default:
-            CViewDlg::OnCommand(id);
-    }
 }
 
 void CCardViewDlg::query() {

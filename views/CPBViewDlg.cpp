@@ -24,14 +24,12 @@ const std::vector<views::Column> kColumns = {{u"", Qt::AlignLeft},
 }  // namespace
 
 CPBViewDlg::CPBViewDlg(CLedgerApp& app, QWidget* parent)
-    : CViewDlg(249, kCmdAccountView, kToolbarEnlarge, parent), app_(app) {
+    : CListViewDlg(249, kCmdAccountView, kToolbarEnlarge, kQueryButton, kList, parent), app_(app) {
     SetCaption(QStringLiteral("계좌 내역 조회"));
 }
 
-ui::CReportList* CPBViewDlg::list() const { return Control<ui::CReportList>(kList); }
-
 void CPBViewDlg::OnInitDialog() {
-    CViewDlg::OnInitDialog();
+    CListViewDlg::OnInitDialog();
     auto* accounts = Control<QComboBox>(kAccountCombo);
     for (const PbkRecord& account : app_.accounts)
         accounts->addItem(QString::fromStdU16String(GetText(account.name)));
@@ -44,26 +42,8 @@ void CPBViewDlg::OnInitDialog() {
     views::FillPeriodCombos(*this, BasicViewYears(app_.Today()), CurrentMonthSpan(app_.Today()));
     views::PrepareList(list());
     views::SetColumns(list(), kColumns, PassbookView::WidthsFor(0));
-    layout_ = list()->geometry();
+    KeepListLayout();
     Item(any ? kQueryButton : views::kFromYear)->setFocus(Qt::OtherFocusReason);
-}
-
-bool CPBViewDlg::PreTranslateKey(QKeyEvent* event) {
-    return views::ViewKeys(*this, event, kQueryButton, [this] { query(); });
-}
-
-void CPBViewDlg::OnCommand(int id) {
-    switch (id) {
-        case kQueryButton:
-            query();
-            return;
-        case kEnlarge:
-            listExpanded_ = !listExpanded_;
-            views::PlaceList(list(), layout_, listExpanded_, view_.Widths(listExpanded_));
-            return;
-        default:
-            CViewDlg::OnCommand(id);
-    }
 }
 
 void CPBViewDlg::query() {
@@ -82,7 +62,7 @@ void CPBViewDlg::query() {
 }
 
 void CPBViewDlg::paintEvent(QPaintEvent* event) {
-    CViewDlg::paintEvent(event);
+    CListViewDlg::paintEvent(event);
     if (listExpanded_) return;  // the list covers the period and its rule
     QPainter painter(this);
     painter.setPen(Qt::black);
