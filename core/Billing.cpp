@@ -35,13 +35,13 @@ Date MonthsFrom(Date date, int n, int day) {
     return date;
 }
 
+}  // namespace
+
 std::int64_t DueIn(const BillingPeriod& period) {
     std::int64_t sum = 0;
     for (const DatRecord& copy : period.billed) sum += InstalmentShare(copy, period.payDate);
     return sum;
 }
-
-}  // namespace
 
 void CLedgerApp::BuildBilling(const Date& from, const Date& to) {
     billing.clear();

@@ -46,4 +46,7 @@ inline std::int64_t InstalmentShare(const DatRecord& copy, const Date& payDate) 
     return share;
 }
 
+// What the period's billed copies ask in it, together.
+std::int64_t DueIn(const BillingPeriod& period);
+
 }  // namespace kov

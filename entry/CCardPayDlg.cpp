@@ -19,39 +19,7 @@ constexpr int kChargedField = 1136;
 constexpr int kFeeField = 1137;
 constexpr int kRegisterButton = 1138;
 
-std::u16string TwoDigits(int value) {
-    return {static_cast<char16_t>(u'0' + value / 10 % 10),
-            static_cast<char16_t>(u'0' + value % 10)};
-}
-
-std::u16string ItemText(const Date& payDate, const std::u16string& card, std::int32_t amount) {
-    return TwoDigits(payDate.month) + u"/" + TwoDigits(payDate.day) + u"  " + card + u"  " +
-           FormatAmount(amount) + u"원";
-}
-
 }  // namespace
-
-std::vector<CardPayItem> CardPayItems(std::vector<CardBilling>& billing) {
-    std::stable_sort(
-        billing.begin(), billing.end(),
-        [](const CardBilling& a, const CardBilling& b) { return a.payDay < b.payDay; });
-    std::vector<CardPayItem> items;
-    if (billing.empty()) return items;
-    const std::size_t months = billing.front().billMonths.size();
-    for (std::size_t m = 0; m < months; ++m) {
-        for (const CardBilling& card : billing) {
-            if (m >= card.billMonths.size()) continue;
-            const BillingPeriod& period = card.billMonths[m];
-            if (period.billed.empty()) continue;
-            std::int64_t sum = 0;
-            for (const DatRecord& copy : period.billed)
-                sum += InstalmentShare(copy, period.payDate);
-            const auto amount = static_cast<std::int32_t>(sum);
-            items.push_back({card.name, amount, ItemText(period.payDate, card.name, amount)});
-        }
-    }
-    return items;
-}
 
 CCardPayDlg::CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
     : CFormDialog(kDialogId, parent), host_(host), app_(app) {

@@ -7,22 +7,13 @@
 
 #include "core/Billing.h"
 #include "core/CLedgerApp.h"
+#include "model/CardPayItems.h"
 #include "ui/CDialog.h"
 #include "ui_dialog424.h"
 
 namespace kov {
 
 class EntryHost;
-
-struct CardPayItem {
-    std::u16string card;
-    std::int32_t amount = 0;
-    std::u16string text;  // as the list shows it: "05/25  <card>  120,000원"
-};
-
-// Every billing month of every card that has purchases billed in it, month position by month
-// position and, within one, card by card in payDay order (billing is sorted so, in place).
-std::vector<CardPayItem> CardPayItems(std::vector<CardBilling>& billing);
 
 class CCardPayDlg : public ui::CFormDialog<Ui::Dialog424> {
 public:
