@@ -15,7 +15,6 @@ namespace {
 
 using platform::ToUtf8;
 
-constexpr int kAllKinds = 15;
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 
 namespace kov {
 
+// The kind mask of the category summary that takes every kind: bit k for EntryKind k.
+inline constexpr int kAllKinds = (1 << kCash) | (1 << kCard) | (1 << kAccount) | (1 << kLoan);
+
 // One entry under a category node: the entry itself, in entries (valid until the entries
 // change), and what the node counts for it.
 struct CategoryItem {

@@ -144,16 +144,14 @@ void BasicView::RunByCategory(CLedgerApp& app, const ViewPeriod& period, int kin
     };
     for (const CategorySum& node : app.categorySums) {
         addRow(node.isExpense == 0 ? kLookIncomeHeading : kLookExpenseHeading, node.name, {});
-        std::int64_t sum = 0;
         for (const CategoryItem& item : node.entries) {
             const DatRecord& e = *item.entry;
             std::u16string text = MonthDayText(e.month, e.day);
             text += u' ';
             text += CategoryEntryText(e);
             addRow(kLookBandB, std::move(text), FormatAmount(item.amount));
-            sum += item.amount;
         }
-        addRow(kLookSubtotal, u"합계", FormatAmount(sum));
+        addRow(kLookSubtotal, u"합계", FormatAmount(node.Sum()));
     }
 }
 

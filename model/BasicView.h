@@ -57,7 +57,7 @@ struct BasicViewRow {
 class BasicView {
 public:
     enum Mode : int { kBasic = 0, kByCategory = 1 };
-    static constexpr int kAllKinds = 15;
+    static constexpr int kAllKinds = kov::kAllKinds;
     static constexpr int kBasicColumns = 7;
     static constexpr int kCategoryColumns = 3;
     static constexpr int kAmountColumn = 6;

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Summaries.h"
 #include "model/PeriodGraph.h"
+#include "model/ViewRows.h"
 
 namespace kov {
 
 namespace {
 
-constexpr int kAllKinds = 15;
 constexpr int kCentreX = 150, kCentreY = 155;
 constexpr int kSpoke = 79;
 constexpr int kLabelled = 6;  // slices with a colour, a legend name and maybe a percent
@@ -78,7 +79,7 @@ CategoryGraph ComputeCategoryGraph(CLedgerApp& app, int firstYear, int firstMont
     const Date first{firstYear, firstMonth, 1};
     const Date last = NormalizeDate(lastYear, lastMonth + 1, 0);
     if (last < first) {
-        g.message = u"조회기간이 잘못되었습니다.";
+        g.message = std::u16string(kBadPeriodMessage);
         g.lines = {kNone};
         return g;
     }

@@ -121,8 +121,9 @@ void RecentEntries::ShowAdded(EntryNode added) {
         if (n == 0) top_ = entries_->begin();
         return;
     }
+    // Only the window's rows can change: the walk stops below them, not at the ledger's end.
     int position = 0;
-    for (EntryNode it = top_; it != entries_->end(); ++it, ++position) {
+    for (EntryNode it = top_; it != entries_->end() && position < kRows; ++it, ++position) {
         if (it != added) continue;
         if (position == 1 || position == 2) {
             if (n >= kRows) RemoveRow(kRows - 1);
