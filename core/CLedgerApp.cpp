@@ -354,11 +354,14 @@ void CLedgerApp::MarkUnsaved() {
     backupPending_ = true;
 }
 
+bool CLedgerApp::RefusedReadOnly() {
+    if (readOnly_ == ReadOnly::No) return false;
+    messages().Notify(ReadOnlyMessage());
+    return true;
+}
+
 int CLedgerApp::SaveLedger(int mode) {
-    if (readOnly_ != ReadOnly::No) {
-        messages().Notify(ReadOnlyMessage());
-        return -1;
-    }
+    if (RefusedReadOnly()) return -1;
     // Money.Dat first: a kill between the two files leaves the mirror behind, never ahead with
     // an entry that was not saved.
     const std::filesystem::path dataFile = DataFilePath();

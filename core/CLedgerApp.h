@@ -44,7 +44,7 @@ struct AddedEntry {
 // What RemoveEntry and ReplaceEntry changed, for the screens to follow with their rows and
 // totals. It compares as its result code.
 struct EntryChange {
-    int result = 0;  // 0; -1 a replacement refused as a duplicate; -2 no entry was given
+    int result = 0;  // 0; -1 refused (a duplicate, a read-only ledger); -2 no entry given
     // ReplaceEntry: the node that holds the new entry; entries.end() otherwise.
     EntryNode stored{};
     // Copies of the entries taken out, in ledger order, their effects already undone: the one
@@ -217,13 +217,14 @@ public:
     // passes its settled state to its loan first (kept when refused), and a lend or borrow
     // replaced takes its collect and repay entries along. On success the old entries' effects
     // (accounts, check card, billing) are undone and they are removed. -1 when refused as a
-    // duplicate (nothing else changed), -2 when old is entries.end(). The caller rewrites the
-    // ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
+    // duplicate or by a read-only ledger (nothing else changed), -2 when old is entries.end(). The
+    // caller rewrites the ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
     EntryChange ReplaceEntry(EntryNode old, const DatRecord& entry);
     // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
     // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan
-    // lists. -2 when node is entries.end(). The caller rewrites the ledger later; a save before
-    // that writes whole.
+    // lists. -1 when the ledger is read-only (after its message; nothing changed), -2 when
+    // node is entries.end(). The caller rewrites the ledger later; a save before that writes
+    // whole.
     EntryChange RemoveEntry(EntryNode node);
     // A collect or repay entry passes its settled state to its loan (before it is added).
     // True when that changed the loan.
@@ -345,6 +346,8 @@ private:
     // A read of Money.Dat begun by ReadAhead.
     struct LedgerReadAhead;
     std::shared_ptr<LedgerReadAhead> readAhead_;
+    // True, after the message, when the ledger is read-only: nothing is changed then.
+    bool RefusedReadOnly();
     // What ahead read of file, when it still stands for the file.
     static bool TakeReadAhead(LedgerReadAhead* ahead, const std::filesystem::path& file,
                               LedgerCollections& loaded, ReadReport& report);

@@ -346,9 +346,11 @@ bool BuildHistorySet(const EntryList& entries, const std::vector<std::u16string>
 
 }  // namespace
 
-// A full build on a thread of its own: it reads the entries (which nothing changes before it
-// is joined: every change of them asks for the histories first) and a copy of the category
-// names, and writes only its own set.
+// A full build on a thread of its own: it reads the entries and a copy of the category names,
+// and writes only its own set. Adding, replacing and removing entries ask for the histories
+// (joining it) first; what changes entries in place meanwhile (a loan's settled flag, a card
+// entry's bill date) touches no byte the build reads (kind, subKind, place, category, memo,
+// and a lend's or borrow's counterpart).
 struct CLedgerApp::HistoryBuild {
     std::vector<std::u16string> expense, income;
     // First of all, the memos a new-entry screen opens with (its cash page shows the first

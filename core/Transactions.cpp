@@ -72,17 +72,17 @@ std::u16string_view AsStoredMemo(std::u16string_view text) {
     return text.substr(0, std::size(DatRecord{}.memo) - 1);
 }
 
-// Copies a collect's or repay's settled state onto its loan; true when that changed the loan.
-// The entry being replaced is not settled: it goes.
-bool SettleParent(CLedgerApp& app, const DatRecord& entry, EntryNode replaced) {
-    if (!IsCollectOrRepay(entry)) return false;
+// Copies a collect's or repay's settled state onto its loan; the loan when that changed it,
+// else entries.end(). The entry being replaced is not settled: it goes.
+EntryNode SettleParent(CLedgerApp& app, const DatRecord& entry, EntryNode replaced) {
+    if (!IsCollectOrRepay(entry)) return app.entries.end();
     const EntryNode loan = app.FindLoanOf(entry);
     if (loan == app.entries.end() || loan == replaced || loan->settled == entry.settled) {
-        return false;
+        return app.entries.end();
     }
     loan->settled = entry.settled;
     app.MarkUnsaved();
-    return true;
+    return loan;
 }
 
 // Undoes what each entry did to the balances and the billing, then takes them out of the
@@ -112,11 +112,7 @@ std::vector<EntryNode> WithSettlements(CLedgerApp& app, EntryNode node) {
 AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
     EnsureHistories();  // from the entries as they were before this one
     AddedEntry added{-1, entries.end()};
-    // Nothing is taken that could not be saved.
-    if (readOnly_ != ReadOnly::No) {
-        messages().Notify(ReadOnlyMessage());
-        return added;
-    }
+    if (RefusedReadOnly()) return added;
     // One walk from the newest entry: the insertion point is the first entry on or before the
     // new date, and every entry of the same date is checked for a duplicate on the way.
     const Date date = EntryDate(entry);
@@ -272,9 +268,13 @@ EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
         change.result = -2;  // nothing to replace
         return change;
     }
+    if (RefusedReadOnly()) {
+        change.result = -1;
+        return change;
+    }
     EnsureHistories();  // no history build may still be reading the entries changed here
     // The loan takes the state before the replacement, so it keeps it when that is refused.
-    change.loanSettled = SettleParent(*this, entry, old);
+    change.loanSettled = SettleParent(*this, entry, old) != entries.end();
     const bool loans = old->kind == kLoan || entry.kind == kLoan || change.loanSettled;
     const AddedEntry added = AddEntry(entry, old);
     change.result = added.result;
@@ -314,6 +314,10 @@ EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
         change.result = -2;
         return change;
     }
+    if (RefusedReadOnly()) {
+        change.result = -1;
+        return change;
+    }
     EnsureHistories();  // they keep what the entry gave them
     MarkUnsaved();
     const bool loan = node->kind == kLoan;
@@ -333,18 +337,19 @@ EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
 }
 
 bool CLedgerApp::SettleLoanOf(const DatRecord& entry) {
-    if (!SettleParent(*this, entry, entries.end())) return false;
+    if (SettleParent(*this, entry, entries.end()) == entries.end()) return false;
     RebuildLoanLists();
     return true;
 }
 
 AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
+    // A read-only ledger takes nothing, its loans' states neither.
+    if (RefusedReadOnly()) return AddedEntry{-1, entries.end()};
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
     // then written at once, as a refused add saves nothing else.
-    const bool settledChanged = SettleParent(*this, entry, entries.end());
-    const EntryNode settledLoan = settledChanged ? FindLoanOf(entry) : entries.end();
+    const EntryNode settledLoan = SettleParent(*this, entry, entries.end());
     const AddedEntry added = AddEntry(entry);
-    if (added != 0 && settledChanged) SaveLedger(kSaveRewrite);
+    if (added != 0 && settledLoan != entries.end()) SaveLedger(kSaveRewrite);
     // The loan lists follow both changes rather than being rebuilt from every entry.
     FollowSettledLoan(settledLoan);
     if (added == 0) FollowAddedLoan(added.node);

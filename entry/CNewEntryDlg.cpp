@@ -292,13 +292,14 @@ void CNewEntryDlg::deleteCommand() {
     if (row >= 0 && row < std::min(3, rowCount())) {
         int select = -1;
         const EntryChange change = recent_.Delete(app_, row, select);
-        followWindow();
-        totals_.FollowChange(app_, change);
-        if (select >= 0) selectRow(select);
+        if (change == 0) {
+            followWindow();
+            totals_.FollowChange(app_, change);
+            if (select >= 0) selectRow(select);
+            ++changeCount;  // the file still holds it until the rewrite at closing
+        }
         update();
     }
-    app_.MarkUnsaved();  // the file still holds it until the rewrite at closing
-    ++changeCount;
     if (modifyMode) endModify();
 }
 

@@ -194,11 +194,17 @@ EntryChange RecentEntries::Delete(CLedgerApp& app, int row, int& select) {
     select = -1;
     if (row < 0 || row >= int(rows_.size())) return app.RemoveEntry(app.entries.end());
     const EntryNode node = rows_[std::size_t(row)];
-    // The window moves while what goes is still in the ledger.
+    // The window moves while what goes is still in the ledger, on a copy taken when the removal
+    // succeeds.
     std::vector<EntryNode> going{node};
     for (const EntryNode settlement : app.SettlementsOf(node)) going.push_back(settlement);
-    select = Removing(going);
-    return app.RemoveEntry(node);
+    RecentEntries window = *this;
+    const int moved = window.Removing(going);
+    const EntryChange change = app.RemoveEntry(node);
+    if (change != 0) return change;
+    *this = std::move(window);
+    select = moved;
+    return change;
 }
 
 EntryChange RecentEntries::Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -802,6 +804,41 @@ TEST_F(LoanRulesTest, ARefusedCollectStillSettlesItsLoanAndTheFileKeepsIt) {
     EXPECT_EQ(app().lentLoans.front().settled, 0);
     EXPECT_EQ(LendOnDisk().settled, 0);
     EXPECT_EQ(FileBytes(), WholeFile());
+}
+
+// A ledger opened read-only takes no change at all: no entry moves, no loan changes its state
+// in memory or in the loan lists, and the refusal is said once.
+TEST_F(LoanRulesTest, AReadOnlyLedgerTakesNoChangeAndSaysSoOnce) {
+    ASSERT_EQ(app().RegisterEntry(part), 0);
+    test::WriteBytes(ledger.DataFile(), Concat(FileBytes(), Bytes(100, 0x55)));
+    ASSERT_EQ(app().ReloadLedger(), 0);
+    ASSERT_EQ(app().readOnly(), CLedgerApp::ReadOnly::Damaged);
+    const auto memory = [&] {
+        std::vector<Bytes> bytes;
+        for (const DatRecord& e : app().entries) bytes.push_back(BytesOf(e));
+        for (const DatRecord& e : app().lentLoans) bytes.push_back(BytesOf(e));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::function<int()> change;
+    } cases[] = {
+        {"the last collect registered", [&] { return app().RegisterEntry(rest).result; }},
+        {"the collect replaced by the last one",
+         [&] { return app().ReplaceEntry(Node(1), rest).result; }},
+        {"the collect removed", [&] { return app().RemoveEntry(Node(1)).result; }},
+        {"the lend removed", [&] { return app().RemoveEntry(Node(0)).result; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Bytes> before = memory();
+        const Bytes file = FileBytes();
+        ledger.messages.shown.clear();
+        EXPECT_EQ(c.change(), -1);
+        EXPECT_EQ(memory(), before);
+        EXPECT_EQ(FileBytes(), file);
+        EXPECT_EQ(Shown(), Names{app().ReadOnlyMessage()});
+    }
 }
 
 TEST_F(LoanRulesTest, SettleLoanOfMarksTheLoanAndRefreshesTheLoanLists) {
