@@ -83,7 +83,7 @@ AssetChoice ChoiceOf(const std::string& text, const std::vector<std::u16string>&
                 if (rows[k] == name) choice.accountRows[k] = found = true;
             }
             if (!found) {
-                throw CliError{"그런 계좌나 계열이 없습니다: " + ShownText(item), kExitLedger};
+                throw CliError{"그런 계좌나 계열이 없습니다: " + item, kExitLedger};
             }
         }
     }
@@ -168,7 +168,7 @@ int GraphCommands::Show(Runner& runner, const std::vector<std::u16string>& lines
         std::string png, error;
         if (!EncodeGraphPng(picture, png, error)) return runner.Fail(error);
         if (!platform::WriteFileAtomic(*pngFile_, png.data(), png.size())) {
-            return runner.Fail("그림을 저장할 수 없습니다: " + ShownText(*pngFile_));
+            return runner.Fail("그림을 저장할 수 없습니다: " + *pngFile_);
         }
     }
     std::ostream& out = runner.out();

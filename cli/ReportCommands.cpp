@@ -15,7 +15,6 @@ namespace {
 
 using platform::ToUtf8;
 
-
 }  // namespace
 
 void ReportCommands::Define(CLI::App& cli, Options& options) {

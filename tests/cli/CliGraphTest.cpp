@@ -123,6 +123,8 @@ TEST_F(CliGraphTest, RefusesWhatTheScreensRefuse) {
          1,
          "조회는 192일 이내로 가능합니다"},
         {{"assets", "--series", "wallet,우리"}, 1, "그런 계좌나 계열이 없습니다: 우리"},
+        // A tab in a name or path is escaped once, where the message is printed.
+        {{"assets", "--series", "wallet,a\tb"}, 1, "그런 계좌나 계열이 없습니다: a\\tb\n"},
         {{"monthly", "--scale", "9"}, 2, "--scale는 0부터 8까지입니다: 9"},
         {{"yearly", "--scale", "8"}, 2, "--scale는 0부터 7까지입니다: 8"},
         {{"monthly", "--month", "2006-13"}, 2, "잘못된 달입니다: 2006-13 (YYYY-MM 형식)"},
@@ -134,6 +136,9 @@ TEST_F(CliGraphTest, RefusesWhatTheScreensRefuse) {
         {{"monthly", "--png", (home_ / "missing" / "m.png").string()},
          1,
          "그림을 저장할 수 없습니다: "},
+        {{"monthly", "--png", (home_ / "missing" / "a\tb.png").string()},
+         1,
+         "그림을 저장할 수 없습니다: " + (home_ / "missing").string() + "/a\\tb.png\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
