@@ -50,12 +50,6 @@ void AppendLine(std::string& out, const std::vector<std::u16string>& cells,
     out += '\n';
 }
 
-void WriteCells(JsonWriter& json, const std::vector<std::u16string>& cells) {
-    json.Key("cells").Array();
-    for (const std::u16string& cell : cells) json.Value(cell);
-    json.End();
-}
-
 void WriteWidths(JsonWriter& json, const std::vector<int>& widths) {
     json.Key("widths").Array();
     for (int w : widths) json.Value(w);
@@ -79,7 +73,7 @@ int WriteColourRows(Runner& runner, const std::vector<ColourRow>& rows,
         json.Object().Key("rows").Array();
         for (const ColourRow& row : rows) {
             json.Object();
-            WriteCells(json, row.cells);
+            WriteNamesJson(json.Key("cells"), row.cells);
             json.Field("background", HexColour(row.background))
                 .Field("text", HexColour(row.text))
                 .End();
@@ -182,7 +176,7 @@ int ViewCommands::View(Runner& runner, const MonthSpan& span) {
         json.Object().Key("rows").Array();
         for (const BasicViewRow& row : view.rows()) {
             json.Object();
-            WriteCells(json, row.cells);
+            WriteNamesJson(json.Key("cells"), row.cells);
             json.Field("look", row.style.look)
                 .Field("amountColour", row.style.amountColour)
                 .Field("icon", row.icon)

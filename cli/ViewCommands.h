@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CommandGroup.h"
+#include "core/Summaries.h"
 #include "model/ViewRows.h"
 
 namespace kov::cli {
@@ -32,7 +33,7 @@ private:
     std::optional<std::string> fromText_, toText_;
     std::optional<Date> from_, to_;
     std::optional<std::string> kindsText_;
-    int kinds_ = 15;
+    int kinds_ = kAllKinds;
     bool byCategory_ = false;
     bool detailed_ = false;
     bool byPayment_ = false;
