@@ -4,13 +4,12 @@
 #include <QPen>
 #include <algorithm>
 
+#include "ui/QtColour.h"
 #include "ui/Resources.h"
 
 namespace kov::ui {
 
 namespace {
-
-QColor ColourOf(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
 // The platform's rectangles: l..r-1, t..b-1, whichever way round the corners are given.
 QRect Covered(int l, int t, int r, int b) {
@@ -21,7 +20,7 @@ QRect Covered(int l, int t, int r, int b) {
 void Rectangle(QPainter& p, const GraphOp& op, bool outline) {
     const QRect r = Covered(op.x1, op.y1, op.x2, op.y2);
     if (r.isEmpty()) return;
-    p.fillRect(r, ColourOf(op.colour));
+    p.fillRect(r, ToQColor(op.colour));
     if (!outline) return;
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
     p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
@@ -38,7 +37,7 @@ void StraightLine(QPainter& p, const GraphOp& op) {
     const int to = across ? op.x2 : op.y2;
     const int step = to >= from ? 1 : -1;
     const int count = std::abs(to - from);
-    const QColor colour = ColourOf(op.colour);
+    const QColor colour = ToQColor(op.colour);
     const int thick = std::max(op.width, 1);
     for (int k = 0; k < count;) {
         int run = count - k;
@@ -67,13 +66,13 @@ void Line(QPainter& p, const GraphOp& op) {
         StraightLine(p, op);
         return;
     }
-    QPen pen(ColourOf(op.colour), op.width, op.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
+    QPen pen(ToQColor(op.colour), op.width, op.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
     p.setPen(pen);
     p.drawLine(op.x1, op.y1, op.x2, op.y2);
 }
 
 void Ellipse(QPainter& p, const GraphOp& op) {
-    p.setPen(QPen(ColourOf(op.colour), op.width, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(ToQColor(op.colour), op.width, Qt::SolidLine, Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(Covered(op.x1, op.y1, op.x2, op.y2));
 }
@@ -87,7 +86,7 @@ void Text(QPainter& p, const GraphOp& op) {
     const QString text = QString::fromStdU16String(op.text);
     p.setClipRect(box);
     if (op.opaque) p.fillRect(p.boundingRect(box, align, text) & box, Qt::white);
-    p.setPen(ColourOf(op.colour));
+    p.setPen(ToQColor(op.colour));
     p.drawText(box, align, text);
     p.setClipping(false);
 }

@@ -74,7 +74,7 @@ void CAssetGraphDlg::fillAccounts() {
         name->setCheckState(Qt::Unchecked);
         const Rgb colour = r + 1 == rows.size() ? kAccountSumColour : kAccountColours[r % 8];
         list->SetCellColors(row, 0, Qt::white, Qt::black);
-        list->SetCellColors(row, 1, views::ToQColor(colour), Qt::black);
+        list->SetCellColors(row, 1, ToQColor(colour), Qt::black);
     }
     // The list grows upward from its bottom edge, one row height per row.
     QRect rect = list->geometry();

@@ -87,7 +87,7 @@ void CBasicViewDlg::OnInitDialog() {
     for (int r = 0; r < 2; ++r) {
         sums->InsertItem(-1, QString());
         sums->SetItemText(r, 1, QString::fromStdU16String(labels[std::size_t(r)][0]));
-        for (int c = 0; c < 4; ++c) sums->SetCellColors(r, c, views::ToQColor(kTotal), Qt::black);
+        for (int c = 0; c < 4; ++c) sums->SetCellColors(r, c, ToQColor(kTotal), Qt::black);
     }
 
     views::FillPeriodCombos(*this, BasicViewYears(app_.Today()), CurrentMonthSpan(app_.Today()));
@@ -198,9 +198,8 @@ void CBasicViewDlg::fillList() {
         for (int c = 0; c < rows->columnCount(); ++c) {
             if (std::size_t(c) < source.cells.size())
                 rows->SetItemText(row, c, QString::fromStdU16String(source.cells[std::size_t(c)]));
-            rows->SetCellColors(row, c,
-                                views::ToQColor(BasicView::Background(source.style.look, c)),
-                                views::ToQColor(BasicView::TextColour(source.style, c)));
+            rows->SetCellColors(row, c, ToQColor(BasicView::Background(source.style.look, c)),
+                                ToQColor(BasicView::TextColour(source.style, c)));
         }
         if (viewMode_ == BasicView::kBasic && source.textIcon > 0 &&
             source.textIcon < int(icons_.size()))

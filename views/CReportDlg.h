@@ -8,6 +8,7 @@
 #include "ui/CDialog.h"
 #include "views/CViewDlg.h"
 #include "views/ReportLook.h"
+#include "views/ViewScreens.h"
 
 namespace kov {
 
@@ -26,12 +27,7 @@ protected:
     void ShowMenu() { CViewDlg<Form>::OnInitDialog(); }
 
     bool PreTranslateKey(QKeyEvent* event) override {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && this->Item(queryButton_)->hasFocus()) {
-            query();
-            return true;
-        }
-        return this->HandleFormKeys(event);
+        return views::ViewKeys(*this, event, queryButton_, [this] { query(); });
     }
 
     void OnCommand(int id) override {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/Colour.h"
+#include "ui/QtColour.h"
 
 class QWidget;
 
@@ -27,8 +28,6 @@ void PaintReportBand(QWidget* screen, const QString& title);
 // A tap on list is swallowed and no key selects a row: the report lists never show a
 // selection, nor a row menu.
 void SwallowTaps(ui::CReportList* list);
-
-inline QColor ToQColor(const Rgb& colour) { return QColor(colour.r, colour.g, colour.b); }
 
 // The icon of image-list index of a list whose images are the resource icons numbers; none
 // for kNoIcon or an index outside them.

@@ -99,8 +99,6 @@ void FillColourRows(ui::CReportList* list, const std::vector<ColourRow>& rows,
     if (!rows.empty()) list->scrollToBottom();
 }
 
-QColor ToQColor(const Rgb& colour) { return QColor(colour.r, colour.g, colour.b); }
-
 void ShowBadPeriod() {
     ui::CMessageBox::Show(
         QString::fromUtf16(kBadPeriodMessage.data(), qsizetype(kBadPeriodMessage.size())));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/ViewRows.h"
+#include "ui/QtColour.h"
 
 class QKeyEvent;
 
@@ -54,8 +55,6 @@ void ApplyWidths(ui::CReportList* list, const std::vector<int>& widths);
 void FillColourRows(ui::CReportList* list, const std::vector<ColourRow>& rows,
                     const std::function<Rgb(std::size_t, int)>& background,
                     const std::function<Rgb(std::size_t, int)>& text);
-
-QColor ToQColor(const Rgb& colour);
 // "조회기간이 잘못되었습니다." in an OK box.
 void ShowBadPeriod();
 // Puts the list at its layout rectangle or, enlarged, over the period controls, with widths.
