@@ -6,8 +6,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QPair>
 
 namespace kov::ui {
 
@@ -33,8 +35,13 @@ QPixmap LoadPicture(const QString& base) {
 }  // namespace
 
 QIcon Icon(int number) {
+    // Screens ask on every paint and for every row: each drawing is decoded once per scale.
+    // Never destroyed: pixmaps must not outlive the application's end in a static's exit.
+    static auto* const loaded = new QHash<QPair<int, qreal>, QIcon>;
+    const QPair<int, qreal> key(number, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    if (const auto found = loaded->constFind(key); found != loaded->constEnd()) return *found;
     const QPixmap picture = LoadPicture(QStringLiteral(":/icons/%1").arg(number));
-    return picture.isNull() ? QIcon() : QIcon(picture);
+    return (*loaded)[key] = picture.isNull() ? QIcon() : QIcon(picture);
 }
 
 QPixmap Bitmap(const QString& name) {
