@@ -54,7 +54,7 @@ std::string IsoDate(const Date& date) {
 
 void AppendShown(std::string& out, std::u16string_view text) {
     const auto escape = [](char16_t c, auto& to) {
-        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        const bool control = platform::IsControlCharacter(c);
         if (c == u'\\') {
             to += "\\\\";
         } else if (c == u'\n') {

@@ -30,6 +30,12 @@ inline void AppendUtf8(Out& out, char32_t cp) {
 }
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
+// A character that moves or breaks the text it stands in rather than being drawn: C0 and C1
+// controls, DEL and the line and paragraph separators. Typed fields cannot hold them, but a
+// ledger written by another tool may.
+inline bool IsControlCharacter(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
 // Replaces the first "%s" in pattern by arg (the messages of the system carry one argument).
 std::u16string FormatMessage(std::u16string_view pattern, std::u16string_view arg);
 

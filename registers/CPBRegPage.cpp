@@ -95,14 +95,11 @@ void CPBRegPage::resetForm() {
 }
 
 void CPBRegPage::rowChosen(int row) {
-    if (row < 0) return;
-    const QString name = Control<ui::CReportList>(kAccountList)
-                             ->ItemText(row, 0)
-                             .mid(1);  // without the leading blank
-    if (const PbkRecord* account = FindAccount(app_, ToU16(name))) {
-        Control<QLineEdit>(kNameField)->setText(name);
-        Control<QCheckBox>(kInTotalCheck)->setChecked(account->inTotal != 0);
-    }
+    // The rows are the accounts in order; a cell's text may not read back as the name.
+    if (row < 0 || std::size_t(row) >= app_.accounts.size()) return;
+    const PbkRecord& account = *std::next(app_.accounts.begin(), row);
+    Control<QLineEdit>(kNameField)->setText(ToQString(GetText(account.name)));
+    Control<QCheckBox>(kInTotalCheck)->setChecked(account.inTotal != 0);
 }
 
 void CPBRegPage::registerAccount() {

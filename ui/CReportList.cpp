@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "platform/Text.h"
 #include "ui/Resources.h"
 
 namespace kov::ui {
@@ -204,7 +205,12 @@ void CReportList::SetItemText(int row, int column, const QString& text) {
         cell->setTextAlignment(WithVerticalCentre(align));
         setItem(row, column, cell);
     }
-    cell->setText(text);
+    // A cell is one line: a control character in a ledger's text shows as a blank.
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (platform::IsControlCharacter(c.unicode())) c = u' ';
+    }
+    cell->setText(shown);
 }
 
 QString CReportList::ItemText(int row, int column) const {
