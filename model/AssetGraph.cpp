@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/AssetBalances.h"
+
 namespace kov {
 
 namespace {
@@ -121,11 +123,9 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
         g.series.push_back({u"총자산", kTotalAssetsLineColour, {}});
     }
 
-    std::list<PbkRecord> accounts = app.accounts;
-    for (PbkRecord& a : accounts) a.balance = 0;
+    LedgerReplay replay(app);
     std::vector<const PbkRecord*> byRow;
-    for (const PbkRecord& a : accounts) byRow.push_back(&a);
-    Contribution running;
+    for (const PbkRecord& a : replay.accounts) byRow.push_back(&a);
     Date billTo = end;
     AddMonths(billTo, 1, 1);
     app.BuildBilling(start, billTo);
@@ -133,32 +133,28 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
     for (const DatRecord& e : app.entries) {
         const Date date = EntryDate(e);
         if (end < date) break;
-        CLedgerApp::EntryContribution(e, running);
-        app.ApplyCheckCardEffect(e, 0, accounts);
-        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
+        replay.Step(app, e);
         DatRecord copy = e;
         app.BillEntry(copy, 0);
         if (date < start) continue;
         const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
-        std::int64_t sum = 0, inTotal = 0;
-        for (const PbkRecord* a : byRow) {
-            sum += a->balance;
-            if (a->inTotal != 0) inTotal += a->balance;
-        }
+        const std::int64_t wallet = replay.running.wallet;
+        const std::int64_t totalAssets = replay.TotalAssets();
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             std::int64_t value = 0;
             switch (chosen[i].source) {
                 case Wallet:
-                    value = running.wallet;
+                    value = wallet;
                     break;
-                case AccountRow:
-                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance : sum;
+                case AccountRow:  // the last row: the accounts' sum
+                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance
+                                                         : totalAssets - wallet;
                     break;
                 case TotalBalance:
-                    value = running.wallet + inTotal;
+                    value = replay.TotalBalance();
                     break;
                 case TotalAssets:
-                    value = running.wallet + sum;
+                    value = totalAssets;
                     break;
             }
             std::vector<AssetPoint>& points = g.series[i].points;

@@ -6,6 +6,7 @@
 
 #include "core/Billing.h"
 #include "core/EntryKinds.h"
+#include "model/AssetBalances.h"
 
 namespace kov {
 
@@ -94,27 +95,22 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     app.BuildBilling(date, lastMonth);
     const std::int64_t firstBilled = MonthIndex(date.year, date.month);
 
-    // Working copies with every balance 0; the snapshot has a place for every account, however
-    // many the register holds.
-    std::list<PbkRecord> accounts = app.accounts;
-    for (PbkRecord& a : accounts) a.balance = 0;
-    Contribution running;
+    // The snapshot has a place for every account, however many the register holds.
+    LedgerReplay replay(app);
     std::int64_t snapshotWallet = 0;
     std::vector<std::int64_t> snapshot;
     bool taken = false;
     const auto take = [&] {
-        snapshotWallet = running.wallet;
+        snapshotWallet = replay.running.wallet;
         snapshot.clear();
-        for (const PbkRecord& a : accounts) snapshot.push_back(a.balance);
+        for (const PbkRecord& a : replay.accounts) snapshot.push_back(a.balance);
         taken = true;
     };
     for (const DatRecord& e : app.entries) {
         const Date day = EntryDate(e);
         if (!taken && day > report.compareDate) take();
         if (day > date) break;
-        CLedgerApp::EntryContribution(e, running);
-        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-        app.ApplyCheckCardEffect(e, 0, accounts);
+        replay.Step(app, e);
         if (e.kind == kCard && MayReachBilling(e, firstBilled)) {
             // A copy: the report writes no bill date into the ledger.
             DatRecord copy = e;
@@ -123,11 +119,11 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     }
     if (!taken) take();
 
-    const std::int64_t wallet = running.wallet;
+    const std::int64_t wallet = replay.running.wallet;
     report.balances.push_back(MakeRow(u" 내지갑", kWalletIcon, wallet - snapshotWallet, wallet));
     std::int64_t balanceChange = wallet - snapshotWallet, assetsChange = balanceChange;
     std::size_t p = 0;
-    for (const PbkRecord& a : accounts) {
+    for (const PbkRecord& a : replay.accounts) {
         const std::int64_t change = std::int64_t(a.balance) - snapshot[p];
         report.balances.push_back(MakeRow(u" " + GetText(a.name),
                                           kFirstAccountIcon + int(p % kAccountIconCount), change,
@@ -137,8 +133,8 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
         ++p;
     }
     report.wallet = wallet;
-    report.totalBalance = CLedgerApp::TotalBalance(wallet, accounts);
-    report.totalAssets = CLedgerApp::TotalAssets(wallet, accounts);
+    report.totalBalance = replay.TotalBalance();
+    report.totalAssets = replay.TotalAssets();
     report.totals.push_back(MakeRow(u" 총 잔액", kNoIcon, balanceChange, report.totalBalance));
     report.totals.push_back(MakeRow(u" 총 자산", kNoIcon, assetsChange, report.totalAssets));
 
