@@ -134,8 +134,7 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
         const Date date = EntryDate(e);
         if (end < date) break;
         replay.Step(app, e);
-        DatRecord copy = e;
-        app.BillEntry(copy, 0);
+        app.BillCopy(e);
         if (date < start) continue;
         const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
         const std::int64_t wallet = replay.running.wallet;

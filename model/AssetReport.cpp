@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <list>
 
-#include "core/Billing.h"
-#include "core/EntryKinds.h"
 #include "model/AssetBalances.h"
 
 namespace kov {
@@ -26,18 +23,6 @@ int Weekday(const Date& date) {
                                           std::chrono::month{unsigned(date.month)},
                                           std::chrono::day{unsigned(date.day)}};
     return int(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
-}
-
-// In 64 bits: a damaged record may hold any year.
-std::int64_t MonthIndex(std::int64_t year, std::int64_t month) { return year * 12 + month - 1; }
-
-// False when no instalment of the purchase can fall in a billing table that starts with the
-// month of index first: its last instalment is billed as of a day in month date + billShift
-// + n - 1, and the table's earliest period starts two months before its first month. Billing
-// it would find no month; skipping spares the walk for every old purchase of a long ledger.
-bool MayReachBilling(const DatRecord& e, std::int64_t first) {
-    const std::int64_t last = MonthIndex(e.year, e.month) + e.billShift + InstalmentCount(e) - 1;
-    return last >= first - 2;
 }
 
 // Label, change with its icon, amount.
@@ -93,7 +78,6 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     Date lastMonth = date;
     AddMonths(lastMonth, 3, 1);
     app.BuildBilling(date, lastMonth);
-    const std::int64_t firstBilled = MonthIndex(date.year, date.month);
 
     // The snapshot has a place for every account, however many the register holds.
     LedgerReplay replay(app);
@@ -111,11 +95,7 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
         if (!taken && day > report.compareDate) take();
         if (day > date) break;
         replay.Step(app, e);
-        if (e.kind == kCard && MayReachBilling(e, firstBilled)) {
-            // A copy: the report writes no bill date into the ledger.
-            DatRecord copy = e;
-            app.BillEntry(copy, 0);
-        }
+        app.BillCopy(e);  // the report writes no bill date into the ledger
     }
     if (!taken) take();
 
