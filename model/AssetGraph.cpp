@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/AssetBalances.h"
+#include "model/ViewRows.h"
 
 namespace kov {
 
@@ -10,26 +11,6 @@ namespace {
 
 constexpr int kPanelLeft = 44, kPanelRight = 236, kPanelTop = 60, kPanelBottom = 220;
 constexpr Rgb kNavy{0, 0, 128};
-
-std::int64_t DayNumber(const Date& d) {
-    // Days from the civil calendar (proleptic Gregorian), March-based years.
-    const std::int64_t y = d.month <= 2 ? d.year - 1 : d.year;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t m = d.month;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-}
-
-// "05.26": the month and the day, two digits each.
-std::u16string DateLabel(const Date& d) {
-    std::u16string s;
-    for (int v : {d.month / 10, d.month % 10, -1, d.day / 10, d.day % 10}) {
-        s += v < 0 ? u'.' : char16_t(u'0' + v);
-    }
-    return s;
-}
 
 int PointY(std::int64_t value, std::int64_t scale) {
     const std::int64_t h = std::clamp<std::int64_t>(value * 160 / scale, -4, 164);
@@ -191,16 +172,16 @@ GraphPicture DrawAssetGraph(const AssetGraph& g) {
     YLabels(
         p, [&](int n) { return scale * 2 * n / 40000; }, 214, 80, 40, u"만", false);
     if (!g.dataShown) return p;
-    p.TextAt(34, 226, DateLabel(g.startDate));
-    p.TextAt(206, 226, DateLabel(g.endDate));
+    p.TextAt(34, 226, MonthDayText(g.startDate.month, g.startDate.day));
+    p.TextAt(206, 226, MonthDayText(g.endDate.month, g.endDate.day));
     int last = 0;
     for (int k = 1; k <= g.dayCount; ++k) {
         const int u = kAssetMaxDays * k / g.dayCount;
         if (u - last >= 64 && u <= 151) {
             p.Line(kPanelLeft + u, kPanelTop, kPanelLeft + u, kPanelBottom, kBlack, 1, true);
-            p.TextAt(
-                u + 24, 226,
-                DateLabel(NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k)));
+            const Date day =
+                NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k);
+            p.TextAt(u + 24, 226, MonthDayText(day.month, day.day));
             last = u;
         }
     }

@@ -9,8 +9,6 @@ namespace kov {
 
 namespace {
 
-int DaysInMonth(int year, int month) { return NormalizeDate(year, month + 1, 0).day; }
-
 // The same day number months before date's month, or that month's last day when shorter.
 Date SameDayMonthsBefore(const Date& date, int months) {
     const Date first = NormalizeDate(date.year, date.month - months, 1);

@@ -28,7 +28,6 @@ int CardView::Run(CLedgerApp& app, const MonthSpan& span, int listMode) {
     if (ReadPeriod(span, period) != 0) return kBadPeriod;
     listMode_ = listMode == kByPayment ? kByPayment : kByPurchase;
     rows_.clear();
-    totalRows_.clear();
     if (listMode_ == kByPayment) {
         ByPayment(app, period);
     } else {
@@ -67,7 +66,6 @@ void CardView::ByPurchase(CLedgerApp& app, const ViewPeriod& period) {
         rows_[at].background = PairBand(at);
         rows_[at + 1].background = PairBand(at + 1);
     }
-    totalRows_.assign(rows_.size(), false);
 }
 
 void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
@@ -93,7 +91,6 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
             heading.cells = {std::u16string(), StatementHeading(month.payDate, card.name),
                              std::u16string()};
             heading.background = kGrey;
-            totalRows_.push_back(false);
 
             std::int64_t total = 0;
             for (const DatRecord& copy : month.billed) {
@@ -108,12 +105,10 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
                 total += share;
                 ColourRow& row = rows_.emplace_back();
                 row.cells = {std::u16string(), std::move(text), FormatAmount(share)};
-                totalRows_.push_back(false);
             }
             ColourRow& sum = rows_.emplace_back();
             sum.cells = {std::u16string(), std::u16string(), FormatAmount(total)};
             sum.background = kTotal;
-            totalRows_.push_back(true);
         }
     }
 }
@@ -126,7 +121,8 @@ std::vector<int> CardView::Widths(int listMode, std::size_t rows, bool enlarged)
 
 Rgb CardView::Background(std::size_t row, int column) const {
     if (row >= rows_.size()) return kWhite;
-    if (totalRows_[row] && column < 2) return kWhite;
+    // A statement's total is the only row of that colour.
+    if (rows_[row].background == kTotal && column < 2) return kWhite;
     return rows_[row].background;
 }
 

@@ -28,8 +28,6 @@ constexpr RowLook kBlackRows[] = {
     {kRowClosing, {255, 235, 177}},
 };
 
-int DaysInMonth(int year, int month) { return NormalizeDate(year, month + 1, 0).day; }
-
 // The total balance and the total assets as they stand at a point of the replay.
 struct Standing {
     std::int64_t total = 0;
@@ -171,12 +169,6 @@ SettleMonth InitialSettleMonth(const Date& today, int startDay) {
 
 SettleMonth OpeningSettleMonth(const CLedgerApp& app) {
     return InitialSettleMonth(app.Today(), app.settings.viewSettleStartDay);
-}
-
-std::array<int, 5> SettleYears(const Date& today) {
-    std::array<int, 5> years{};
-    for (int i = 0; i < 5; ++i) years[std::size_t(i)] = today.year - i;
-    return years;
 }
 
 std::u16string SettlePeriodText(const SettlePeriod& period) {
