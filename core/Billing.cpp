@@ -62,26 +62,55 @@ void CLedgerApp::BuildBilling(const Date& from, const Date& to) {
     }
 }
 
-int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
-    if (entry.kind != kCard || entry.cancelled != 0) return -1;
+namespace {
+
+// The days entry's instalments are billed as of: instalment g on `day` of the month g months
+// after base. They rise with g, so the first and the last bound them all.
+struct Instalments {
+    int count = 0;
+    int day = 0;
+    Date base;
+    bool cashService = false;
+
+    explicit Instalments(const DatRecord& entry)
+        : count(InstalmentCount(entry)),
+          // Days past the 28th are billed as the 28th, so that every month has the day.
+          day(std::min(entry.day, 28)),
+          base(MonthsFrom(EntryDate(entry), entry.billShift, day)),
+          cashService(FieldText(entry.category) == kCashService) {}
+    Date At(int g) const { return MonthsFrom(base, g, day); }
+};
+
+// The credit card's element of the table for an active card purchase; nullptr for any other
+// entry and for a card the table has no element of (a check card, an unknown one).
+CardBilling* ElementOf(std::vector<CardBilling>& billing, const DatRecord& entry) {
+    if (entry.kind != kCard || entry.cancelled != 0) return nullptr;
     const std::u16string_view cardName = FieldText(entry.cardName);
     const auto element = std::find_if(billing.begin(), billing.end(),
                                       [&](const CardBilling& b) { return b.name == cardName; });
-    if (element == billing.end()) return -1;
-    const int n = InstalmentCount(entry);
-    if (n == 0) return -1;
+    return element == billing.end() ? nullptr : &*element;
+}
 
-    // Days past the 28th are billed as the 28th, so that every month has the day.
-    const int day = std::min(entry.day, 28);
-    const Date base = MonthsFrom(EntryDate(entry), entry.billShift, day);
-    const bool cashService = FieldText(entry.category) == kCashService;
+// Whether some period of the element could hold an instalment: one that starts by the last
+// instalment's day and ends on or after the first's.
+bool MayFall(const CardBilling& element, const Instalments& at) {
+    const Date first = at.At(0), last = at.At(at.count - 1);
+    return std::any_of(element.billMonths.begin(), element.billMonths.end(),
+                       [&](const BillingPeriod& p) {
+                           const Date& start = at.cashService ? p.cashStart : p.useStart;
+                           const Date& end = at.cashService ? p.cashEnd : p.useEnd;
+                           return start <= last && first <= end;
+                       });
+}
+
+int Place(CardBilling& element, const Instalments& at, DatRecord& entry, int undo) {
     int result = -1;
-    for (int g = 0; g < n; ++g) {
-        const Date t = MonthsFrom(base, g, day);
+    for (int g = 0; g < at.count; ++g) {
+        const Date t = at.At(g);
         BillingPeriod* match = nullptr;
-        for (BillingPeriod& period : element->billMonths) {
-            const Date& start = cashService ? period.cashStart : period.useStart;
-            const Date& end = cashService ? period.cashEnd : period.useEnd;
+        for (BillingPeriod& period : element.billMonths) {
+            const Date& start = at.cashService ? period.cashStart : period.useStart;
+            const Date& end = at.cashService ? period.cashEnd : period.useEnd;
             if (start > t) break;
             if (end < t) continue;
             match = &period;
@@ -104,6 +133,27 @@ int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
         }
         result = 0;
     }
+    return result;
+}
+
+}  // namespace
+
+int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
+    CardBilling* element = ElementOf(billing, entry);
+    if (element == nullptr) return -1;
+    const Instalments at(entry);
+    if (at.count == 0) return -1;
+    return Place(*element, at, entry, undo);
+}
+
+int CLedgerApp::BillCopy(const DatRecord& entry, DatRecord* billed) {
+    CardBilling* element = ElementOf(billing, entry);
+    if (element == nullptr) return -1;
+    const Instalments at(entry);
+    if (at.count == 0 || !MayFall(*element, at)) return -1;
+    DatRecord copy = entry;
+    const int result = Place(*element, at, copy, 0);
+    if (billed != nullptr) *billed = copy;
     return result;
 }
 

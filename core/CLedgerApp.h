@@ -252,6 +252,11 @@ public:
     // Places (undo 0) or takes out (undo 1) the entry's instalments; undo 0 writes the first
     // payment date into entry. 0 when an instalment found a month, -1 otherwise.
     int BillEntry(DatRecord& entry, int undo);
+    // BillEntry(copy, 0) on a copy of entry, so that no stored bill date changes; billed, when
+    // given, receives the copy with its bill date (only on 0). An entry that is no active
+    // purchase of a card of the table, or none of whose instalments can fall into the card's
+    // periods, returns -1 before it is copied: the reports bill whole ledgers this way.
+    int BillCopy(const DatRecord& entry, DatRecord* billed = nullptr);
     std::int64_t DueCardPayments(const Date& from, const Date& to) const;
     // The billing window of the settings (ViewUnpaid1/2, ViewLastMonthCard) around today.
     void UnpaidWindow(const Date& today, Date& from, Date& to) const;

@@ -149,6 +149,10 @@ void AddMonths(Date& date, int n, int day) {
 
 int FebruaryDays(int year) { return NormalizeDate(year, 3, 0).day; }
 
+int DaysInMonth(int year, int month) { return NormalizeDate(year, month + 1, 0).day; }
+
+std::int64_t DayNumber(const Date& date) { return DaysFromCivil(date.year, date.month, date.day); }
+
 int EntryListText(const DatRecord& entry, std::u16string& text) {
     text = GetText(entry.memo);
     switch (entry.kind) {

@@ -46,6 +46,12 @@ void AddMonths(Date& date, int n, int day);
 
 // 28 or 29.
 int FebruaryDays(int year);
+// 28 to 31: the days of the month.
+int DaysInMonth(int year, int month);
+
+// The day's number counted from 1 January 1970 (proleptic Gregorian calendar), so that two
+// days' numbers differ by the days between them.
+std::int64_t DayNumber(const Date& date);
 
 // The short text and icon index every entry list shows for an entry (icon 0: chosen by kind).
 int EntryListText(const DatRecord& entry, std::u16string& text);

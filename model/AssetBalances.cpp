@@ -1,5 +1,7 @@
 #include "model/AssetBalances.h"
 
+#include <utility>
+
 namespace kov {
 
 namespace {
@@ -11,6 +13,22 @@ void AddTotals(AssetBalances& b) {
 
 }  // namespace
 
+LedgerReplay::LedgerReplay(const CLedgerApp& app) : accounts(app.accounts) {
+    for (PbkRecord& a : accounts) a.balance = 0;
+}
+
+Contribution LedgerReplay::Step(const CLedgerApp& app, const DatRecord& e) {
+    Contribution own;
+    own.wallet = running.wallet;
+    CLedgerApp::EntryContribution(e, own);
+    running.income += own.income;
+    running.expense += own.expense;
+    running.wallet = own.wallet;
+    CLedgerApp::ApplyAccountEffect(e, 0, accounts);
+    app.ApplyCheckCardEffect(e, 0, accounts);
+    return own;
+}
+
 AssetBalances CurrentBalances(const CLedgerApp& app) {
     AssetBalances b;
     b.wallet = app.Wallet();
@@ -20,19 +38,16 @@ AssetBalances CurrentBalances(const CLedgerApp& app) {
 }
 
 AssetBalances BalancesAt(const CLedgerApp& app, const Date& at) {
-    AssetBalances b;
-    b.accounts = app.accounts;
-    for (PbkRecord& a : b.accounts) a.balance = 0;
-    Contribution running;
+    LedgerReplay replay(app);
     // Entries are in date order; one placed out of it by a replacement ends the replay where
     // it stands, as the report's own walk does.
     for (const DatRecord& e : app.entries) {
         if (at < EntryDate(e)) break;
-        CLedgerApp::EntryContribution(e, running);
-        app.ApplyCheckCardEffect(e, 0, b.accounts);
-        CLedgerApp::ApplyAccountEffect(e, 0, b.accounts);
+        replay.Step(app, e);
     }
-    b.wallet = running.wallet;
+    AssetBalances b;
+    b.wallet = replay.running.wallet;
+    b.accounts = std::move(replay.accounts);
     AddTotals(b);
     return b;
 }

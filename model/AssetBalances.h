@@ -8,6 +8,7 @@
 #include "core/CLedgerApp.h"
 #include "core/Format.h"
 #include "core/Records.h"
+#include "core/Summaries.h"
 
 namespace kov {
 
@@ -16,6 +17,23 @@ struct AssetBalances {
     std::list<PbkRecord> accounts;  // copies, in register order
     std::int64_t totalBalance = 0;  // the wallet and the accounts counted in the total
     std::int64_t totalAssets = 0;   // the wallet and every account
+};
+
+// The ledger replayed from nothing, as the reports walk it: copies of the accounts with every
+// balance 0 and the wallet 0, then entry by entry with the effects AddEntry gives it, so that
+// no stored balance changes.
+struct LedgerReplay {
+    explicit LedgerReplay(const CLedgerApp& app);
+    // The entry's wallet share, its account effect and its check-card effect (a cancelled
+    // purchase takes nothing). An entry has one of the two effects at most, by its kind, so
+    // their order is of no account. Returns the entry's own income and expense, and the wallet
+    // after it.
+    Contribution Step(const CLedgerApp& app, const DatRecord& e);
+    std::int64_t TotalBalance() const { return CLedgerApp::TotalBalance(running.wallet, accounts); }
+    std::int64_t TotalAssets() const { return CLedgerApp::TotalAssets(running.wallet, accounts); }
+
+    std::list<PbkRecord> accounts;  // in register order
+    Contribution running;           // income, expense and wallet so far
 };
 
 // The wallet over every entry and the balances the accounts hold now.

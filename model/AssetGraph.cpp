@@ -2,32 +2,15 @@
 
 #include <algorithm>
 
+#include "model/AssetBalances.h"
+#include "model/ViewRows.h"
+
 namespace kov {
 
 namespace {
 
 constexpr int kPanelLeft = 44, kPanelRight = 236, kPanelTop = 60, kPanelBottom = 220;
 constexpr Rgb kNavy{0, 0, 128};
-
-std::int64_t DayNumber(const Date& d) {
-    // Days from the civil calendar (proleptic Gregorian), March-based years.
-    const std::int64_t y = d.month <= 2 ? d.year - 1 : d.year;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t m = d.month;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-}
-
-// "05.26": the month and the day, two digits each.
-std::u16string DateLabel(const Date& d) {
-    std::u16string s;
-    for (int v : {d.month / 10, d.month % 10, -1, d.day / 10, d.day % 10}) {
-        s += v < 0 ? u'.' : char16_t(u'0' + v);
-    }
-    return s;
-}
 
 int PointY(std::int64_t value, std::int64_t scale) {
     const std::int64_t h = std::clamp<std::int64_t>(value * 160 / scale, -4, 164);
@@ -121,11 +104,9 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
         g.series.push_back({u"총자산", kTotalAssetsLineColour, {}});
     }
 
-    std::list<PbkRecord> accounts = app.accounts;
-    for (PbkRecord& a : accounts) a.balance = 0;
+    LedgerReplay replay(app);
     std::vector<const PbkRecord*> byRow;
-    for (const PbkRecord& a : accounts) byRow.push_back(&a);
-    Contribution running;
+    for (const PbkRecord& a : replay.accounts) byRow.push_back(&a);
     Date billTo = end;
     AddMonths(billTo, 1, 1);
     app.BuildBilling(start, billTo);
@@ -133,32 +114,27 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
     for (const DatRecord& e : app.entries) {
         const Date date = EntryDate(e);
         if (end < date) break;
-        CLedgerApp::EntryContribution(e, running);
-        app.ApplyCheckCardEffect(e, 0, accounts);
-        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-        DatRecord copy = e;
-        app.BillEntry(copy, 0);
+        replay.Step(app, e);
+        app.BillCopy(e);
         if (date < start) continue;
         const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
-        std::int64_t sum = 0, inTotal = 0;
-        for (const PbkRecord* a : byRow) {
-            sum += a->balance;
-            if (a->inTotal != 0) inTotal += a->balance;
-        }
+        const std::int64_t wallet = replay.running.wallet;
+        const std::int64_t totalAssets = replay.TotalAssets();
         for (std::size_t i = 0; i < chosen.size(); ++i) {
             std::int64_t value = 0;
             switch (chosen[i].source) {
                 case Wallet:
-                    value = running.wallet;
+                    value = wallet;
                     break;
-                case AccountRow:
-                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance : sum;
+                case AccountRow:  // the last row: the accounts' sum
+                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance
+                                                         : totalAssets - wallet;
                     break;
                 case TotalBalance:
-                    value = running.wallet + inTotal;
+                    value = replay.TotalBalance();
                     break;
                 case TotalAssets:
-                    value = running.wallet + sum;
+                    value = totalAssets;
                     break;
             }
             std::vector<AssetPoint>& points = g.series[i].points;
@@ -196,16 +172,16 @@ GraphPicture DrawAssetGraph(const AssetGraph& g) {
     YLabels(
         p, [&](int n) { return scale * 2 * n / 40000; }, 214, 80, 40, u"만", false);
     if (!g.dataShown) return p;
-    p.TextAt(34, 226, DateLabel(g.startDate));
-    p.TextAt(206, 226, DateLabel(g.endDate));
+    p.TextAt(34, 226, MonthDayText(g.startDate.month, g.startDate.day));
+    p.TextAt(206, 226, MonthDayText(g.endDate.month, g.endDate.day));
     int last = 0;
     for (int k = 1; k <= g.dayCount; ++k) {
         const int u = kAssetMaxDays * k / g.dayCount;
         if (u - last >= 64 && u <= 151) {
             p.Line(kPanelLeft + u, kPanelTop, kPanelLeft + u, kPanelBottom, kBlack, 1, true);
-            p.TextAt(
-                u + 24, 226,
-                DateLabel(NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k)));
+            const Date day =
+                NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k);
+            p.TextAt(u + 24, 226, MonthDayText(day.month, day.day));
             last = u;
         }
     }

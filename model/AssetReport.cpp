@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <list>
 
-#include "core/Billing.h"
-#include "core/EntryKinds.h"
+#include "model/AssetBalances.h"
 
 namespace kov {
 
 namespace {
-
-int DaysInMonth(int year, int month) { return NormalizeDate(year, month + 1, 0).day; }
 
 // The same day number months before date's month, or that month's last day when shorter.
 Date SameDayMonthsBefore(const Date& date, int months) {
@@ -25,18 +21,6 @@ int Weekday(const Date& date) {
                                           std::chrono::month{unsigned(date.month)},
                                           std::chrono::day{unsigned(date.day)}};
     return int(std::chrono::weekday{std::chrono::sys_days{ymd}}.c_encoding());
-}
-
-// In 64 bits: a damaged record may hold any year.
-std::int64_t MonthIndex(std::int64_t year, std::int64_t month) { return year * 12 + month - 1; }
-
-// False when no instalment of the purchase can fall in a billing table that starts with the
-// month of index first: its last instalment is billed as of a day in month date + billShift
-// + n - 1, and the table's earliest period starts two months before its first month. Billing
-// it would find no month; skipping spares the walk for every old purchase of a long ledger.
-bool MayReachBilling(const DatRecord& e, std::int64_t first) {
-    const std::int64_t last = MonthIndex(e.year, e.month) + e.billShift + InstalmentCount(e) - 1;
-    return last >= first - 2;
 }
 
 // Label, change with its icon, amount.
@@ -92,42 +76,32 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     Date lastMonth = date;
     AddMonths(lastMonth, 3, 1);
     app.BuildBilling(date, lastMonth);
-    const std::int64_t firstBilled = MonthIndex(date.year, date.month);
 
-    // Working copies with every balance 0; the snapshot has a place for every account, however
-    // many the register holds.
-    std::list<PbkRecord> accounts = app.accounts;
-    for (PbkRecord& a : accounts) a.balance = 0;
-    Contribution running;
+    // The snapshot has a place for every account, however many the register holds.
+    LedgerReplay replay(app);
     std::int64_t snapshotWallet = 0;
     std::vector<std::int64_t> snapshot;
     bool taken = false;
     const auto take = [&] {
-        snapshotWallet = running.wallet;
+        snapshotWallet = replay.running.wallet;
         snapshot.clear();
-        for (const PbkRecord& a : accounts) snapshot.push_back(a.balance);
+        for (const PbkRecord& a : replay.accounts) snapshot.push_back(a.balance);
         taken = true;
     };
     for (const DatRecord& e : app.entries) {
         const Date day = EntryDate(e);
         if (!taken && day > report.compareDate) take();
         if (day > date) break;
-        CLedgerApp::EntryContribution(e, running);
-        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-        app.ApplyCheckCardEffect(e, 0, accounts);
-        if (e.kind == kCard && MayReachBilling(e, firstBilled)) {
-            // A copy: the report writes no bill date into the ledger.
-            DatRecord copy = e;
-            app.BillEntry(copy, 0);
-        }
+        replay.Step(app, e);
+        app.BillCopy(e);  // the report writes no bill date into the ledger
     }
     if (!taken) take();
 
-    const std::int64_t wallet = running.wallet;
+    const std::int64_t wallet = replay.running.wallet;
     report.balances.push_back(MakeRow(u" 내지갑", kWalletIcon, wallet - snapshotWallet, wallet));
     std::int64_t balanceChange = wallet - snapshotWallet, assetsChange = balanceChange;
     std::size_t p = 0;
-    for (const PbkRecord& a : accounts) {
+    for (const PbkRecord& a : replay.accounts) {
         const std::int64_t change = std::int64_t(a.balance) - snapshot[p];
         report.balances.push_back(MakeRow(u" " + GetText(a.name),
                                           kFirstAccountIcon + int(p % kAccountIconCount), change,
@@ -137,8 +111,8 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
         ++p;
     }
     report.wallet = wallet;
-    report.totalBalance = CLedgerApp::TotalBalance(wallet, accounts);
-    report.totalAssets = CLedgerApp::TotalAssets(wallet, accounts);
+    report.totalBalance = replay.TotalBalance();
+    report.totalAssets = replay.TotalAssets();
     report.totals.push_back(MakeRow(u" 총 잔액", kNoIcon, balanceChange, report.totalBalance));
     report.totals.push_back(MakeRow(u" 총 자산", kNoIcon, assetsChange, report.totalAssets));
 

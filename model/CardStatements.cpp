@@ -4,10 +4,7 @@ namespace kov {
 
 void BillEveryEntry(CLedgerApp& app, const Date& from, const Date& to) {
     app.BuildBilling(from, to);
-    for (const DatRecord& e : app.entries) {
-        DatRecord copy = e;
-        app.BillEntry(copy, 0);
-    }
+    for (const DatRecord& e : app.entries) app.BillCopy(e);
 }
 
 std::vector<CardStatement> BillingStatements(CLedgerApp& app, const Date& from, const Date& to) {

@@ -21,31 +21,6 @@ std::u16string StatementHeading(const Date& payDate, std::u16string_view card) {
     return text;
 }
 
-// In 64 bits: a damaged record may hold any year.
-std::int64_t MonthIndex(std::int64_t year, std::int64_t month) { return year * 12 + month - 1; }
-
-// The months of the days the table's usage periods cover, first and last: an instalment is
-// billed on the day it falls (the 28th at the latest) in the month of the purchase moved by
-// billShift and by its number, so one whose months all lie outside finds no period.
-struct BilledMonths {
-    std::int64_t first = INT64_MAX;
-    std::int64_t last = INT64_MIN;
-};
-BilledMonths BilledMonthsOf(const std::vector<CardBilling>& billing) {
-    BilledMonths months;
-    for (const CardBilling& card : billing) {
-        for (const BillingPeriod& p : card.billMonths) {
-            for (const Date& start : {p.useStart, p.cashStart}) {
-                months.first = std::min(months.first, MonthIndex(start.year, start.month));
-            }
-            for (const Date& end : {p.useEnd, p.cashEnd}) {
-                months.last = std::max(months.last, MonthIndex(end.year, end.month));
-            }
-        }
-    }
-    return months;
-}
-
 }  // namespace
 
 int CardView::Run(CLedgerApp& app, const MonthSpan& span, int listMode) {
@@ -53,7 +28,6 @@ int CardView::Run(CLedgerApp& app, const MonthSpan& span, int listMode) {
     if (ReadPeriod(span, period) != 0) return kBadPeriod;
     listMode_ = listMode == kByPayment ? kByPayment : kByPurchase;
     rows_.clear();
-    totalRows_.clear();
     if (listMode_ == kByPayment) {
         ByPayment(app, period);
     } else {
@@ -71,10 +45,10 @@ void CardView::ByPurchase(CLedgerApp& app, const ViewPeriod& period) {
         if (e.kind != kCard) continue;
         const Date date = EntryDate(e);
         if (date < period.start || date > period.end) continue;
-        DatRecord copy = e;
+        DatRecord copy;
         // A check card pays at once, whatever its cancelled flag and instalments say.
         const bool check = app.IsCheckCard(FieldText(e.cardName)) != 0;
-        if (!check && app.BillEntry(copy, 0) != 0) continue;
+        if (!check && app.BillCopy(e, &copy) != 0) continue;
 
         const std::size_t at = rows_.size();
         ColourRow& first = rows_.emplace_back();
@@ -92,7 +66,6 @@ void CardView::ByPurchase(CLedgerApp& app, const ViewPeriod& period) {
         rows_[at].background = PairBand(at);
         rows_[at + 1].background = PairBand(at + 1);
     }
-    totalRows_.assign(rows_.size(), false);
 }
 
 void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
@@ -102,16 +75,7 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
     // months are asked with it.
     const Date tableFrom = NormalizeDate(period.start.year, period.start.month - kLeadMonths, 1);
     app.BuildBilling(tableFrom, Date{period.end.year, period.end.month, 1});
-    const BilledMonths table = BilledMonthsOf(app.billing);
-    for (const DatRecord& e : app.entries) {
-        // Only an active card purchase can be billed, and only when one of its instalments can
-        // fall into the table: the rest need no copy and no search.
-        if (e.kind != kCard || e.cancelled != 0) continue;
-        const std::int64_t first = MonthIndex(e.year, e.month) + e.billShift;
-        if (first > table.last || first + InstalmentCount(e) - 1 < table.first) continue;
-        DatRecord copy = e;
-        app.BillEntry(copy, 0);
-    }
+    for (const DatRecord& e : app.entries) app.BillCopy(e);
     // Cards of the same payment day keep their register order.
     std::stable_sort(
         app.billing.begin(), app.billing.end(),
@@ -127,7 +91,6 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
             heading.cells = {std::u16string(), StatementHeading(month.payDate, card.name),
                              std::u16string()};
             heading.background = kGrey;
-            totalRows_.push_back(false);
 
             std::int64_t total = 0;
             for (const DatRecord& copy : month.billed) {
@@ -142,12 +105,10 @@ void CardView::ByPayment(CLedgerApp& app, const ViewPeriod& period) {
                 total += share;
                 ColourRow& row = rows_.emplace_back();
                 row.cells = {std::u16string(), std::move(text), FormatAmount(share)};
-                totalRows_.push_back(false);
             }
             ColourRow& sum = rows_.emplace_back();
             sum.cells = {std::u16string(), std::u16string(), FormatAmount(total)};
             sum.background = kTotal;
-            totalRows_.push_back(true);
         }
     }
 }
@@ -160,7 +121,8 @@ std::vector<int> CardView::Widths(int listMode, std::size_t rows, bool enlarged)
 
 Rgb CardView::Background(std::size_t row, int column) const {
     if (row >= rows_.size()) return kWhite;
-    if (totalRows_[row] && column < 2) return kWhite;
+    // A statement's total is the only row of that colour.
+    if (rows_[row].background == kTotal && column < 2) return kWhite;
     return rows_[row].background;
 }
 

@@ -41,7 +41,6 @@ private:
 
     int listMode_ = kByPurchase;
     std::vector<ColourRow> rows_;
-    std::vector<bool> totalRows_;  // by payment date: the statements' total rows
 };
 
 }  // namespace kov

@@ -159,7 +159,7 @@ PeriodGraph ComputeMonthGraph(const CLedgerApp& app, int year, int month) {
     PeriodGraph g = OpeningPeriodGraph(PeriodMode::Month);
     g.year = year;
     g.month = month;
-    g.daysInMonth = NormalizeDate(year, month + 1, 0).day;
+    g.daysInMonth = DaysInMonth(year, month);
     AddTotals(app, g, [&](const DatRecord& e) {
         return e.year == year && e.month == month && e.day >= 1 && e.day <= 31 ? e.day : 0;
     });

@@ -7,6 +7,7 @@
 #include "core/BuiltinData.h"
 #include "core/EntryKinds.h"
 #include "core/Summaries.h"
+#include "model/AssetBalances.h"
 
 namespace kov {
 
@@ -27,19 +28,13 @@ constexpr RowLook kBlackRows[] = {
     {kRowClosing, {255, 235, 177}},
 };
 
-int DaysInMonth(int year, int month) { return NormalizeDate(year, month + 1, 0).day; }
-
-// The total balance and what the accounts outside it hold.
+// The total balance and the total assets as they stand at a point of the replay.
 struct Standing {
     std::int64_t total = 0;
-    std::int64_t other = 0;
+    std::int64_t assets = 0;
+    // What the accounts outside the total hold.
+    std::int64_t Other() const { return assets - total; }
 };
-
-Standing StandingOf(std::int64_t wallet, const std::list<PbkRecord>& accounts) {
-    Standing s{wallet, 0};
-    for (const PbkRecord& a : accounts) (a.inTotal != 0 ? s.total : s.other) += a.balance;
-    return s;
-}
 
 bool InPeriod(const Date& day, const SettlePeriod& period) {
     return day >= period.first && day <= period.last;
@@ -176,12 +171,6 @@ SettleMonth OpeningSettleMonth(const CLedgerApp& app) {
     return InitialSettleMonth(app.Today(), app.settings.viewSettleStartDay);
 }
 
-std::array<int, 5> SettleYears(const Date& today) {
-    std::array<int, 5> years{};
-    for (int i = 0; i < 5; ++i) years[std::size_t(i)] = today.year - i;
-    return years;
-}
-
 std::u16string SettlePeriodText(const SettlePeriod& period) {
     return DayText(period.first) + u" - " + DayText(period.last);
 }
@@ -206,28 +195,22 @@ SettleReport BuildSettleReport(CLedgerApp& app, const SettleMonth& month, int st
     const SettlePeriod& cur = report.current;
     const SettlePeriod& prev = report.previous;
 
-    std::list<PbkRecord> accounts = app.accounts;
-    for (PbkRecord& a : accounts) a.balance = 0;
-    std::int64_t wallet = 0;
+    LedgerReplay replay(app);
+    const auto standing = [&] { return Standing{replay.TotalBalance(), replay.TotalAssets()}; };
     Standing previousOpening, currentOpening;
     bool previousTaken = false, currentTaken = false;
     for (const DatRecord& e : app.entries) {
         const Date day = EntryDate(e);
         if (day > cur.last) break;
         if (!previousTaken && day >= prev.first) {
-            previousOpening = StandingOf(wallet, accounts);
+            previousOpening = standing();
             previousTaken = true;
         }
         if (!currentTaken && day >= cur.first) {
-            currentOpening = StandingOf(wallet, accounts);
+            currentOpening = standing();
             currentTaken = true;
         }
-        Contribution step;
-        step.wallet = wallet;
-        CLedgerApp::EntryContribution(e, step);
-        wallet = step.wallet;
-        CLedgerApp::ApplyAccountEffect(e, 0, accounts);
-        app.ApplyCheckCardEffect(e, 0, accounts);
+        const Contribution step = replay.Step(app, e);
 
         SettleTotals* totals = InPeriod(day, prev)  ? &report.previousTotals
                                : InPeriod(day, cur) ? &report.currentTotals
@@ -237,13 +220,13 @@ SettleReport BuildSettleReport(CLedgerApp& app, const SettleMonth& month, int st
         totals->expense += step.expense;
         Classify(app, e, *totals);
     }
-    const Standing closing = StandingOf(wallet, accounts);
+    const Standing closing = standing();
     if (!previousTaken) previousOpening = closing;
     if (!currentTaken) currentOpening = closing;
     // What went into (or came out of) the accounts outside the total, for any month: a month
     // still to come shows what its entries dated ahead move, as its other rows do.
-    report.currentTotals.moved = closing.other - currentOpening.other;
-    report.previousTotals.moved = currentOpening.other - previousOpening.other;
+    report.currentTotals.moved = closing.Other() - currentOpening.Other();
+    report.previousTotals.moved = currentOpening.Other() - previousOpening.Other();
     report.previousOpening = previousOpening.total;
     report.currentOpening = currentOpening.total;
     report.closing = closing.total;

@@ -104,8 +104,6 @@ SettleMonth PreviousSettleMonth(const SettleMonth& month);
 SettleMonth InitialSettleMonth(const Date& today, int startDay);
 // The same for the application object: its clock's day and its ViewSettleStartDay.
 SettleMonth OpeningSettleMonth(const CLedgerApp& app);
-// The years of the screen's year list: today's year and the four before, newest first.
-std::array<int, 5> SettleYears(const Date& today);
 std::u16string SettlePeriodText(const SettlePeriod& period);
 
 // A figure after its sign rule.

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/CLedgerApp.h"
+#include "model/ViewRows.h"
 #include "ui/CReportList.h"
 #include "views/ReportLook.h"
 
@@ -42,7 +43,7 @@ void CSettleReportDlg::OnInitDialog() {
     auto* months = Control<QComboBox>(kMonthCombo);
     {
         const QSignalBlocker quietYears(years), quietMonths(months);
-        for (const int year : SettleYears(app_.Today())) years->addItem(QString::number(year));
+        for (const int year : BasicViewYears(app_.Today())) years->addItem(QString::number(year));
         for (int month = 1; month <= 12; ++month) months->addItem(QString::number(month));
         // The opening month is today's or the one before, so its year is always listed.
         years->setCurrentIndex(years->findText(QString::number(opening.year)));

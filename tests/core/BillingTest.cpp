@@ -391,6 +391,68 @@ TEST_F(BillEntryTest, AFirstInstalmentOutsideTheTableLeavesNoRemainder) {
     EXPECT_EQ(ledger->DueCardPayments({2006, 1, 1}, {2006, 12, 31}), 33 + 33);
 }
 
+// BillCopy skips the copy of an entry it can tell will find no month; what it bills must
+// still be what billing a copy with BillEntry gives, at the table's edges too.
+TEST_F(BillEntryTest, BillCopyBillsWhatBillEntryBillsOnACopy) {
+    const auto withDay = [](DatRecord e, std::int32_t day) {
+        e.day = day;  // a damaged record: BillEntry moves it by the normalised date
+        return e;
+    };
+    const struct {
+        const char* name;
+        DatRecord entry;
+    } cases[] = {
+        {"inside the table", Purchase(u"월말", {2006, 6, 8}).Instalments(3)},
+        {"last instalment in the first period", Purchase(u"월말", {2005, 11, 9}).Instalments(3)},
+        {"last instalment just before the table", Purchase(u"월말", {2005, 11, 8}).Instalments(2)},
+        {"first instalment in the last period", Purchase(u"월말", {2006, 11, 8}).Instalments(4)},
+        {"first instalment just after the table", Purchase(u"월말", {2006, 12, 9})},
+        {"shifted into the table", Purchase(u"월말", {2005, 10, 1}).Shift(3)},
+        {"shifted out of it", Purchase(u"월말", {2006, 1, 8}).Shift(-1)},
+        {"cash service at the table's start",
+         Purchase(u"월말", {2005, 11, 27}).Category(kCashService)},
+        {"cash service just before it", Purchase(u"월말", {2005, 11, 26}).Category(kCashService)},
+        {"overlapping periods", Purchase(u"두달", {2005, 11, 30}).Instalments(2)},
+        {"day 0 of January 2007 bills in November", withDay(Purchase(u"월말", {2007, 1, 1}), 0)},
+        {"day 40 of December 2005 lies in January",
+         withDay(Purchase(u"초순", {2005, 12, 1}).Instalments(2), 40)},
+        {"a day years ahead", withDay(Purchase(u"월말", {2000, 1, 1}), 2400)},
+        {"cancelled", Purchase(u"월말", {2006, 6, 1}).Cancelled()},
+        {"check card", Purchase(u"체크", {2006, 6, 1})},
+        {"card not in the table", Purchase(u"없음", {2006, 6, 1})},
+        {"no instalments", Purchase(u"월말", {2006, 6, 1}).Instalments(0x80)},
+        {"not a card entry", EntryMaker(kCash, 1, 1000, {2006, 6, 1}).Card(u"월말")},
+    };
+    // Every copy with its card and billing month, in table order.
+    const auto table = [&] {
+        std::vector<std::string> copies;
+        for (const CardBilling& b : ledger->billing) {
+            for (std::size_t m = 0; m < b.billMonths.size(); ++m) {
+                for (const DatRecord& copy : b.billMonths[m].billed) {
+                    std::string key(reinterpret_cast<const char*>(&copy), sizeof copy);
+                    copies.push_back(std::to_string(b.payDay) + "/" + std::to_string(m) + key);
+                }
+            }
+        }
+        return copies;
+    };
+    for (const auto& c : cases) {
+        const DatRecord entry = WithStoredBillDate(c.entry);
+        Build({2006, 1, 1}, {2006, 12, 1});
+        DatRecord copy = entry;
+        const int expected = ledger->BillEntry(copy, 0);
+        const std::vector<std::string> expectedTable = table();
+
+        Build({2006, 1, 1}, {2006, 12, 1});
+        DatRecord billed = WithStoredBillDate(Purchase(u"없음", {1999, 1, 1}));
+        const DatRecord untouched = billed;
+        EXPECT_EQ(ledger->BillCopy(entry, &billed), expected) << c.name;
+        EXPECT_EQ(table(), expectedTable) << c.name;
+        const DatRecord& want = expected == 0 ? copy : untouched;
+        EXPECT_EQ(std::memcmp(&billed, &want, sizeof billed), 0) << c.name;
+    }
+}
+
 TEST(UnpaidWindowTest, SettingsChooseTheMonths) {
     const struct {
         Date today;

@@ -262,6 +262,27 @@ TEST(FebruaryDays, FollowsTheGregorianLeapYears) {
     for (const auto& c : cases) EXPECT_EQ(FebruaryDays(c.year), c.days) << c.year;
 }
 
+TEST(DaysInMonth, GivesEachMonthItsLength) {
+    const struct {
+        int year, month, days;
+    } cases[] = {{2006, 1, 31}, {2006, 2, 28}, {2008, 2, 29}, {1900, 2, 28},
+                 {2000, 2, 29}, {2006, 4, 30}, {2006, 12, 31}};
+    for (const auto& c : cases) EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.month;
+}
+
+TEST(DayNumber, CountsOneADayFromTheFirstOf1970) {
+    EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
+    // The far days NormalizeDate reaches 10^8 days either side.
+    EXPECT_EQ(DayNumber({275760, 9, 13}), 100000000);
+    EXPECT_EQ(DayNumber({-271821, 4, 20}), -99999999 - 1);
+    Date walked{1968, 1, 1};
+    for (int i = 0; i < 160 * 366; ++i) {
+        const Date next = NextDay(walked);
+        ASSERT_EQ(DayNumber(next), DayNumber(walked) + 1) << Show(walked);
+        walked = next;
+    }
+}
+
 // An entry of the given kind with the text fields and flags EntryListText looks at.
 struct EntrySpec {
     std::uint8_t kind, subKind;

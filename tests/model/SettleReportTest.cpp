@@ -75,7 +75,6 @@ TEST(SettlePeriods, TheMonthSelectedWhenTheScreenOpens) {
         EXPECT_EQ(InitialSettleMonth(c.today, c.startDay), c.month)
             << c.today.year << "/" << c.today.month << "/" << c.today.day << " " << c.startDay;
     }
-    EXPECT_EQ(SettleYears({2006, 6, 10}), (std::array<int, 5>{2006, 2005, 2004, 2003, 2002}));
 
     // The application object's day (17 May 2006) and start day.
     test::TestLedger ledger;
