@@ -13,7 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kAllKinds = 15;
 constexpr Rgb kGrey{128, 128, 128};
 
 // Column 3's background of the four rows written in black; the others are grey on white.
