@@ -195,9 +195,18 @@ for n in $sizes; do
   year="--from 2024-01 --to 2024-12"
   for command in "balances" "categories --from 1970-01-01" "list --json" "list" \
       "view $year" "view --by-category $year" "cards $year" "cards --by-payment $year" \
-      "passbook 급여통장 $year"; do
+      "passbook 급여통장 $year" "assets|assets --at 2024-12-15" \
+      "settlement|settlement --month 2024-12" \
+      "export, a year|export --from 2024-01-01 --to 2024-12-31 -o $work/year.html" \
+      "graph monthly|graph monthly --month 2024-12" \
+      "graph category, a year|graph category --from 2024-01 --to 2024-12" \
+      "graph assets, 191 days|graph assets --from 2024-06-23 --to 2024-12-31"; do
+    # A "label|command" pair, or the command standing for itself without the period.
+    label=${command%%|*}
+    [ "$label" = "$command" ] && label=${command% $year}
+    command=${command#*|}
     # shellcheck disable=SC2086
-    row "${command% $year}" "$n" "$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" $command)"
+    row "$label" "$n" "$(XDG_CONFIG_HOME="$home" measure "$cli" --data "$folder" $command)"
   done
 
   # add: each run on a fresh copy of the ledger and its backup; the time is per entry.
