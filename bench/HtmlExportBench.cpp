@@ -60,7 +60,9 @@ void RunExport(benchmark::State& state, const char* row, Op op) {
     RunTimed(state, row, Workspace::Get().DataFile(entries), Memory::Warm, [&] {
         return TimeOne(state, "export failed", [&] { return op(*app, options, bytes); });
     });
-    state.counters["rows"] = double(HtmlExport::EntriesIn(app->entries, options));
+    std::size_t rows = 0;
+    HtmlExport::Page(app->entries, options, &rows);  // untimed, for the counter
+    state.counters["rows"] = double(rows);
     state.counters["page_MB"] = double(bytes) / 1e6;
 }
 

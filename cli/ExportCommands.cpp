@@ -39,7 +39,8 @@ int ExportCommands::Run(Runner& runner) {
     if (to_) options.to = *to_;
     options.basicList = !noBasic_;
     options.colours = !noColours_;
-    const std::string page = HtmlExport::Page(app.entries, options);
+    std::size_t entries = 0;
+    const std::string page = HtmlExport::Page(app.entries, options, &entries);
 
     if (output_ && *output_ == "-") {
         runner.out().write(page.data(), std::streamsize(page.size()));
@@ -53,7 +54,6 @@ int ExportCommands::Run(Runner& runner) {
     if (HtmlExport::WriteFile(file, page) != HtmlExport::WriteResult::Written) {
         return runner.Fail(platform::ToUtf8(HtmlExport::kCannotWrite) + ": " + file.string());
     }
-    const std::size_t entries = HtmlExport::EntriesIn(app.entries, options);
     if (runner.json()) {
         ChunkedOut chunks(runner.out());
         JsonWriter json(chunks.text());

@@ -290,7 +290,9 @@ std::u16string HtmlExport::Escaped(std::u16string_view text) {
     return out;
 }
 
-std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& options) {
+std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& options,
+                             std::size_t* listed) {
+    std::size_t count = 0;
     std::string page = "\xEF\xBB\xBF";
     AppendUtf8(page, HeadPiece());
     if (options.basicList) {
@@ -300,20 +302,16 @@ std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& 
         AppendUtf8(page, HeaderRowPiece());
         Contribution totals;
         for (const DatRecord& e : entries) {
-            if (InRange(e, options)) AppendUtf8(page, EntryPiece(e, options.colours, totals));
+            if (!InRange(e, options)) continue;
+            AppendUtf8(page, EntryPiece(e, options.colours, totals));
+            ++count;
         }
         AppendUtf8(page, TotalsPiece(totals));
         AppendUtf8(page, TableEndPiece());
     }
     AppendUtf8(page, EndPiece());
+    if (listed) *listed = count;
     return page;
-}
-
-std::size_t HtmlExport::EntriesIn(const EntryList& entries, const HtmlExportOptions& options) {
-    if (!options.basicList) return 0;
-    std::size_t count = 0;
-    for (const DatRecord& e : entries) count += InRange(e, options) ? 1 : 0;
-    return count;
 }
 
 HtmlExport::WriteResult HtmlExport::WriteFile(const std::filesystem::path& file,

@@ -60,9 +60,9 @@ public:
 
     // The whole file: a byte order mark, then every piece in UTF-8. The entries of the range
     // in list order (which is date order); from after to gives no entry and totals of 0.
-    static std::string Page(const EntryList& entries, const HtmlExportOptions& options);
-    // How many entries the page of options lists.
-    static std::size_t EntriesIn(const EntryList& entries, const HtmlExportOptions& options);
+    // listed, when given, is set to how many entries the page lists.
+    static std::string Page(const EntryList& entries, const HtmlExportOptions& options,
+                            std::size_t* listed = nullptr);
 
     enum class WriteResult {
         Written,

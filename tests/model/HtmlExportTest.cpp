@@ -46,8 +46,9 @@ TEST(HtmlExportTest, PagesAreTheExpectedBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HtmlExport::Page(ledger.entries, c.options), Fixture(c.expected));
-        EXPECT_EQ(HtmlExport::EntriesIn(ledger.entries, c.options), c.entries);
+        std::size_t listed = 0;
+        EXPECT_EQ(HtmlExport::Page(ledger.entries, c.options, &listed), Fixture(c.expected));
+        EXPECT_EQ(listed, c.entries);
     }
 }
 

@@ -60,7 +60,9 @@ private slots:
     // A cell is one line whatever a ledger's text holds; markup is text like any other.
     void controlCharactersShowAsBlanks() {
         list_->InsertItem(0, QString());
-        list_->SetItemText(0, 1, QString::fromUtf16(u"a\nb\tc\x01" u"d\u2028e\x7f<b>&\""));
+        list_->SetItemText(0, 1,
+                           QString::fromUtf16(u"a\nb\tc\x01"
+                                              u"d\u2028e\x7f<b>&\""));
         QCOMPARE(list_->ItemText(0, 1), QString::fromUtf16(u"a b c d e <b>&\""));
     }
 
