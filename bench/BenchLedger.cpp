@@ -343,6 +343,13 @@ std::unique_ptr<CLedgerApp> NewApp(AppParts& parts) {
     return std::make_unique<CLedgerApp>(services);
 }
 
+void SizesWarmAndCold(benchmark::internal::Benchmark* b, std::span<const int> sizes) {
+    for (int warm : {1, 0}) {
+        for (int n : sizes) b->Args({n, warm});
+    }
+    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 StartedApp* StartedOnce(benchmark::State& state, int entries) {
     static std::map<int, std::unique_ptr<StartedApp>> started;
     auto& s = started[entries];

@@ -146,6 +146,14 @@ struct StartedApp {
 // The program started on the folder of the file of that size, once per size and kept for the
 // run; nullptr (and the benchmark skipped) when start-up fails.
 StartedApp* StartedOnce(benchmark::State& state, int entries);
+// Its application object, or nullptr.
+inline CLedgerApp* StartedLedger(benchmark::State& state, int entries) {
+    StartedApp* s = StartedOnce(state, entries);
+    return s ? s->app.get() : nullptr;
+}
+// The arguments (entries, warm) of a benchmark run at every size warm, then at every size
+// cold, timed by hand in milliseconds.
+void SizesWarmAndCold(benchmark::internal::Benchmark* b, std::span<const int> sizes);
 
 // Warm memory must stay warm: free() may not hand heap pages back on its own, and blocks up
 // to 32 MiB come from the heap rather than from fresh mappings. Cold runs trim explicitly.

@@ -27,10 +27,7 @@ constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
 constexpr double kGoal = 3.0;         // a graph's computation within this many freads
 constexpr double kPaintGoalMs = 5.0;  // the painting of one picture
 
-CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
-    StartedApp* s = StartedOnce(state, entries);
-    return s ? s->app.get() : nullptr;
-}
+CLedgerApp* LedgerOf(benchmark::State& state, int entries) { return StartedLedger(state, entries); }
 
 Date LastDay(const CLedgerApp& app) {
     const DatRecord& e = app.entries.back();
@@ -87,10 +84,7 @@ void BM_AssetGraph(benchmark::State& state) {
 }
 
 void SizesWarmAndCold(benchmark::internal::Benchmark* b) {
-    for (int warm : {1, 0}) {
-        for (int n : kSizes) b->Args({n, warm});
-    }
-    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+    kov::bench::SizesWarmAndCold(b, kSizes);
 }
 
 BENCHMARK(BM_MonthGraph)->Apply(SizesWarmAndCold);

@@ -24,27 +24,6 @@ using namespace kov::bench;
 
 constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
 
-struct StartedLedger {
-    AppParts parts;
-    std::unique_ptr<CLedgerApp> app;
-};
-
-CLedgerApp* Ledger(benchmark::State& state, int entries) {
-    static std::map<int, std::unique_ptr<StartedLedger>> started;
-    auto& ledger = started[entries];
-    if (!ledger) {
-        Workspace::Get().Ensure(entries);
-        ledger = std::make_unique<StartedLedger>();
-        ledger->app = NewApp(ledger->parts);
-        if (ledger->app->StartUp(platform::FromUtf8(Workspace::Get().Folder(entries).string())) !=
-            0) {
-            state.SkipWithError("start-up failed");
-            ledger.reset();
-        }
-    }
-    return ledger ? ledger->app.get() : nullptr;
-}
-
 HtmlExportOptions LastWholeYear(const CLedgerApp& app) {
     const int year = app.entries.back().year - 1;
     return {{year, 1, 1}, {year, 12, 31}, true, true};
@@ -53,7 +32,7 @@ HtmlExportOptions LastWholeYear(const CLedgerApp& app) {
 template <typename Op>
 void RunExport(benchmark::State& state, const char* row, Op op) {
     const int entries = int(state.range(0));
-    CLedgerApp* app = Ledger(state, entries);
+    CLedgerApp* app = StartedLedger(state, entries);
     if (!app) return;
     const HtmlExportOptions options = LastWholeYear(*app);
     std::size_t bytes = 0;

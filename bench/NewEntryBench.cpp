@@ -40,10 +40,7 @@ CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
 
 // Both sizes warm, then both cold.
 void SizesWarmAndCold(benchmark::internal::Benchmark* b) {
-    for (int warm : {1, 0}) {
-        for (int n : kSizes) b->Args({n, warm});
-    }
-    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+    kov::bench::SizesWarmAndCold(b, kSizes);
 }
 
 void BM_NewEntryOpen(benchmark::State& state) {

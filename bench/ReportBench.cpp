@@ -24,28 +24,7 @@ using namespace kov::bench;
 constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
 constexpr double kGoal = 3.0;
 
-struct Started {
-    AppParts parts;
-    std::unique_ptr<CLedgerApp> app;
-};
-
-// One started ledger per size, kept for every run; nullptr (benchmark skipped) when start-up
-// fails.
-CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
-    static std::map<int, std::unique_ptr<Started>> started;
-    auto& ledger = started[entries];
-    if (!ledger) {
-        Workspace& w = Workspace::Get();
-        w.Ensure(entries);
-        ledger = std::make_unique<Started>();
-        ledger->app = NewApp(ledger->parts);
-        if (ledger->app->StartUp(platform::FromUtf8(w.Folder(entries).string())) != 0) {
-            ledger.reset();
-        }
-    }
-    if (!ledger) state.SkipWithError("start-up failed");
-    return ledger ? ledger->app.get() : nullptr;
-}
+CLedgerApp* LedgerOf(benchmark::State& state, int entries) { return StartedLedger(state, entries); }
 
 template <typename Op>
 void RunReport(benchmark::State& state, const char* row, Op op) {
@@ -77,12 +56,7 @@ void BM_SettleReport(benchmark::State& state) {
     });
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (int warm : {1, 0}) {
-        for (int n : kSizes) b->Args({n, warm});
-    }
-    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
-}
+void Sizes(benchmark::internal::Benchmark* b) { kov::bench::SizesWarmAndCold(b, kSizes); }
 
 BENCHMARK(BM_AssetReport)->Apply(Sizes);
 BENCHMARK(BM_SettleReport)->Apply(Sizes);

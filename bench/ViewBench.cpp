@@ -24,10 +24,7 @@ using namespace kov::bench;
 constexpr std::array<int, 2> kSizes = {100'000, 1'000'000};
 constexpr double kGoal = 3.0;  // a year's query within this many freads of the file
 
-CLedgerApp* LedgerOf(benchmark::State& state, int entries) {
-    StartedApp* s = StartedOnce(state, entries);
-    return s ? s->app.get() : nullptr;
-}
+CLedgerApp* LedgerOf(benchmark::State& state, int entries) { return StartedLedger(state, entries); }
 
 // January to December of the newest entry's year.
 MonthSpan LastYear(const CLedgerApp& app) {
@@ -96,10 +93,7 @@ void BM_Passbook(benchmark::State& state) {
 }
 
 void SizesWarmAndCold(benchmark::internal::Benchmark* b) {
-    for (int warm : {1, 0}) {
-        for (int n : kSizes) b->Args({n, warm});
-    }
-    b->ArgNames({"entries", "warm"})->UseManualTime()->Unit(benchmark::kMillisecond);
+    kov::bench::SizesWarmAndCold(b, kSizes);
 }
 
 BENCHMARK(BM_BasicView)->Apply(SizesWarmAndCold);
