@@ -482,10 +482,10 @@ void CNewEntryDlg::paintEvent(QPaintEvent*) {
     const QLabel* today = label(kTodayLine);
     painter.drawText(today->geometry(), flags, today->text());
     for (const int line : {1, 2}) {
-        QLabel* shown = label(line == 1 ? kLine1 : kLine2);
+        // The labels only hold the places: a paint changes no widget.
+        const QLabel* shown = label(line == 1 ? kLine1 : kLine2);
         const SummaryText text = summaryLine(line);
-        shown->setText(Qs(text.label));
-        painter.drawText(shown->geometry(), flags, shown->text());
+        painter.drawText(shown->geometry(), flags, Qs(text.label));
         painter.drawText(shown->geometry(), Qt::AlignRight | Qt::AlignVCenter, Qs(text.amount));
     }
 
