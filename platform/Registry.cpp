@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/FileOps.h"
+#include "platform/RegistryFile.h"
 #include "platform/Text.h"
 
 namespace kov::platform {
@@ -369,13 +370,20 @@ std::string RewriteText(std::string_view text, const std::string& keyName,
 // Bounds the search for a free name; far more than damage ever leaves behind.
 constexpr int kMaxKeptCopies = 1000;
 
-// Writes text beside file as file.bad, or file.bad.1, .bad.2, ...: the first name not taken.
+// Keeps the file beside itself as file.bad, or file.bad.1, .bad.2, ...: the first name not
+// taken. text is what it holds, unless shortened: then the file itself is copied.
 std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file,
-                                              std::string_view text) {
+                                              const RegistryFileText& read) {
     for (int n = 0; n < kMaxKeptCopies; ++n) {
         std::filesystem::path copy = file;
         copy += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
-        switch (WriteNewFile(copy, text.data(), text.size())) {
+        if (read.shortened) {
+            bool taken = false;
+            if (CopyToNewFile(file, copy, taken)) return copy;
+            if (taken) continue;
+            return std::nullopt;
+        }
+        switch (WriteNewFile(copy, read.text.data(), read.text.size())) {
             case NewFileResult::Written:
                 return copy;
             case NewFileResult::NameTaken:
@@ -390,10 +398,12 @@ std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file,
 // Rewrites the file, whose text is what it holds now, with keyName holding exactly values (or
 // dropped when values is null), every other key as it is. The file is kept first when keepAlways
 // or when the rewrite drops lines that cannot be read; kept receives where.
-bool Rewrite(const std::filesystem::path& path, std::string_view text, const std::string& keyName,
-             const ValueList* values, bool keepAlways, std::filesystem::path* kept) {
+bool Rewrite(const std::filesystem::path& path, const RegistryFileText& read,
+             const std::string& keyName, const ValueList* values, bool keepAlways,
+             std::filesystem::path* kept) {
+    const std::string& text = read.text;
     if (keepAlways || ParseText(text, keyName).damage.unreadableLines > 0) {
-        const auto copy = KeepCopy(path, text);
+        const auto copy = KeepCopy(path, read);
         if (!copy) return false;
         if (kept) *kept = *copy;
     }
@@ -403,9 +413,9 @@ bool Rewrite(const std::filesystem::path& path, std::string_view text, const std
 // Rewrites the file as it is now (keys written through other handles included).
 bool SaveKey(const std::filesystem::path& path, const std::string& keyName,
              const ValueList* values) {
-    std::string text;
-    if (ReadWholeFile(path, text) == ReadStatus::Failed) return false;
-    return Rewrite(path, text, keyName, values, false, nullptr);
+    RegistryFileText read;
+    if (ReadRegistryFile(path, read) == ReadStatus::Failed) return false;
+    return Rewrite(path, read, keyName, values, false, nullptr);
 }
 
 bool ValidKeyName(const std::string& name) {
@@ -431,17 +441,18 @@ std::unique_ptr<RegistryKey> RegistryKey::OpenOrCreate(const std::filesystem::pa
     impl->keyName = ToUtf8(keyName);
     if (!ValidKeyName(impl->keyName)) return nullptr;
 
-    std::string text;
-    if (ReadWholeFile(file, text) == ReadStatus::Failed) return nullptr;
-    RegistryText parsed = ParseText(text, impl->keyName);
+    RegistryFileText read;
+    if (ReadRegistryFile(file, read) == ReadStatus::Failed) return nullptr;
+    RegistryText parsed = ParseText(read.text, impl->keyName);
     impl->values = std::move(parsed.values);
     impl->damage = parsed.damage;
-    if (!parsed.keyFound || impl->damage.unreadableLines > 0) {
+    if (!parsed.keyFound || impl->damage.unreadableLines > 0 || read.shortened) {
         // Dropping the lines that cannot be read now, with the file kept first, tells of them
-        // once; left in place they would be found again at every start.
+        // once; left in place they would be found again at every start. Runs of blank lines
+        // go too, so that no start reads them again.
         const bool saved =
-            Rewrite(file, text, impl->keyName, &impl->values, false, &impl->damage.keptCopy);
-        if (impl->damage.unreadableLines == 0 && !saved) return nullptr;
+            Rewrite(file, read, impl->keyName, &impl->values, false, &impl->damage.keptCopy);
+        if (!parsed.keyFound && impl->damage.unreadableLines == 0 && !saved) return nullptr;
         impl->frozen = impl->damage.unreadableLines > 0 && impl->damage.keptCopy.empty();
     }
 
@@ -547,13 +558,13 @@ int DeleteRegistryKey(const std::filesystem::path& file, std::u16string_view key
                       std::filesystem::path* keptCopy) {
     if (keptCopy) keptCopy->clear();
     const std::string name = ToUtf8(keyName);
-    std::string text;
-    const ReadStatus status = ReadWholeFile(file, text);
+    RegistryFileText read;
+    const ReadStatus status = ReadRegistryFile(file, read);
     if (status == ReadStatus::Missing) return 0;
     if (status == ReadStatus::Failed) return -1;
-    const RegistryText parsed = ParseText(text, name);
+    const RegistryText parsed = ParseText(read.text, name);
     if (!keptCopy && !parsed.keyFound && parsed.damage.unreadableLines == 0) return 0;
-    return Rewrite(file, text, name, nullptr, keptCopy != nullptr, keptCopy) ? 0 : -1;
+    return Rewrite(file, read, name, nullptr, keptCopy != nullptr, keptCopy) ? 0 : -1;
 }
 
 }  // namespace kov::platform

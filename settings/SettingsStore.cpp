@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/FileOps.h"
+#include "platform/RegistryFile.h"
 #include "settings/Password.h"
 
 namespace kov {
@@ -237,8 +238,8 @@ void SettingsStore::LoadFolder(std::u16string_view name, bool inDoubt, std::u16s
 
 std::optional<std::u16string> SettingsStore::GuessDataFolder(
     const std::filesystem::path& registryFile, std::u16string_view programFolder) {
-    std::string text;
-    switch (platform::ReadWholeFile(registryFile, text)) {
+    platform::RegistryFileText read;
+    switch (platform::ReadRegistryFile(registryFile, read)) {
         case platform::ReadStatus::Missing:
             return std::u16string(programFolder);
         case platform::ReadStatus::Failed:
@@ -246,7 +247,7 @@ std::optional<std::u16string> SettingsStore::GuessDataFolder(
         case platform::ReadStatus::Ok:
             break;
     }
-    const platform::RegistryText parsed = platform::ParseRegistryText(text, kSettingsKey);
+    const platform::RegistryText parsed = platform::ParseRegistryText(read.text, kSettingsKey);
     const RegistryKey::Value* stored = nullptr;
     for (const auto& [name, value] : parsed.values) {
         if (name == kDataPath) stored = &value;  // a later line wins

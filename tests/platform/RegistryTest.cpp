@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -607,6 +612,102 @@ TEST(RegistryTest, OpenFailsWhereNoFileCanBe) {
     EXPECT_FALSE(RegistryKey::OpenOrCreate(dir / "folder.reg", kKey));
     EXPECT_FALSE(RegistryKey::OpenOrCreate(dir / "registry.reg", u"Bad\nKey"));
     EXPECT_EQ(ReadText(dir / "afile"), "x");
+}
+
+}  // namespace
+}  // namespace kov::platform
+
+namespace kov::platform {
+namespace {
+
+// Opens the key in a child process whose address space is capped near what it uses now, so
+// that a read costing a multiple of the file fails there. True when the child read "ViewIcon"
+// as 1.
+bool OpensWithinMemory(const fs::path& file, std::size_t headroom) {
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        const rlimit limit{cap, cap};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        try {
+            auto key = RegistryKey::OpenOrCreate(file, kKey);
+            _exit(key && ReadValue(*key, u"ViewIcon").bytes == Bytes{1, 0, 0, 0} ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(RegistryTest, BlankRunsAndEndlessLinesCostBoundedMemoryAndAreCompacted) {
+    const std::string key = "[Software\\Kovarin]\n";
+    const std::string value = "\"ViewIcon\"=dword:00000001\n";
+    const std::string blanks(40u << 20, '\n');  // 40 MiB
+    struct Case {
+        const char* name;
+        std::string text;
+        bool damaged;
+        std::string after;  // the file after opening
+    };
+    const Case cases[] = {
+        {"blank lines before the key", blanks + key + value, false, "\n" + key + value + "\n"},
+        {"blank lines inside the key", key + blanks + value, false, key + value + "\n"},
+        {"blank lines with carriage returns",
+         key +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 500000; ++i) lines += " \r\n";
+                 return lines;
+             }() +
+             value,
+         false, key + value + "\n"},
+        {"an endless line", key + std::string(40u << 20, 'x') + "\n" + value, true,
+         key + value + "\n"},
+        {"an endless last line", key + value + std::string(3u << 20, '"'), true,
+         key + value + "\n"},
+        {"junk past the size",
+         key + value + std::string(2u << 20, '\n') +
+             [] {
+                 std::string junk;
+                 for (int i = 0; i < 200000; ++i) junk += "junk line\n";
+                 return junk;
+             }(),
+         true, key + value + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "registry.reg";
+        WriteText(file, c.text);
+        EXPECT_TRUE(OpensWithinMemory(file, 24u << 20));
+        // The child has already compacted the file: the checks below see the second open.
+        WriteText(file, c.text);
+        fs::remove(dir / "registry.reg.bad");
+        {
+            auto opened = RegistryKey::OpenOrCreate(file, kKey);
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(ReadValue(*opened, u"ViewIcon").bytes, (Bytes{1, 0, 0, 0}));
+            EXPECT_EQ(opened->damage().unreadableLines > 0, c.damaged);
+        }
+        EXPECT_EQ(ReadText(file), c.after);
+        // What could not be read is kept whole; blank lines alone are no damage.
+        if (c.damaged) {
+            EXPECT_EQ(ReadText(dir / "registry.reg.bad"), c.text);
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "registry.reg.bad"));
+        }
+        auto again = RegistryKey::OpenOrCreate(file, kKey);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->damage().unreadableLines, 0u);
+        EXPECT_EQ(ReadText(file), c.after);
+    }
 }
 
 }  // namespace
