@@ -210,6 +210,28 @@ int StartServer(const std::string& folder, int width, int height, int null, int 
     return std::stoi(digits);
 }
 
+// A session bus of the server's own, in folder, so that nothing the window starts (an
+// autolaunched bus outlives everything it was started for) is left when the keeper ends.
+// The address, or "" when there is no dbus-daemon (the window then goes without a bus).
+std::string StartBus(const std::string& folder, int null, int log, pid_t& bus) {
+    if (!OnPath("dbus-daemon")) return {};
+    int address[2];
+    if (pipe2(address, O_CLOEXEC) != 0) return {};
+    bus = Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 "--address=unix:path=" + folder + "/bus", "--print-address=3"},
+                null, log, log, address[1]);
+    close(address[1]);
+    std::string line;
+    pollfd wait{address[0], POLLIN, 0};
+    while (bus > 0 && poll(&wait, 1, kStartSeconds * 1000) > 0) {
+        char c;
+        if (read(address[0], &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    close(address[0]);
+    return line;
+}
+
 std::string ReadAll(int fd) {
     std::string text;
     char buffer[512];
@@ -241,6 +263,9 @@ void TellHowToConnect(const std::string& socket, const std::string& password) {
 // ready, then waits until the program has ended (alive reaches end of file) and removes it all.
 [[noreturn]] void Keep(int width, int height, int alive, int ready) {
     for (const int signal : kKeeperIgnores) std::signal(signal, SIG_IGN);
+    // Out of the program's process group, so that even a SIGKILL sent to the whole group
+    // leaves the keeper to stop the server and remove its files.
+    setsid();
     const std::string folder = MakeFolder();
     if (folder.empty()) {
         Say("VNC 서버의 폴더를 만들 수 없습니다.");
@@ -252,6 +277,7 @@ void TellHowToConnect(const std::string& socket, const std::string& password) {
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     const std::string password = MakePassword();
     pid_t server = -1;
+    pid_t bus = -1;
     int display = -1;
     if (socket.size() >= sizeof(sockaddr_un{}.sun_path)) {
         Say("VNC 소켓의 경로가 너무 깁니다: " + socket);
@@ -265,11 +291,13 @@ void TellHowToConnect(const std::string& socket, const std::string& password) {
         if (logRead >= 0) close(logRead);
     } else {
         TellHowToConnect(socket, password);
-        const std::string report = std::to_string(display) + "\n" + folder;
+        const std::string busAddress = StartBus(folder, null, log, bus);
+        const std::string report = std::to_string(display) + "\n" + folder + "\n" + busAddress;
         WriteAll(ready, report.data(), report.size());
     }
     close(ready);
     if (display >= 0) ReadAll(alive);
+    if (bus > 0) Stop(bus);
     if (server > 0) Stop(server);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -303,8 +331,12 @@ bool CVncDisplay::Start(int width, int height) {
     close(ready[0]);
     const size_t newline = report.find('\n');
     if (newline == std::string::npos) return false;  // the keeper said why
+    const size_t busLine = report.find('\n', newline + 1);
+    const std::string folder = report.substr(newline + 1, busLine - newline - 1);
     setenv("DISPLAY", (":" + report.substr(0, newline)).c_str(), 1);
-    setenv("XAUTHORITY", (report.substr(newline + 1) + "/Xauthority").c_str(), 1);
+    setenv("XAUTHORITY", (folder + "/Xauthority").c_str(), 1);
+    if (busLine != std::string::npos && busLine + 1 < report.size())
+        setenv("DBUS_SESSION_BUS_ADDRESS", report.substr(busLine + 1).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }

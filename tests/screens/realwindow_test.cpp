@@ -112,6 +112,7 @@ pid_t Start(std::vector<std::string> argv, std::vector<std::string> env, int out
             int keepFd = -1, int errFd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    setpgid(0, 0);  // a group of its own, as a terminal gives a program
     if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
     if (errFd >= 0) dup2(errFd, STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd)
@@ -452,6 +453,27 @@ std::vector<pid_t> Descendants(pid_t root) {
     return found;
 }
 
+bool Running(pid_t pid);
+
+// The processes still running whose environment names runtime as XDG_RUNTIME_DIR: what the
+// program started, however far it was detached (a forked bus daemon has init as its parent).
+std::vector<pid_t> ProcessesOf(const std::filesystem::path& runtime) {
+    const std::string wanted = "XDG_RUNTIME_DIR=" + runtime.string();
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(in, variable, '\0');) {
+            if (variable != wanted) continue;
+            if (Running(std::stoi(name))) found.push_back(std::stoi(name));
+            break;
+        }
+    }
+    return found;
+}
+
 // Running, not ended (a zombie waiting for a parent that will not reap it counts as ended).
 bool Running(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -652,17 +674,20 @@ int RunOverVnc(const std::string& kovarin, const std::string& screenshot,
     if (!LooksLikeTheMainMenu(picture, 2))
         return finish(Fail("the VNC screen does not show the main menu (see " + screenshot + ")"));
 
-    // Killed outright, the program leaves no server and no files behind.
-    kill(program, SIGKILL);
+    // Killed outright with its whole process group (as a closed terminal or a session manager
+    // may do), the program leaves no server, bus, socket or file behind.
+    kill(-program, SIGKILL);
     waitpid(program, nullptr, 0);
     program = -1;
+    const std::string xSocketPath = "/tmp/.X11-unix/X" + std::to_string(display);
+    std::vector<pid_t> left;
     const bool cleaned = WaitFor([&] {
-        for (const pid_t pid : started)
-            if (Running(pid)) return false;
-        return !fs::exists(folder);
+        left = ProcessesOf(home / "runtime");
+        return left.empty() && !fs::exists(folder) && !fs::exists(xSocketPath);
     });
     if (!cleaned)
-        return finish(Fail("after a crash the server or " + folder.string() + " is left"));
+        return finish(Fail("after a crash " + std::to_string(left.size()) +
+                           " processes, the X socket or " + folder.string() + " are left"));
     std::printf(
         "served on a socket for its owner only, no TCP port; cleaned up after a crash; "
         "screenshot %s\n",
