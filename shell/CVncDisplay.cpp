@@ -184,6 +184,20 @@ bool WriteCookie(const std::string& path) {
     return written;
 }
 
+// The first line a started child writes on fd (closed after), waiting at most the start time;
+// "" when child did not start.
+std::string ReadReply(int fd, pid_t child) {
+    std::string line;
+    pollfd wait{fd, POLLIN, 0};
+    while (child > 0 && poll(&wait, 1, kStartSeconds * 1000) > 0) {
+        char c;
+        if (read(fd, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    close(fd);
+    return line;
+}
+
 // Starts Xvnc in folder; the display number it took, or -1 (its log says why).
 int StartServer(const std::string& folder, int width, int height, int null, int log,
                 pid_t& server) {
@@ -198,14 +212,7 @@ int StartServer(const std::string& folder, int width, int height, int null, int 
                folder + "/Xauthority", "-nolisten", "tcp", "-desktop", "Kovarin"},
               null, log, log, number[1]);
     close(number[1]);
-    std::string digits;
-    pollfd wait{number[0], POLLIN, 0};
-    while (server > 0 && poll(&wait, 1, kStartSeconds * 1000) > 0) {
-        char c;
-        if (read(number[0], &c, 1) != 1 || c == '\n') break;
-        digits += c;
-    }
-    close(number[0]);
+    const std::string digits = ReadReply(number[0], server);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::stoi(digits);
 }
@@ -221,15 +228,7 @@ std::string StartBus(const std::string& folder, int null, int log, pid_t& bus) {
                  "--address=unix:path=" + folder + "/bus", "--print-address=3"},
                 null, log, log, address[1]);
     close(address[1]);
-    std::string line;
-    pollfd wait{address[0], POLLIN, 0};
-    while (bus > 0 && poll(&wait, 1, kStartSeconds * 1000) > 0) {
-        char c;
-        if (read(address[0], &c, 1) != 1 || c == '\n') break;
-        line += c;
-    }
-    close(address[0]);
-    return line;
+    return ReadReply(address[0], bus);
 }
 
 std::string ReadAll(int fd) {
