@@ -415,6 +415,52 @@ private slots:
         });
     }
 
+    // A damaged Money.Dat opens read-only: 결제 취소 and the billing shifts on a check-card and
+    // a credit-card purchase change neither the entries nor the check card's account, and each
+    // refusal is said once (closing the screen says nothing more).
+    void aReadOnlyLedgerRefusesCancelAndShiftOnceEach_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("command");
+        QTest::newRow("check card, 결제 취소") << 0 << int(CNewEntryDlg::kCancelPayment);
+        QTest::newRow("credit card, 결제 취소") << 1 << int(CNewEntryDlg::kCancelPayment);
+        QTest::newRow("credit card, 결제월 뒤로") << 1 << int(CNewEntryDlg::kBillLater);
+        QTest::newRow("credit card, 결제월 앞으로") << 1 << int(CNewEntryDlg::kBillEarlier);
+    }
+    void aReadOnlyLedgerRefusesCancelAndShiftOnceEach() {
+        QFETCH(int, row);
+        QFETCH(int, command);
+        AddAccountsAndCards();
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"우리", 4'000, 1)), 0);
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 30'000, 1)), 0);
+        std::string damaged = FileBytes(app_->DataFilePath());
+        damaged.append(100, '\x55');
+        {
+            std::ofstream out(app_->DataFilePath(), std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        QCOMPARE(app_->ReloadLedger(), 0);
+        QVERIFY(app_->readOnly() == CLedgerApp::ReadOnly::Damaged);
+        script_.shown.clear();  // the reload told of the damage
+        const std::int32_t shinhan = Balance(u"신한");
+        const QString readOnly = QString::fromStdU16String(app_->ReadOnlyMessage());
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            // As the opening billed them (their first payment dates).
+            const std::vector<DatRecord> entries(app_->entries.begin(), app_->entries.end());
+            const std::int64_t unpaid = screen.totals().cardUnpaid();
+            const std::int64_t expense = screen.totals().monthExpense();
+            RowCommand(screen, row, command);
+            QCOMPARE(script_.shown, std::vector<QString>{readOnly});
+            QVERIFY(std::equal(app_->entries.begin(), app_->entries.end(), entries.begin(),
+                               entries.end(), SameBytes));
+            QCOMPARE(Balance(u"신한"), shinhan);
+            QCOMPARE(screen.totals().cardUnpaid(), unpaid);
+            QCOMPARE(screen.totals().monthExpense(), expense);
+        });
+        QCOMPARE(script_.shown, std::vector<QString>{readOnly});
+        QCOMPARE(FileBytes(app_->DataFilePath()), damaged);
+    }
+
     void cancellingAPurchaseTakesItOutOfTheTotalsAndBack() {
         AddAccountsAndCards();
         app_->settings.viewUnpaid2 = 4;  // billing months May to August
