@@ -990,6 +990,45 @@ private slots:
         QVERIFY(dynamic_cast<CGroupRegPage*>(sheet.Page(2)));
     }
 
+    // On a damaged ledger (opened read-only) each page refuses its change up front: one
+    // message, the collections and the file as they were, and nothing more when the sheet
+    // closes.
+    void aReadOnlyLedgerRefusesEveryPageOnce_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("field");  // typed into, then button pressed
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("button");
+        QTest::newRow("card registered") << kCardPage << 1085 << "새카드" << 1091;
+        QTest::newRow("account registered") << kAccountPage << 1065 << "우리" << 1067;
+        QTest::newRow("category registered") << kGroupPage << 1080 << "간식" << 1082;
+    }
+    void aReadOnlyLedgerRefusesEveryPageOnce() {
+        QFETCH(int, page);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(int, button);
+        app_->accounts = {Account(u"국민", 1000)};
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), 0);
+        std::vector<std::uint8_t> damaged = kov::test::ReadBytes(app_->DataFilePath());
+        damaged.insert(damaged.end(), 100, 0x55);
+        kov::test::WriteBytes(app_->DataFilePath(), damaged);
+        QCOMPARE(app_->ReloadLedger(), 0);
+        QVERIFY(app_->readOnly() == CLedgerApp::ReadOnly::Damaged);
+        script_.shown.clear();  // the reload told of the damage
+        const QStringList accounts = Names(app_->accounts);
+        const QStringList expense = Names(app_->expenseCategories.names);
+        RunSheet(page, [&](CDialog* shown) {
+            TypeInto(shown, field, text);
+            QVERIFY(ClickId(shown, button));
+            QCOMPARE(Shown(), QStringList{Q(app_->ReadOnlyMessage())});
+        });
+        QCOMPARE(Shown(), QStringList{Q(app_->ReadOnlyMessage())});
+        QVERIFY(app_->cards.empty());
+        QCOMPARE(Names(app_->accounts), accounts);
+        QCOMPARE(Names(app_->expenseCategories.names), expense);
+        QVERIFY(kov::test::ReadBytes(app_->DataFilePath()) == damaged);
+    }
+
     // Each change a page makes is in the data file at once, while the sheet is still open; a
     // sheet that changed nothing leaves the file alone.
     void sheetWritesEachChangeAtOnce() {
