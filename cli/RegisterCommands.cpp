@@ -63,6 +63,8 @@ std::int32_t ParseAmount(std::string text) {
 
 // A register's refusal as the error line; kNameTooLong names the longest length allowed.
 int Refused(Runner& runner, int result, std::u16string_view name, std::size_t longest) {
+    // The ledger has said why (a read-only ledger, a failed save).
+    if (result == kRegisterReadOnly || result == kRegisterNotSaved) return kExitLedger;
     const std::u16string arg =
         result == kNameTooLong ? DecimalText(std::int64_t(longest)) : std::u16string(name);
     return runner.Fail(RegisterMessage(result, arg));
@@ -227,7 +229,6 @@ int RegisterCommands::AddCard(Runner& runner) {
     if (const int rc = RegisterCard(app, name, form_); rc != kRegisterOk) {
         return Refused(runner, rc, name, kCardNameMax);
     }
-    if (const int rc = runner.SaveAll(); rc != 0) return rc;
     const CrdRecord& c = form_;
     PrintCards(runner, "카드를 등록했습니다: " + ShownText(name_) + " (" +
                            (c.cardType ? "체크" : "신용") + ", 결제일 " + DayText(c.payDay) +
@@ -245,7 +246,6 @@ int RegisterCommands::DeleteCard(Runner& runner) {
     if (const int rc = kov::DeleteCard(app, name); rc != kRegisterOk) {
         return Refused(runner, rc, name, kCardNameMax);
     }
-    if (const int rc = runner.SaveAll(); rc != 0) return rc;
     PrintCards(runner,
                (present ? "카드를 삭제했습니다: " : "삭제할 카드가 없습니다: ") + ShownText(name_));
     return 0;
@@ -258,7 +258,6 @@ int RegisterCommands::AddAccount(Runner& runner) {
     if (const int rc = RegisterAccount(app, name, inTotal_); rc != kRegisterOk) {
         return Refused(runner, rc, name, kAccountNameMax);
     }
-    if (const int rc = runner.SaveAll(); rc != 0) return rc;
     const std::string inTotal = inTotal_ ? "잔액합산" : "잔액합산 안 함";
     PrintAccounts(runner, (present ? "계좌를 바꿨습니다: " : "계좌를 등록했습니다: ") +
                               ShownText(name_) + " (" + inTotal + ")");
@@ -270,7 +269,6 @@ int RegisterCommands::DeleteAccount(Runner& runner) {
     if (const int rc = kov::DeleteAccount(runner.app(), name); rc != kRegisterOk) {
         return Refused(runner, rc, name, kAccountNameMax);
     }
-    if (const int rc = runner.SaveAll(); rc != 0) return rc;
     PrintAccounts(runner, "계좌를 삭제했습니다: " + ShownText(name_));
     return 0;
 }
@@ -290,11 +288,10 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     const int rc =
         kov::SettleAccount(app, name, kind, amount_, date_.value_or(app.Today()), &recorded);
     std::vector<std::u16string> shown = runner.messages().Release();
-    if (rc != kRegisterOk) return Refused(runner, rc, name, kAccountNameMax);
+    if (rc != kRegisterOk && rc != kRegisterNotSaved)
+        return Refused(runner, rc, name, kAccountNameMax);
     if (!recorded && !shown.empty()) {
-        // The settlement entry was refused as a duplicate. An initial settlement has already
-        // reset the balance in memory; leaving without saving keeps the file as it was, so
-        // the balance still follows the entries.
+        // The settlement entry was refused as a duplicate, which changed nothing.
         for (std::size_t i = 1; i < shown.size(); ++i) runner.messages().Print(shown[i]);
         return runner.Fail(shown.front());
     }
@@ -329,7 +326,9 @@ int RegisterCommands::ChangeCategories(Runner& runner) {
     const std::string group = expense_ ? "지출 분류" : "수입 분류";
     std::string line;
     if (categoryDefaults_->parsed()) {
-        RestoreDefaultCategories(app);
+        if (const int rc = RestoreDefaultCategories(app); rc != kRegisterOk) {
+            return Refused(runner, rc, name, kCategoryNameMax);
+        }
         line = "분류를 초기값으로 복원했습니다";
     } else {
         const std::vector<std::u16string>& names =
@@ -344,7 +343,6 @@ int RegisterCommands::ChangeCategories(Runner& runner) {
                : present ? group + "를 삭제했습니다: " + shown
                          : "삭제할 " + group + "가 없습니다: " + shown;
     }
-    if (const int rc = runner.SaveAll(); rc != 0) return rc;
     PrintCategories(runner, line);
     return 0;
 }

@@ -86,8 +86,6 @@ int Runner::Fail(std::string_view text) {
 
 int Runner::Fail(std::u16string_view text) { return Fail(platform::ToUtf8(text)); }
 
-int Runner::SaveAll() { return app_->SaveLedger(kSaveRewrite) == 0 ? 0 : kExitLedger; }
-
 std::string Runner::DataFolder(const std::string& given) {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(given, ec).lexically_normal();

@@ -50,9 +50,6 @@ public:
     // One error line on stderr; returns kExitLedger.
     int Fail(std::string_view text);
     int Fail(std::u16string_view text);
-    // Writes the whole ledger after a change made in memory, as the register pages have it
-    // written when their sheet closes. 0, or kExitLedger (the core has said why).
-    int SaveAll();
 
 private:
     // The --data folder as an absolute path without a trailing "/"; refused when it exists

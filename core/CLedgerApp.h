@@ -41,21 +41,42 @@ struct AddedEntry {
     friend bool operator==(const AddedEntry& added, int code) { return added.result == code; }
 };
 
-// What RemoveEntry and ReplaceEntry changed, for the screens to follow with their rows and
-// totals. It compares as its result code.
+// What ReplaceEntry does with the collects and repays of a lend or borrow it replaces.
+enum class LoanLinks {
+    // They follow the edited loan: their memos take its new identity text and keep their
+    // settled state, and the loan keeps its own. Only for an edit that keeps the loan's kind,
+    // counterpart and amount (KeepsLoanIdentity); another edit of a loan that has them is
+    // refused (-3, nothing changed).
+    Relink,
+    // They go with the loan as it was, their effects undone.
+    Remove,
+};
+
+// What an edit of stored entries changed (RemoveEntry, ReplaceEntry, ToggleCancelled,
+// ShiftBillMonth), for the screens to follow with their rows and totals. It compares as its
+// result code.
 struct EntryChange {
-    int result = 0;  // 0; -1 refused (a duplicate, a read-only ledger); -2 no entry given
-    // ReplaceEntry: the node that holds the new entry; entries.end() otherwise.
+    // 0; -1 refused (a duplicate, a read-only ledger: after the message); -2 no entry given;
+    // -3 not that kind of change (no card purchase, a relink the edit does not allow): no
+    // message, nothing changed.
+    int result = 0;
+    // The node that holds the new or changed entry; entries.end() after a removal.
     EntryNode stored{};
-    // Copies of the entries taken out, in ledger order, their effects already undone: the one
-    // asked for (or replaced) first, then the collects and repays that went with it.
+    // Copies of the entries taken out or changed, in ledger order, as they were before, their
+    // effects already undone: the one asked for (or replaced) first, then the collects and
+    // repays that went with it.
     std::vector<DatRecord> removed;
+    // ReplaceEntry with LoanLinks::Relink: the collects and repays that now name the new loan.
+    std::vector<EntryNode> relinked;
     // Loans a removed collect or repay set open again (settled 0).
     std::vector<EntryNode> reopened;
     // ReplaceEntry: the new collect's or repay's settled state went to its loan, also when the
     // replacement was then refused.
     bool loanSettled = false;
     bool loansRebuilt = false;  // lentLoans and borrowedLoans were built again
+    // Money.Dat holds what changed; false when nothing changed, or when the save failed (said
+    // by SaveLedger; the change stays in memory and the next save writes the file whole).
+    bool saved = false;
     friend bool operator==(const EntryChange& change, int code) { return change.result == code; }
 };
 
@@ -138,10 +159,12 @@ public:
     // BackupBehind() afterwards); -1 when Money.Dat could not be written (memory unchanged) or
     // the ledger is read-only (said in a message).
     int SaveLedger(int mode);
-    // Notes a change of the collections made in place and saved later (an entry removed,
-    // replaced or edited where it stands): until a whole rewrite, a save appends nothing onto
+    // Notes a change of the collections made in place (an entry removed, replaced or edited
+    // where it stands) before it is saved: until a whole rewrite, a save appends nothing onto
     // Money.Dat or its mirror, which still hold the entries as they were.
     void MarkUnsaved();
+    // True, after the message, when the ledger is read-only: a change is refused up front.
+    bool RefusedReadOnly();
     // True while Money.Dat lacks such a change, or the last save of it failed.
     bool RewritePending() const { return dataPending_; }
     // True when the last mirrored save wrote Money.Dat but not Money.Bak; the next mirror
@@ -213,19 +236,34 @@ public:
     // The collect and repay entries after a lend or borrow that name it, oldest first: they go
     // when it is removed or replaced. None for any other entry.
     std::vector<EntryNode> SettlementsOf(EntryNode loan);
+    // True when entry, put in place of the lend or borrow old, keeps its kind, counterpart and
+    // amount: the loan's collects and repays can follow it (LoanLinks::Relink).
+    static bool KeepsLoanIdentity(const DatRecord& old, const DatRecord& entry);
     // Replaces old by entry, placed where old was, with the loan rules: a collect or repay
-    // passes its settled state to its loan first (kept when refused), and a lend or borrow
-    // replaced takes its collect and repay entries along. On success the old entries' effects
-    // (accounts, check card, billing) are undone and they are removed. -1 when refused as a
-    // duplicate or by a read-only ledger (nothing else changed), -2 when old is entries.end(). The
-    // caller rewrites the ledger later (SaveLedger(kSaveRewrite)); a save before that writes whole.
-    EntryChange ReplaceEntry(EntryNode old, const DatRecord& entry);
+    // passes its settled state to its loan first (kept when refused), and the collect and
+    // repay entries of a lend or borrow replaced follow it or go, as links says. On success the
+    // old entries' effects (accounts, check card, billing) are undone and they are removed.
+    // -1 when refused as a duplicate or by a read-only ledger (nothing else changed), -2 when
+    // old is entries.end(), -3 for a relink the edit does not allow. The ledger is rewritten
+    // at once when anything changed.
+    EntryChange ReplaceEntry(EntryNode old, const DatRecord& entry,
+                             LoanLinks links = LoanLinks::Relink);
     // Undoes an entry's effects and removes it, with the loan rules: a collect or repay reopens
     // its loan; a lend or borrow takes its collect and repay entries along. Rebuilds the loan
-    // lists. -1 when the ledger is read-only (after its message; nothing changed), -2 when
-    // node is entries.end(). The caller rewrites the ledger later; a save before that writes
-    // whole.
+    // lists and rewrites the ledger. -1 when the ledger is read-only (after its message;
+    // nothing changed), -2 when node is entries.end().
     EntryChange RemoveEntry(EntryNode node);
+    // 결제 취소 on a stored card purchase: an active one leaves the billing and gives its
+    // check-card amount back; a cancelled one is restored and takes them again. Rewrites the
+    // ledger. -1 read-only (after its message), -2 no entry, -3 not a card purchase; nothing
+    // changed then. removed holds the entry as it was, stored its node.
+    EntryChange ToggleCancelled(EntryNode node);
+    // 결제월 뒤로 (step -1) and 앞으로 (+1) on a stored card purchase: out of the billing,
+    // billShift moved within kMinBillShift..kMaxBillShift, billed again; rewritten when that
+    // changed it. Results as ToggleCancelled.
+    static constexpr int kMinBillShift = -2;
+    static constexpr int kMaxBillShift = 2;
+    EntryChange ShiftBillMonth(EntryNode node, int step);
     // A collect or repay entry passes its settled state to its loan (before it is added).
     // True when that changed the loan.
     bool SettleLoanOf(const DatRecord& entry);
@@ -302,6 +340,9 @@ public:
     Settings settings;
 
 private:
+    // Checks and edits a stored card purchase in place (ToggleCancelled, ShiftBillMonth) and
+    // writes the ledger when that changed it.
+    EntryChange EditPurchase(EntryNode node, const std::function<void(DatRecord&)>& edit);
     // Takes a freshly read ledger in place of the collections.
     void AdoptLedger(LedgerCollections&& loaded);
     // What follows from the collections: built-in categories and derived arrays, histories;
@@ -351,8 +392,6 @@ private:
     // A read of Money.Dat begun by ReadAhead.
     struct LedgerReadAhead;
     std::shared_ptr<LedgerReadAhead> readAhead_;
-    // True, after the message, when the ledger is read-only: nothing is changed then.
-    bool RefusedReadOnly();
     // What ahead read of file, when it still stands for the file.
     static bool TakeReadAhead(LedgerReadAhead* ahead, const std::filesystem::path& file,
                               LedgerCollections& loaded, ReadReport& report);

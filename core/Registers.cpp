@@ -83,6 +83,11 @@ DatRecord SettlementEntry(std::u16string_view account, std::uint8_t subKind,
     return e;
 }
 
+// The change written at once; a failed save has had SaveLedger's message.
+int Saved(CLedgerApp& app) {
+    return app.SaveLedger(kSaveRewrite) == 0 ? kRegisterOk : kRegisterNotSaved;
+}
+
 }  // namespace
 
 std::u16string RegisterMessage(int result, std::u16string_view arg) {
@@ -154,6 +159,7 @@ int ProposePeriods(std::u16string_view company, int payDay, CrdRecord& card) {
 }
 
 int RegisterCard(CLedgerApp& app, std::u16string_view name, const CrdRecord& form) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kCardNameEmpty;
     if (name.size() > kCardNameMax) return kNameTooLong;
     for (const CrdRecord& c : app.cards) {
@@ -163,18 +169,21 @@ int RegisterCard(CLedgerApp& app, std::u16string_view name, const CrdRecord& for
     SetText(card.name, name);
     SetTag(card.tag, "CRD");
     SetTag(card.endTag, "END");
-    return kRegisterOk;
+    return Saved(app);
 }
 
 int DeleteCard(CLedgerApp& app, std::u16string_view name) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kCardNameEmpty;
-    app.cards.remove_if([&](const CrdRecord& c) { return NameIs(c, name); });
-    return kRegisterOk;
+    const std::size_t removed =
+        app.cards.remove_if([&](const CrdRecord& c) { return NameIs(c, name); });
+    return removed == 0 ? kRegisterOk : Saved(app);
 }
 
 // --- Accounts ---
 
 int RegisterAccount(CLedgerApp& app, std::u16string_view name, bool inTotal) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kAccountNameEmpty;
     if (name.size() > kAccountNameMax) return kNameTooLong;
 
@@ -185,28 +194,32 @@ int RegisterAccount(CLedgerApp& app, std::u16string_view name, bool inTotal) {
         if (!NameIs(existing, name)) continue;
         account.balance = existing.balance;
         existing = account;
-        return kRegisterOk;
+        return Saved(app);
     }
     app.accounts.push_back(account);
-    return kRegisterOk;
+    return Saved(app);
 }
 
 int DeleteAccount(CLedgerApp& app, std::u16string_view name) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kAccountNotChosen;
     const std::size_t removed =
         app.accounts.remove_if([&](const PbkRecord& a) { return NameIs(a, name); });
-    return removed == 0 ? kAccountMissing : kRegisterOk;
+    return removed == 0 ? kAccountMissing : Saved(app);
 }
 
 int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, std::int32_t target,
                   const Date& date, bool* recorded) {
     if (recorded) *recorded = false;
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kSettleNameEmpty;
+    int result = kRegisterOk;
 
     // AddEntry changes the balances of the list being walked, never its nodes.
     for (PbkRecord& account : app.accounts) {
         if (!NameIs(account, name)) continue;
         DatRecord entry;
+        const std::int32_t before = account.balance;
         if (kind == SettleKind::Initial) {
             account.balance = target;
             entry = SettlementEntry(name, account::kReset, kAccountSettle, target, date);
@@ -223,14 +236,21 @@ int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, st
                                    : SettlementEntry(name, account::kWithdrawal, kSettleExpense,
                                                      std::int32_t(-difference), date);
         }
-        if (app.AddEntry(entry) == 0 && recorded) *recorded = true;
+        if (app.AddEntry(entry) != 0) {
+            account.balance = before;  // refused (a duplicate): nothing changed
+            continue;
+        }
+        if (recorded) *recorded = true;
+        // AddEntry has told of a failed save.
+        if (app.RewritePending()) result = kRegisterNotSaved;
     }
-    return kRegisterOk;
+    return result;
 }
 
 // --- Categories ---
 
 int RegisterCategory(CLedgerApp& app, int isExpense, std::u16string_view name) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kCategoryNameEmpty;
     if (name.size() > kCategoryNameMax) return kNameTooLong;
     std::vector<std::u16string>& names = GroupOf(app, isExpense).names;
@@ -242,22 +262,26 @@ int RegisterCategory(CLedgerApp& app, int isExpense, std::u16string_view name) {
     std::erase_if(names, IsBuiltinCategory);
     names.emplace_back(name);
     app.RebuildCategoryLists();
-    return kRegisterOk;
+    return Saved(app);
 }
 
 int DeleteCategory(CLedgerApp& app, int isExpense, std::u16string_view name) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     if (name.empty()) return kCategoryNameEmpty;
     std::vector<std::u16string>& names = GroupOf(app, isExpense).names;
     if (names.size() <= 1) return kCategoryLastOne;
     const auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end()) names.erase(found);
+    if (found == names.end()) return kRegisterOk;  // nothing to write
+    names.erase(found);
     app.RebuildCategoryLists();
-    return kRegisterOk;
+    return Saved(app);
 }
 
-void RestoreDefaultCategories(CLedgerApp& app) {
+int RestoreDefaultCategories(CLedgerApp& app) {
+    if (app.RefusedReadOnly()) return kRegisterReadOnly;
     app.BuildDefaultCategories();
     app.RebuildCategoryLists();
+    return Saved(app);
 }
 
 }  // namespace kov

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the card, account and category registers, shared by their pages and the CLI.
-// Each operation changes the collections in memory; the caller saves (the pages through the
-// sheet's rewrite at closing). Results: 0, or a negative code whose text RegisterMessage gives.
+// Each operation refuses up front on a read-only ledger, changes the collections and rewrites
+// the ledger at once. Results: 0, or a negative code whose text RegisterMessage gives.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,13 @@ enum RegisterResult : int {
     kCategoryLastOne = -10,   // "적어도 한개의 분류가 필요합니다"
     kNameTooLong = -11,       // "이름이 너무 깁니다 (%s자 이하)"
     kPayDayInvalid = -12,     // "결제일이 올바르지 않습니다"
+    // The ledger said why already (no text of its own here):
+    kRegisterReadOnly = -13,  // refused, nothing changed
+    kRegisterNotSaved = -14,  // changed in memory, but the save failed (the next one writes it)
 };
+
+// True when result left the collections as they were (kRegisterNotSaved changed them).
+inline bool RegisterRefused(int result) { return result < 0 && result != kRegisterNotSaved; }
 
 // The longest names the records hold (the "%s" of kNameTooLong).
 inline constexpr std::size_t kCardNameMax = sizeof(CrdRecord::name) / sizeof(char16_t) - 1;
@@ -57,7 +63,7 @@ int ProposePeriods(std::u16string_view company, int payDay, CrdRecord& card);
 // Appends the form's card under name, the name as typed (uncut, so that an empty, overlong or
 // existing one is refused); the form's own name field is not looked at.
 int RegisterCard(CLedgerApp& app, std::u16string_view name, const CrdRecord& form);
-// Removes every card of that name (also when none has it).
+// Removes every card of that name (none: nothing, still 0).
 int DeleteCard(CLedgerApp& app, std::u16string_view name);
 
 // --- Accounts ---
@@ -68,8 +74,9 @@ int DeleteAccount(CLedgerApp& app, std::u16string_view name);
 enum class SettleKind { Initial /* 초기잔고 */, General /* 일반정산 */ };
 // Brings the named account to target: an initial settlement resets the balance and books a
 // balance reset entry; a general one books the difference as income or expense (nothing when
-// it is 0). Entries go through AddEntry, which saves. 0, or kSettleNameEmpty; recorded tells
-// whether an entry was added.
+// it is 0). Entries go through AddEntry, which saves; a refused entry leaves the balance as it
+// was. 0, kSettleNameEmpty, kRegisterReadOnly or kRegisterNotSaved; recorded tells whether an
+// entry was added.
 int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, std::int32_t target,
                   const Date& date, bool* recorded = nullptr);
 
@@ -79,6 +86,6 @@ int RegisterCategory(CLedgerApp& app, int isExpense, std::u16string_view name);
 // Removes the first category of that name from the list (none: nothing, still 0).
 int DeleteCategory(CLedgerApp& app, int isExpense, std::u16string_view name);
 // The default categories followed by the built-ins.
-void RestoreDefaultCategories(CLedgerApp& app);
+int RestoreDefaultCategories(CLedgerApp& app);
 
 }  // namespace kov

@@ -1,5 +1,8 @@
 // Adding, replacing and removing entries, and how account balances and loans follow them.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -261,7 +264,12 @@ std::u16string CLedgerApp::LoanIdentityText(const DatRecord& loan) {
            GetText(loan.counterpart) + u" " + FormatAmount(loan.amount);
 }
 
-EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
+bool CLedgerApp::KeepsLoanIdentity(const DatRecord& old, const DatRecord& entry) {
+    return IsLendOrBorrow(old) && IsLendOrBorrow(entry) && old.subKind == entry.subKind &&
+           old.amount == entry.amount && FieldText(old.counterpart) == FieldText(entry.counterpart);
+}
+
+EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry, LoanLinks links) {
     EntryChange change;
     change.stored = entries.end();
     if (old == entries.end()) {
@@ -272,22 +280,40 @@ EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry) {
         change.result = -1;
         return change;
     }
+    const std::vector<EntryNode> settlements = SettlementsOf(old);
+    const bool relink = links == LoanLinks::Relink && KeepsLoanIdentity(*old, entry);
+    if (links == LoanLinks::Relink && !relink && !settlements.empty()) {
+        change.result = -3;  // they cannot follow an edit of the loan's identity
+        return change;
+    }
     EnsureHistories();  // no history build may still be reading the entries changed here
+    DatRecord replacement = entry;
+    // Its collects and repays stay, so the loan stays as settled as they made it.
+    if (relink) replacement.settled = old->settled;
     // The loan takes the state before the replacement, so it keeps it when that is refused.
-    change.loanSettled = SettleParent(*this, entry, old) != entries.end();
+    change.loanSettled = SettleParent(*this, replacement, old) != entries.end();
     const bool loans = old->kind == kLoan || entry.kind == kLoan || change.loanSettled;
-    const AddedEntry added = AddEntry(entry, old);
+    const AddedEntry added = AddEntry(replacement, old);
     change.result = added.result;
     if (added == 0) {
         change.stored = added.node;
-        // The collects and repays of the loan as it was name it by its old identity text, which
-        // the replacement may no longer carry: they go with it.
-        UndoAndErase(*this, WithSettlements(*this, old), change);
+        if (relink) {
+            // They named the loan by its old identity text; the new one may read otherwise
+            // (another date).
+            const std::u16string identity = LoanIdentityText(replacement);
+            for (const EntryNode settlement : settlements) SetText(settlement->memo, identity);
+            change.relinked = settlements;
+            UndoAndErase(*this, {old}, change);
+        } else {
+            // The collects and repays name the loan as it was: they go with it.
+            UndoAndErase(*this, WithSettlements(*this, old), change);
+        }
     }
     if (loans && (added == 0 || change.loanSettled)) {
         RebuildLoanLists();
         change.loansRebuilt = true;
     }
+    if (added == 0 || change.loanSettled) change.saved = SaveLedger(kSaveRewrite) == 0;
     return change;
 }
 
@@ -333,6 +359,55 @@ EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
         RebuildLoanLists();
         change.loansRebuilt = true;
     }
+    change.saved = SaveLedger(kSaveRewrite) == 0;
+    return change;
+}
+
+EntryChange CLedgerApp::ToggleCancelled(EntryNode node) {
+    return EditPurchase(node, [this](DatRecord& entry) {
+        if (entry.cancelled == 0) {
+            BillEntry(entry, 1);
+            ApplyCheckCardEffect(entry, 1, accounts);  // while it still takes the amount
+            entry.cancelled = 1;
+        } else {
+            entry.cancelled = 0;
+            BillEntry(entry, 0);
+            ApplyCheckCardEffect(entry, 0, accounts);
+        }
+    });
+}
+
+EntryChange CLedgerApp::ShiftBillMonth(EntryNode node, int step) {
+    return EditPurchase(node, [this, step](DatRecord& entry) {
+        BillEntry(entry, 1);
+        entry.billShift = static_cast<std::int8_t>(
+            std::clamp(entry.billShift + step, kMinBillShift, kMaxBillShift));
+        BillEntry(entry, 0);
+    });
+}
+
+EntryChange CLedgerApp::EditPurchase(EntryNode node, const std::function<void(DatRecord&)>& edit) {
+    EntryChange change;
+    change.stored = entries.end();
+    if (node == entries.end()) {
+        change.result = -2;
+        return change;
+    }
+    if (node->kind != kCard) {
+        change.result = -3;
+        return change;
+    }
+    if (RefusedReadOnly()) {
+        change.result = -1;
+        return change;
+    }
+    change.removed.push_back(*node);
+    change.stored = node;
+    edit(*node);
+    // A shift at its limit changes nothing: nothing to write.
+    if (std::memcmp(&*node, &change.removed.front(), sizeof(DatRecord)) == 0) return change;
+    MarkUnsaved();
+    change.saved = SaveLedger(kSaveRewrite) == 0;
     return change;
 }
 

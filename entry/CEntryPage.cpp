@@ -67,16 +67,15 @@ void CEntryPage::registerEntry() {
         focusDateField();
         return;
     }
-    // The ledger replaces the entry with the loan rules; the host's list and totals follow.
+    // The ledger replaces the entry with the loan rules and writes it; the host's list and
+    // totals follow.
     const DatRecord old = *host_.modifyNode;
-    const EntryChange change = host_.replaceModified(record_);
+    const std::optional<LoanLinks> links = replaceLinks(old);
+    if (!links) return;  // the user keeps the entry: the form stays as it is
+    const EntryChange change = host_.replaceModified(record_, *links);
     if (change == 0) {
-        ++host_.changeCount;
         entryReplaced(old, change.stored);
         resetPage();
-    } else if (change.loanSettled) {
-        // Refused, but a collect or repay passed its state to its loan: written at closing.
-        ++host_.changeCount;
     }
     host_.endModify();
     focusDateField();

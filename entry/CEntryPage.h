@@ -2,6 +2,8 @@
 // What the four entry pages of the new-entry screen share: the keys, the add and the modify
 // flow of 등록, the record buffer, and loading the entry being modified when the date field
 // gets the focus. Each page supplies its form, its record builder and its loading.
+#include <optional>
+
 #include <QString>
 #include <string>
 #include <vector>
@@ -42,6 +44,12 @@ public:
 protected:
     // After a new entry is in the ledger and shown: node is where AddEntry placed it.
     virtual void entryAdded(EntryNode node) { (void)node; }
+    // Before a modified entry replaces old: what becomes of a loan's collects and repays, or
+    // nullopt when the user would rather keep the entry as it is (nothing is changed then).
+    virtual std::optional<LoanLinks> replaceLinks(const DatRecord& old) {
+        (void)old;
+        return LoanLinks::Relink;
+    }
     // A modified entry replaced old (out of the ledger with what went with it, its effects
     // undone) by node; after the host's totals and rows followed.
     virtual void entryReplaced(const DatRecord& old, EntryNode node) {

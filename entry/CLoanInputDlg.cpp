@@ -165,6 +165,23 @@ int CLoanInputDlg::buildRecord() {
 
 void CLoanInputDlg::entryAdded(EntryNode) { host_.repaintScreen(); }
 
+std::optional<LoanLinks> CLoanInputDlg::replaceLinks(const DatRecord& old) {
+    if (CLedgerApp::KeepsLoanIdentity(old, record_)) return LoanLinks::Relink;
+    const std::vector<EntryNode> going = app_.SettlementsOf(host_.modifyNode);
+    if (going.empty()) return LoanLinks::Relink;
+    std::int64_t sum = 0;
+    for (const EntryNode settlement : going) sum += settlement->amount;
+    const bool lend = old.subKind == loan::kLend;
+    const QString question =
+        QStringLiteral("이 %1의 %2 %3건(%4원)이 함께 삭제됩니다. 수정하시겠습니까?")
+            .arg(lend ? QStringLiteral("대출") : QStringLiteral("차입"),
+                 lend ? QStringLiteral("회수") : QStringLiteral("상환"))
+            .arg(going.size())
+            .arg(QString::fromStdU16String(FormatAmount(sum)));
+    if (!ui::CMessageBox::Ask(question)) return std::nullopt;
+    return LoanLinks::Remove;
+}
+
 // The ledger took the loan's collects and repays along and built the loan lists again.
 void CLoanInputDlg::entryReplaced(const DatRecord&, EntryNode) { host_.repaintScreen(); }
 

@@ -28,6 +28,9 @@ public:
 protected:
     void dateFocused() override;
     void entryAdded(EntryNode node) override;
+    // An edit of a lend or borrow that keeps its counterpart and amount takes its collects or
+    // repays along; any other asks first, naming those it would remove.
+    std::optional<LoanLinks> replaceLinks(const DatRecord& old) override;
     void entryReplaced(const DatRecord& old, EntryNode node) override;
     void OnCommand(int id) override;
     void OnSelChange(int id) override;

@@ -74,7 +74,6 @@ void CNewEntryDlg::OnInitDialog() {
     passwordOpen_ = false;
     listShown_ = false;
     modifyMode = false;
-    changeCount = 0;
 
     ui::CPictureButton* date = button(kDateButton);
     date->SetFaces(ui::Bitmap(QStringLiteral("DATEU")), {});
@@ -136,10 +135,7 @@ void CNewEntryDlg::OnInitDialog() {
     opened_ = true;
 }
 
-void CNewEntryDlg::OnDestroyDialog() {
-    opened_ = false;
-    if (changeCount != 0) app_.SaveLedger(kSaveRewrite);
-}
+void CNewEntryDlg::OnDestroyDialog() { opened_ = false; }
 
 // --- Totals ---
 
@@ -203,9 +199,9 @@ void CNewEntryDlg::showAddedEntry(EntryNode node) {
     followWindow();
 }
 
-EntryChange CNewEntryDlg::replaceModified(const DatRecord& record) {
+EntryChange CNewEntryDlg::replaceModified(const DatRecord& record, LoanLinks links) {
     int select = -1;
-    const EntryChange change = recent_.Replace(app_, modifyNode, record, select);
+    const EntryChange change = recent_.Replace(app_, modifyNode, record, links, select);
     if (change == 0) {
         modifyNode = change.stored;  // never left naming the removed entry
         followWindow();
@@ -296,7 +292,6 @@ void CNewEntryDlg::deleteCommand() {
             followWindow();
             totals_.FollowChange(app_, change);
             if (select >= 0) selectRow(select);
-            ++changeCount;  // the file still holds it until the rewrite at closing
         }
         update();
     }
@@ -328,22 +323,20 @@ void CNewEntryDlg::modifyCommand(bool cardRow) {
 void CNewEntryDlg::shiftCommand(int step) {
     const int row = selectedRow();
     if (row < 0 || row >= rowCount()) return;
-    if (totals_.ShiftBillMonth(app_, *recent_.rows()[std::size_t(row)], step) != 0) return;
-    refreshRows();
-    app_.MarkUnsaved();
-    ++changeCount;
-    update();
-    if (modifyMode) endModify();
+    followEdit(app_.ShiftBillMonth(recent_.rows()[std::size_t(row)], step));
 }
 
 void CNewEntryDlg::cancelCommand() {
     const int row = selectedRow();
     if (row < 0 || row >= rowCount()) return;
-    if (totals_.ToggleCancelled(app_, *recent_.rows()[std::size_t(row)]) != 0) return;
-    update();
+    followEdit(app_.ToggleCancelled(recent_.rows()[std::size_t(row)]));
+}
+
+void CNewEntryDlg::followEdit(const EntryChange& change) {
+    if (change != 0) return;  // a refusal has had its message
+    totals_.FollowChange(app_, change);
     refreshRows();
-    app_.MarkUnsaved();
-    ++changeCount;
+    update();
     if (modifyMode) endModify();
 }
 

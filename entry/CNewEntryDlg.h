@@ -2,7 +2,7 @@
 // The new-entry screen (148): today's date, two summary lines with the wallet, unpaid and loan
 // lines under them, the recent list (three rows of the ledger, hidden until asked for) with
 // its row menu, and the four entry pages in a tab control. It keeps the running totals as
-// entries are made and rewrites the ledger once at closing when anything else changed.
+// entries are made and changed; the ledger writes each change as it is made.
 #include <QRect>
 #include <vector>
 
@@ -51,7 +51,7 @@ public:
     CLedgerApp& ledger() const override { return app_; }
     void applyToTotals(const DatRecord& record, bool remove) override;
     void showAddedEntry(EntryNode node) override;
-    EntryChange replaceModified(const DatRecord& record) override;
+    EntryChange replaceModified(const DatRecord& record, LoanLinks links) override;
     void endModify() override;
     void recomputeCardAmounts() override;
     std::int64_t walletBalance() const override { return totals_.walletBalance(); }
@@ -78,6 +78,8 @@ public:
 protected:
     void OnInitDialog() override;
     void OnDestroyDialog() override;
+    // The list and totals follow a cancel or billing shift the ledger made.
+    void followEdit(const EntryChange& change);
     bool PreTranslateKey(QKeyEvent* event) override;
     void OnCommand(int id) override;
     void OnMessage(int message, int param) override;

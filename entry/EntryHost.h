@@ -17,10 +17,10 @@ public:
     // Shows an entry that AddEntry has just stored at node.
     virtual void showAddedEntry(EntryNode node) = 0;
     // Replaces the entry being modified (modifyNode) by record through the ledger's
-    // ReplaceEntry; modifyNode then names the replacement. The screen's list and totals follow
-    // what it reports; a host without them has only the ledger's part.
-    virtual EntryChange replaceModified(const DatRecord& record) {
-        const EntryChange change = ledger().ReplaceEntry(modifyNode, record);
+    // ReplaceEntry, which writes it; modifyNode then names the replacement. The screen's list
+    // and totals follow what it reports; a host without them has only the ledger's part.
+    virtual EntryChange replaceModified(const DatRecord& record, LoanLinks links) {
+        const EntryChange change = ledger().ReplaceEntry(modifyNode, record, links);
         if (change == 0) modifyNode = change.stored;
         return change;
     }
@@ -36,8 +36,6 @@ public:
     DatRecord modifyEntry{};
     EntryNode modifyNode{};
     int modifyRow = 0;
-    // Changes not yet saved; the pages add 1, the screen rewrites the ledger once at closing.
-    int changeCount = 0;
 };
 
 }  // namespace kov

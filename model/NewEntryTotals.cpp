@@ -1,6 +1,5 @@
 #include "model/NewEntryTotals.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -81,16 +80,12 @@ bool NewEntryTotals::Count(const DatRecord& e, int sign) {
     return false;
 }
 
-void NewEntryTotals::ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove) {
+void NewEntryTotals::ApplyToTotals(const CLedgerApp& app, const DatRecord& record, bool remove) {
     if (Count(record, remove ? -1 : 1)) ReplayWallet(app, remove ? &record : nullptr);
-    if (remove) {
-        CLedgerApp::ApplyAccountEffect(record, 1, app.accounts);
-        app.ApplyCheckCardEffect(record, 1, app.accounts);
-    }
     UpdateTotalBalance(app);
 }
 
-void NewEntryTotals::FollowChange(CLedgerApp& app, const EntryChange& change) {
+void NewEntryTotals::FollowChange(const CLedgerApp& app, const EntryChange& change) {
     if (change.result != 0) return;
     bool replay = false;
     bool cards = false;
@@ -109,32 +104,6 @@ void NewEntryTotals::RecomputeCardAmounts(const CLedgerApp& app, const Date& tod
     const CardUnpaid unpaid = app.SumUnpaid(today);
     cardUnpaid_ = unpaid.cardUnpaid;
     cardDueThisMonth_ = unpaid.cardDueThisMonth;
-}
-
-int NewEntryTotals::ShiftBillMonth(CLedgerApp& app, DatRecord& entry, int step) {
-    if (entry.kind != kCard) return -1;
-    app.BillEntry(entry, 1);
-    const int shift = std::clamp(entry.billShift + step, kMinBillShift, kMaxBillShift);
-    entry.billShift = static_cast<std::int8_t>(shift);
-    app.BillEntry(entry, 0);
-    RecomputeCardAmounts(app, today_);
-    return 0;
-}
-
-int NewEntryTotals::ToggleCancelled(CLedgerApp& app, DatRecord& entry) {
-    if (entry.kind != kCard) return -1;
-    if (entry.cancelled == 0) {
-        app.BillEntry(entry, 1);
-        RecomputeCardAmounts(app, today_);
-        ApplyToTotals(app, entry, true);  // while it still counts
-        entry.cancelled = 1;
-    } else {
-        entry.cancelled = 0;
-        if (app.BillEntry(entry, 0) == 0) RecomputeCardAmounts(app, today_);
-        app.ApplyCheckCardEffect(entry, 0, app.accounts);
-        ApplyToTotals(app, entry, false);
-    }
-    return 0;
 }
 
 std::int64_t NewEntryTotals::SummaryValue(const CLedgerApp& app, int kind) const {

@@ -2,7 +2,8 @@
 // The running totals of the new-entry screen, without the screen: this month's income and
 // expense, the wallet, the total balance, the unpaid card amounts and the open loans, kept
 // current as entries are added, removed, cancelled and moved to another billing month. The
-// screen paints what this computes; the command line and the tests use the same computation.
+// ledger makes those changes; this follows them. The screen paints what this computes; the
+// command line and the tests use the same computation.
 #include <cstdint>
 #include <list>
 #include <string>
@@ -35,36 +36,24 @@ struct OpenLoans {
 
 class NewEntryTotals {
 public:
-    static constexpr int kMinBillShift = -2;
-    static constexpr int kMaxBillShift = 2;
-
     // What the screen computes when it opens: the billing window of the settings, the billing
     // table, every entry billed (a billed entry keeps its first payment date in the ledger) and
     // counted into this month's totals (when dated in today's month) and the wallet.
     void Open(CLedgerApp& app, const Date& today);
 
-    // Adds or removes one entry's effect. Removing also undoes its account and check-card
-    // effects (adding leaves them to AddEntry); call it while the entry is still in the ledger.
-    void ApplyToTotals(CLedgerApp& app, const DatRecord& record, bool remove);
+    // Adds (remove false) or takes out one entry's part in the totals; its account and
+    // check-card effects are the ledger's. Taking out: call it while the entry is still in the
+    // ledger.
+    void ApplyToTotals(const CLedgerApp& app, const DatRecord& record, bool remove);
 
-    // Follows what RemoveEntry or ReplaceEntry did (nothing when it was refused): the entries
-    // it removed leave the totals, the replacement comes in, and the unpaid amounts are summed
-    // again when a card purchase went (the ledger took it out of the billing). Their account
-    // and check-card effects are the ledger's, already undone and applied.
-    void FollowChange(CLedgerApp& app, const EntryChange& change);
+    // Follows what RemoveEntry, ReplaceEntry, ToggleCancelled or ShiftBillMonth did (nothing
+    // when it was refused): the entries as they were leave the totals, the stored one comes in,
+    // and the unpaid amounts are summed again when a card purchase changed (the ledger moved it
+    // in the billing). Their account and check-card effects are the ledger's.
+    void FollowChange(const CLedgerApp& app, const EntryChange& change);
 
     // The unpaid amounts from the billing table as it stands.
     void RecomputeCardAmounts(const CLedgerApp& app, const Date& today);
-
-    // 결제월 뒤로 (step -1) and 결제월 앞으로 (step +1) on a stored card purchase: out of the
-    // billing, billShift moved within -2..+2, billed again, unpaid amounts recomputed. 0, or -1
-    // when the entry is not a card purchase (nothing changed).
-    int ShiftBillMonth(CLedgerApp& app, DatRecord& entry, int step);
-
-    // 결제 취소 on a stored card purchase: cancels an active one (out of the billing and the
-    // totals, its check-card amount back) or restores a cancelled one. 0, or -1 when the entry
-    // is not a card purchase (nothing changed).
-    int ToggleCancelled(CLedgerApp& app, DatRecord& entry);
 
     std::int64_t monthIncome() const { return monthIncome_; }
     std::int64_t monthExpense() const { return monthExpense_; }

@@ -208,15 +208,19 @@ EntryChange RecentEntries::Delete(CLedgerApp& app, int row, int& select) {
 }
 
 EntryChange RecentEntries::Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry,
-                                   int& select) {
+                                   LoanLinks links, int& select) {
     // Worked out on a copy while the entries are still in the ledger; taken when it succeeds.
     RecentEntries window = *this;
-    const int moved = window.Replacing(app.SettlementsOf(old));
+    const int moved = window.Replacing(links == LoanLinks::Remove ? app.SettlementsOf(old)
+                                                                  : std::vector<EntryNode>{});
     const int row = window.rowOf(old);
-    const EntryChange change = app.ReplaceEntry(old, entry);
+    const EntryChange change = app.ReplaceEntry(old, entry, links);
     select = -1;
     if (change != 0) return change;
     window.Replaced(row, change.stored);
+    // A relinked collect or repay stays in its row, showing its new memo.
+    for (const EntryNode relinked : change.relinked)
+        window.Replaced(window.rowOf(relinked), relinked);
     *this = std::move(window);
     select = moved;
     return change;

@@ -67,11 +67,13 @@ public:
     // the top when the window runs short at the end of the ledger. select: the row to select
     // afterwards, -1 when none changed.
     EntryChange Delete(CLedgerApp& app, int row, int& select);
-    // A modification: the ledger replaces old (ReplaceEntry, with the collects and repays of a
-    // lend or borrow) and the replacement takes old's row, if it has one; the collects and
-    // repays not shown go first, the shown ones leave their rows as above. A refused
-    // replacement leaves the window as it was. select as for Delete.
-    EntryChange Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry, int& select);
+    // A modification: the ledger replaces old (ReplaceEntry, the collects and repays of a lend
+    // or borrow following it or going, as links says) and the replacement takes old's row, if
+    // it has one; the collects and repays going that are not shown go first, the shown ones
+    // leave their rows as above, the relinked ones stay. A refused replacement leaves the
+    // window as it was. select as for Delete.
+    EntryChange Replace(CLedgerApp& app, EntryNode old, const DatRecord& entry, LoanLinks links,
+                        int& select);
 
 private:
     // Before the ledger removes these entries (ledger order): each shown one leaves its row.

@@ -180,7 +180,6 @@ void CCardRegPage::registerCard() {
     const int result = RegisterCard(app_, name, readForm());
     if (ShowRegisterFailure(result, ToU16(QString::number(kCardNameMax)))) return;
     fillList();
-    modified = true;
 }
 
 void CCardRegPage::deleteCard() {
@@ -190,9 +189,8 @@ void CCardRegPage::deleteCard() {
         return;
     }
     if (!ui::CMessageBox::Ask(QStringLiteral("카드(%1)를 삭제하시겠습니까?").arg(name))) return;
-    DeleteCard(app_, ToU16(name));
+    if (ShowRegisterFailure(DeleteCard(app_, ToU16(name)))) return;
     fillList();
-    modified = true;  // also when no card had the name: the sheet rewrites the file all the same
 }
 
 void CCardRegPage::OnCommand(int id) {

@@ -1,7 +1,7 @@
 #pragma once
 // The card page "카드" of the personal-information sheet: cards with their payment day,
 // account, company and usage periods. The company table proposes the periods for a payment
-// day. Changes stay in memory; the sheet saves them when it closes (modified).
+// day. Each change is written when it is made.
 #include <string>
 #include <vector>
 
@@ -19,7 +19,6 @@ class CCardRegPage : public ui::CFormPage<Ui::Dialog186> {
 public:
     explicit CCardRegPage(CLedgerApp& app);
 
-    bool modified = false;
     // The names the list shows, in row order.
     const std::vector<std::u16string>& rowNames() const { return rowNames_; }
 

@@ -117,7 +117,6 @@ void CGroupRegPage::registerCategory() {
     if (ShowRegisterFailure(result, ToU16(QString::number(kCategoryNameMax)))) return;
     Control<QLineEdit>(kNameField)->clear();
     fillGrid();
-    modified = true;
 }
 
 void CGroupRegPage::deleteCategory() {
@@ -132,14 +131,12 @@ void CGroupRegPage::deleteCategory() {
         return;
     Control<QLineEdit>(kNameField)->clear();
     fillGrid();
-    modified = true;
 }
 
 void CGroupRegPage::restoreDefaults() {
     if (!ui::CMessageBox::Ask(QStringLiteral("분류를 초기값으로 복원하겠습니까?"))) return;
-    RestoreDefaultCategories(app_);
+    if (ShowRegisterFailure(RestoreDefaultCategories(app_))) return;
     fillGrid();
-    modified = true;
 }
 
 bool CGroupRegPage::PreTranslateKey(QKeyEvent* event) {

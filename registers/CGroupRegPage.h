@@ -1,7 +1,7 @@
 #pragma once
 // The category page "분류" of the personal-information sheet: every income and expense
 // category in one colour-coded grid (income blue, expense pink), with adding, deleting and
-// restoring the defaults. Changes stay in memory; the sheet saves them when it closes.
+// restoring the defaults. Each change is written when it is made.
 #include "ui/CPropertySheet.h"
 #include "ui_dialog188.h"
 
@@ -13,8 +13,6 @@ class CGroupRegPage : public ui::CFormPage<Ui::Dialog188> {
     Q_OBJECT
 public:
     explicit CGroupRegPage(CLedgerApp& app);
-
-    bool modified = false;
 
     // Where category number n stands in the grid: row n mod 10, visible column n div 10 + 1.
     static int RowOf(int number) { return number % 10; }

@@ -108,7 +108,6 @@ void CPBRegPage::registerAccount() {
     if (ShowRegisterFailure(result, ToU16(QString::number(kAccountNameMax)))) return;
     fillList();
     resetForm();
-    modified = true;
 }
 
 void CPBRegPage::deleteAccount() {
@@ -119,7 +118,7 @@ void CPBRegPage::deleteAccount() {
     }
     if (!ui::CMessageBox::Ask(QStringLiteral("계좌(%1)를 삭제하시겠습니까?").arg(name))) return;
     const int result = DeleteAccount(app_, ToU16(name));
-    if (result == kRegisterOk) modified = true;
+    if (result == kRegisterReadOnly) return;  // nothing changed, and the ledger said why
     fillList();
     resetForm();
     ShowRegisterFailure(result, ToU16(name));
@@ -152,8 +151,7 @@ void CPBRegPage::settleAccount() {
     // Settling to the balance it already has books nothing and keeps the form as typed.
     if (kind == SettleKind::General && account && account->balance == target) return;
 
-    SettleAccount(app_, name, kind, target, date);
-    if (account) modified = true;
+    if (ShowRegisterFailure(SettleAccount(app_, name, kind, target, date))) return;
     fillList();
     resetForm();
 }

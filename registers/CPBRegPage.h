@@ -1,7 +1,7 @@
 #pragma once
 // The account page "계좌" of the personal-information sheet: accounts and their 잔액합산
-// setting (kept in memory, saved by the sheet when it closes), and the settlement of an
-// account to a stated balance (booked at once through AddEntry).
+// setting, and the settlement of an account to a stated balance (booked through AddEntry).
+// Each change is written when it is made.
 #include "ui/CPropertySheet.h"
 #include "ui_dialog187.h"
 
@@ -13,8 +13,6 @@ class CPBRegPage : public ui::CFormPage<Ui::Dialog187> {
     Q_OBJECT
 public:
     explicit CPBRegPage(CLedgerApp& app);
-
-    bool modified = false;
 
 protected:
     void OnInitDialog() override;

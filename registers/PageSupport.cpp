@@ -6,8 +6,10 @@
 namespace kov {
 
 bool ShowRegisterFailure(int result, std::u16string_view arg) {
-    if (result >= 0) return false;
-    ui::CMessageBox::Show(ToQString(RegisterMessage(result, arg)));
+    if (!RegisterRefused(result)) return false;
+    // A read-only ledger has said so itself.
+    if (const std::u16string text = RegisterMessage(result, arg); !text.empty())
+        ui::CMessageBox::Show(ToQString(text));
     return true;
 }
 

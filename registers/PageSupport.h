@@ -12,7 +12,8 @@ inline QString ToQString(std::u16string_view text) {
 }
 inline std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
 
-// Shows the message of a failed register rule (result < 0) in an OK box; true when it failed.
+// Shows the message of a refused register change in an OK box; true when it was refused
+// (nothing changed). A change whose save failed is no refusal: SaveLedger has told of it.
 // arg fills the message's "%s".
 bool ShowRegisterFailure(int result, std::u16string_view arg = {});
 

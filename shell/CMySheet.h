@@ -1,6 +1,6 @@
 #pragma once
-// The personal-information sheet "개인 정보": accounts, cards, categories. When it closes it
-// rewrites the data file once if any page changed something.
+// The personal-information sheet "개인 정보": accounts, cards, categories. The pages' register
+// operations write each change when it is made.
 #include "core/CLedgerApp.h"
 #include "registers/CCardRegPage.h"
 #include "registers/CGroupRegPage.h"
@@ -14,11 +14,7 @@ class CMySheet : public ui::CPropertySheet {
 public:
     explicit CMySheet(CLedgerApp& app, QWidget* parent = nullptr);
 
-protected:
-    void OnDestroyDialog() override;
-
 private:
-    CLedgerApp& app_;
     CPBRegPage accountPage_;
     CCardRegPage cardPage_;
     CGroupRegPage groupPage_;

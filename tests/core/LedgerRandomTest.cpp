@@ -2,7 +2,7 @@
 // screens make them: RegisterEntry, ReplaceEntry and RemoveEntry, whose reports (the node
 // stored, the entries removed, the loans reopened) are checked against the ledger. After every
 // step each account balance must equal a replay from zero of the stored entries, and the file
-// on disk must read back equal to the collections whenever nothing is waiting to be saved.
+// on disk must read back equal to the collections.
 //
 // The replay starts every account at 0 and applies, for each stored entry in ledger order, the
 // check-card effect (card entries not cancelled) and the account effect. Two kinds of entry
@@ -112,7 +112,7 @@ public:
                 return;
             }
         }
-        Close();  // the screens rewrite the ledger when they close
+        Close();
         Check();
     }
 
@@ -317,11 +317,9 @@ private:
         const int size = Size();
         const std::vector<DatRecord> going = Copies(goes);
         const auto balances = BalancesOf(app().accounts);
-        const EntryChange change = app().ReplaceEntry(old, entry);
-        // A collect or repay passed its state to its loan, refused or not; the file lacks it.
-        if (change.loanSettled) pending_ = true;
+        // The collects and repays go with a replaced loan here (relinking has its own tables).
+        const EntryChange change = app().ReplaceEntry(old, entry, LoanLinks::Remove);
         if (change == 0) {
-            pending_ = true;
             ASSERT_EQ(Size(), size + 1 - static_cast<int>(goes.size()));
             EXPECT_EQ(IndexOf(change.stored), index);
             EXPECT_EQ(BytesOf(std::vector{*change.stored}), BytesOf(std::vector{entry}));
@@ -349,7 +347,6 @@ private:
         const EntryNode parent =
             IsCollectOrRepay(*node) ? app().FindLoanOf(*node) : app().entries.end();
         const EntryChange change = app().RemoveEntry(node);
-        pending_ = true;
         EXPECT_EQ(change.result, 0);
         EXPECT_EQ(Size(), size - static_cast<int>(goes.size()));
         EXPECT_EQ(BytesOf(change.removed), BytesOf(going));
@@ -363,10 +360,10 @@ private:
         }
     }
 
+    // A whole rewrite, as a change of the data folder or a repair makes one.
     void Close() {
         lastOp_ = "close";
         ASSERT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);
-        pending_ = false;
     }
 
     void Check() {
@@ -396,9 +393,7 @@ private:
             EXPECT_EQ(GetText(reset->account), name);
         }
 
-        // Replaced and removed entries wait for the closing rewrite; until then the file may
-        // lag behind.
-        if (pending_) return;
+        // Every change is written as it is made: the file holds what memory holds.
         LedgerCollections file;
         ASSERT_EQ(ReadLedgerFile(ledger_.DataFile(), file), 0);
         EXPECT_EQ(file.incomeCategories.names, app().incomeCategories.names);
@@ -419,7 +414,6 @@ private:
     std::mt19937_64 rng_;
     test::TestLedger ledger_;
     std::map<std::u16string, EntryNode> resets_;  // the newest reset of each account
-    bool pending_ = false;                        // replaces or removes not yet saved
     std::string lastOp_;
 };
 

@@ -288,7 +288,8 @@ TEST_F(RegistersTest, SettlementEdgeCases) {
     EXPECT_EQ(app().accounts.front().balance, 10000);
 
     // The same initial settlement twice on one day: the second entry is refused as a
-    // duplicate, yet the balance has been reset all the same.
+    // duplicate, and a refused settlement leaves the balance as it was (in memory it would
+    // otherwise differ from the file, which keeps no trace of it).
     ASSERT_EQ(SettleAccount(app(), u"월급", SettleKind::Initial, 5000, date, &recorded), 0);
     EXPECT_TRUE(recorded);
     app().accounts.front().balance = 9000;
@@ -296,7 +297,7 @@ TEST_F(RegistersTest, SettlementEdgeCases) {
     EXPECT_EQ(SettleAccount(app(), u"월급", SettleKind::Initial, 5000, date, &recorded), 0);
     EXPECT_FALSE(recorded);
     EXPECT_EQ(app().entries.size(), 1u);
-    EXPECT_EQ(app().accounts.front().balance, 5000);
+    EXPECT_EQ(app().accounts.front().balance, 9000);
     ASSERT_EQ(ledger.messages.shown.size(), 1u);
     EXPECT_EQ(ledger.messages.shown[0].text, u"동일한 데이터가 존재합니다");
 

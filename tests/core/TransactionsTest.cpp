@@ -295,7 +295,7 @@ TEST_F(TransactionsTest, NewEntriesArePlacedInDateOrderAndSaved) {
     }
 }
 
-TEST_F(TransactionsTest, AReplacementKeepsTheOldPositionAndSavesNothing) {
+TEST_F(TransactionsTest, AReplacementKeepsTheOldPositionAndIsRewrittenAtOnce) {
     app().entries = {Cash(1, 1, {2006, 5, 10}), Cash(1, 2, {2006, 5, 11}), Cash(1, 3)};
     const Bytes before = Seal();
     const DatRecord later = Cash(1, 9, {2006, 5, 30});
@@ -304,7 +304,8 @@ TEST_F(TransactionsTest, AReplacementKeepsTheOldPositionAndSavesNothing) {
     ASSERT_EQ(app().entries.size(), 3u);
     EXPECT_EQ(BytesOf(*Node(1)), BytesOf(later));
     EXPECT_EQ(change.stored, Node(1));
-    EXPECT_EQ(FileBytes(), before);
+    EXPECT_NE(FileBytes(), before);
+    EXPECT_EQ(FileBytes(), WholeFile());
 }
 
 struct EffectCase {
@@ -315,19 +316,18 @@ struct EffectCase {
     std::vector<std::int32_t> undone;   // after undoing from the same start
 };
 
-// A change made in place is written when its screen closes; an entry added before that must
-// not be appended onto files that still hold the entry as it was: a crash would bring the
+// A change made in place is written at once; when that write fails, an entry added later must
+// not be appended onto files that still hold the entries as they were: a crash would bring the
 // removed entry back, or the old version of a replaced one, beside the new entry.
-TEST(UnsavedChangeTest, TheNextAddedEntryRewritesBothFilesWhole) {
-    enum class Change { Replaced, Removed, RemovedThenARewriteFailed };
+TEST(UnsavedChangeTest, AfterAFailedSaveTheNextAddedEntryRewritesBothFilesWhole) {
+    enum class Change { Replaced, Removed, Cancelled };
     const struct {
         const char* name;
         Change change;
     } cases[] = {
         {"replaced", Change::Replaced},
         {"removed", Change::Removed},
-        // The failed rewrite leaves as many entries in memory as in the file.
-        {"removed, then an earlier entry whose rewrite failed", Change::RemovedThenARewriteFailed},
+        {"purchase cancelled", Change::Cancelled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,28 +336,30 @@ TEST(UnsavedChangeTest, TheNextAddedEntryRewritesBothFilesWhole) {
         CLedgerApp& app = *ledger;
         app.settings.backupOnTheFly = 1;
         for (int day = 1; day <= 3; ++day) {
-            ASSERT_EQ(app.AddEntry(Cash(1, 1000 * day, {2006, 5, day})), 0);
+            ASSERT_EQ(app.AddEntry(Purchase(u"없는카드", 1000 * day, {2006, 5, day})), 0);
         }
         ASSERT_EQ(app.SaveLedger(kov::kSaveRewrite), 0);
         const EntryNode second = std::next(app.entries.begin());
 
+        // The data folder is a file for the change's own save.
+        const std::u16string folder = app.settings.dataPath;
+        test::WriteBytes(ledger.tmp / "afile", {1});
+        app.settings.dataPath = platform::FromUtf8((ledger.tmp / "afile").string());
+        EntryChange change;
         switch (c.change) {
             case Change::Replaced:
-                ASSERT_EQ(app.ReplaceEntry(second, Cash(1, 2500, {2006, 5, 2})), 0);
+                change = app.ReplaceEntry(second, Purchase(u"없는카드", 2500, {2006, 5, 2}));
                 break;
             case Change::Removed:
-                app.RemoveEntry(second);
+                change = app.RemoveEntry(second);
                 break;
-            case Change::RemovedThenARewriteFailed: {
-                app.RemoveEntry(second);
-                const std::u16string folder = app.settings.dataPath;
-                test::WriteBytes(ledger.tmp / "afile", {1});
-                app.settings.dataPath = platform::FromUtf8((ledger.tmp / "afile").string());
-                ASSERT_EQ(app.AddEntry(Cash(1, 800, {2006, 5, 1})), 0);  // told, not saved
-                app.settings.dataPath = folder;
+            case Change::Cancelled:
+                change = app.ToggleCancelled(second);
                 break;
-            }
         }
+        app.settings.dataPath = folder;
+        ASSERT_EQ(change, 0);
+        EXPECT_FALSE(change.saved);
         EXPECT_TRUE(app.RewritePending());
         ASSERT_EQ(app.AddEntry(Cash(1, 9000)), 0);
 
@@ -549,13 +551,13 @@ TEST_F(TransactionsTest, EffectsOfAddingAndRemovingTheNewestEntry) {
         EXPECT_EQ(Balances(), c.added);
         ExpectSaved(c.save, before, c.entry);
 
-        const Bytes saved = FileBytes();
         const EntryChange change = app().RemoveEntry(added.node);
         EXPECT_EQ(Balances(), c.removed);
         EXPECT_EQ(app().entries.size(), 1u);
         ASSERT_EQ(change.removed.size(), 1u);
         EXPECT_EQ(BytesOf(change.removed.front()), BytesOf(c.entry));
-        EXPECT_EQ(FileBytes(), saved);  // the screen rewrites the ledger when it closes
+        EXPECT_TRUE(change.saved);
+        EXPECT_EQ(FileBytes(), WholeFile());  // rewritten at once
     }
 }
 
@@ -594,14 +596,11 @@ TEST_F(TransactionsTest, ReplacingUndoesTheOldEffectsAndAppliesTheNew) {
         app().entries.clear();
         const AddedEntry old = app().AddEntry(c.old);
         ASSERT_EQ(old, 0);
-        const Bytes saved = FileBytes();
         ASSERT_EQ(app().ReplaceEntry(old.node, c.replacement), 0);
         EXPECT_EQ(Balances(), c.balances);
         ASSERT_EQ(app().entries.size(), 1u);
         EXPECT_EQ(BytesOf(app().entries.front()), BytesOf(c.replacement));
-        EXPECT_EQ(FileBytes(), saved);
-        EXPECT_EQ(app().SaveLedger(kov::kSaveRewrite), 0);  // as the screen does when it closes
-        EXPECT_EQ(FileBytes(), WholeFile());
+        EXPECT_EQ(FileBytes(), WholeFile());  // rewritten at once
     }
 }
 
@@ -964,8 +963,9 @@ TEST_F(LoanRulesTest, RemoveAndReplaceReportWhatWentAndWhatReopened) {
         app().entries = {settledLend, part, rest};
         app().RebuildLoanLists();
         const EntryNode node = Node(c.index);
-        const EntryChange change =
-            c.replace ? app().ReplaceEntry(node, c.replacement) : app().RemoveEntry(node);
+        const EntryChange change = c.replace
+                                       ? app().ReplaceEntry(node, c.replacement, LoanLinks::Remove)
+                                       : app().RemoveEntry(node);
         ASSERT_EQ(change, 0);
         EXPECT_EQ(EntryBytes(change.removed), c.removed);
         EXPECT_EQ(change.reopened.size(), c.reopens ? 1u : 0u);
@@ -987,7 +987,7 @@ TEST_F(LoanRulesTest, RemoveAndReplaceReportWhatWentAndWhatReopened) {
 }
 
 // The loan takes a replacing collect's state before the duplicate rule is applied, so a refused
-// modification still leaves it (and says so, for the screen to write it at closing).
+// modification still leaves it, and writes it.
 TEST_F(LoanRulesTest, ARefusedReplacementOfACollectStillSettlesItsLoan) {
     ASSERT_EQ(app().RegisterEntry(part), 0);
     const AddedEntry second = app().RegisterEntry(rest);
@@ -1004,7 +1004,8 @@ TEST_F(LoanRulesTest, ARefusedReplacementOfACollectStillSettlesItsLoan) {
     EXPECT_EQ(Lend().settled, 0);
     EXPECT_EQ(app().lentLoans.front().settled, 0);
     EXPECT_EQ(app().entries.size(), 3u);
-    EXPECT_TRUE(app().RewritePending());
+    EXPECT_TRUE(change.saved);
+    EXPECT_EQ(LendOnDisk().settled, 0);
 }
 
 }  // namespace

@@ -236,10 +236,10 @@ int StateOf(const EntryList& entries, const std::vector<EntryList>& states, std:
     return -1;
 }
 
-// The editing loop removes or changes an entry in memory (saved only later) and then adds one
-// (saved at once). Whatever the moment of the kill, each file holds the ledger as it stood
-// after one of the loop's saves: never a removed entry, or the old version of a changed one,
-// beside an entry added after the change.
+// The editing loop removes or changes an entry and then adds one, each saved at once. Whatever
+// the moment of the kill, each file holds the ledger as it stood after one of the loop's saves:
+// never a removed entry, or the old version of a changed one, beside an entry added after the
+// change.
 TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
     EntryList onDisk;  // Money.Dat's entries at the last check
     EntryList mirrored;
@@ -248,13 +248,30 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
     int mirrorBehind = 0;
     int beforeStart = 0;
 
-    // What the loop's saves leave when it starts from loaded: states[j] after its j-th save.
-    const auto statesFrom = [](const EntryList& loaded, int saves) {
-        std::vector<EntryList> states{loaded};
-        for (int j = 0; j < saves; ++j) {
-            EntryList next = states.back();
-            ApplyEditStep(next, NextEditStep(next));
-            states.push_back(std::move(next));
+    // What the loop's saves leave when it starts from loaded, in order: the edit of a step and
+    // then its added entry. whole[j] is the position of the state after j whole steps.
+    struct States {
+        std::vector<EntryList> lists;
+        std::vector<std::size_t> whole;
+        // The whole steps a state at position at has done.
+        int StepsAt(int at) const {
+            return int(std::upper_bound(whole.begin(), whole.end(), std::size_t(at)) -
+                       whole.begin()) -
+                   1;
+        }
+    };
+    const auto statesFrom = [](const EntryList& loaded, int count) {
+        States states{{loaded}, {0}};
+        for (int j = 0; j < count; ++j) {
+            EntryList next = states.lists.back();
+            const EditStep step = NextEditStep(next);
+            if (step.edits) {
+                ApplyEdit(next, step);
+                states.lists.push_back(next);
+            }
+            next.push_back(step.added);
+            states.lists.push_back(std::move(next));
+            states.whole.push_back(states.lists.size() - 1);
         }
         return states;
     };
@@ -274,14 +291,16 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
             ASSERT_EQ(reported, 0u);
             continue;
         }
-        const std::vector<EntryList> states = statesFrom(onDisk, int(reported) + 1);
+        const States states = statesFrom(onDisk, int(reported) + 1);
+        const std::size_t first = states.whole[reported];
 
         LedgerOnDisk disk;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(data, disk));
-        const int at = StateOf(disk.ledger.entries, states, reported, reported + 1);
+        const int at =
+            StateOf(disk.ledger.entries, states.lists, first, states.whole[reported + 1]);
         ASSERT_GE(at, 0) << "Money.Dat holds no ledger the loop saved after " << reported
-                         << " saves: a removed or replaced entry came back, or a save was lost";
-        steps += at;
+                         << " steps: a removed or replaced entry came back, or a save was lost";
+        steps += states.StepsAt(at);
         onDisk = disk.ledger.entries;
 
         if (fs::exists(backup)) {
@@ -290,7 +309,8 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
             // No later than Money.Dat; no earlier than the last save reported done, or, when
             // none was, than what the mirror held before.
             const bool asBefore = reported == 0 && SameEntries(mirror.ledger.entries, mirrored);
-            const int mirrorAt = StateOf(mirror.ledger.entries, states, reported, std::size_t(at));
+            const int mirrorAt =
+                StateOf(mirror.ledger.entries, states.lists, first, std::size_t(at));
             EXPECT_TRUE(asBefore || mirrorAt >= 0)
                 << "Money.Bak holds no ledger saved before what Money.Dat holds";
             if (mirrorAt >= 0 && mirrorAt < at) ++mirrorBehind;
@@ -312,7 +332,7 @@ TEST_F(CrashTest, KilledEditsNeverBringARemovedOrReplacedEntryBack) {
     const LoopRun last = RunSaveLoop(dir.path(), {}, kFinalSteps, true);
     ASSERT_TRUE(WIFEXITED(last.status) && WEXITSTATUS(last.status) == 0) << last.status;
     ASSERT_EQ(last.reported, kFinalSteps);
-    const EntryList expected = statesFrom(onDisk, kFinalSteps).back();
+    const EntryList expected = statesFrom(onDisk, kFinalSteps).lists.back();
     for (const fs::path& file : {data, backup}) {
         LedgerOnDisk disk;
         ASSERT_NO_FATAL_FAILURE(CheckWhole(file, disk));

@@ -26,8 +26,8 @@ inline DatRecord MakeLoopEntry(int k) {
     return e;
 }
 
-// The edit loop: step k first removes or changes an older entry, as the new-entry screen does
-// (saved only later), then adds MakeLoopEntry(k), which is saved at once. A change alters the
+// The edit loop: step k first removes or changes an older entry, as the new-entry screen does,
+// then adds MakeLoopEntry(k); each of the two is saved at once. A change alters the
 // amount only, so every entry keeps the number it was added with in its memo.
 struct EditStep {
     int k = 0;
@@ -55,17 +55,16 @@ inline EditStep NextEditStep(const EntryList& entries) {
     return step;
 }
 
-// The step done to a plain list: what the ledger holds once its save is done.
-inline void ApplyEditStep(EntryList& entries, const EditStep& step) {
-    if (step.edits) {
-        const auto at = std::next(entries.begin(), std::ptrdiff_t(step.index));
-        if (step.removes) {
-            entries.erase(at);
-        } else {
-            *at = step.changed;
-        }
+// The step's removal or change done to a plain list: what the ledger holds once its save is
+// done (nothing when the step edits nothing).
+inline void ApplyEdit(EntryList& entries, const EditStep& step) {
+    if (!step.edits) return;
+    const auto at = std::next(entries.begin(), std::ptrdiff_t(step.index));
+    if (step.removes) {
+        entries.erase(at);
+    } else {
+        *at = step.changed;
     }
-    entries.push_back(step.added);
 }
 
 }  // namespace kov::test

@@ -6,7 +6,7 @@
 // Prints "start <n>" once the n entries already on disk are loaded, then after every save that
 // returned 0 the number of entries (or, with edit, of steps done in this run), one line per
 // write(2) so that a kill never splits a line. With edit, each step removes or changes an older
-// entry in memory only, as a screen does, and then adds an entry through AddEntry.
+// entry, as a screen does, and then adds an entry through AddEntry; both are saved at once.
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,11 +34,9 @@ int EditLoop(kov::CLedgerApp& app, long saves) {
         const kov::test::EditStep step = kov::test::NextEditStep(app.entries);
         if (step.edits) {
             const auto node = std::next(app.entries.begin(), std::ptrdiff_t(step.index));
-            if (step.removes) {
-                app.RemoveEntry(node);
-            } else if (app.ReplaceEntry(node, step.changed) != 0) {
-                return 5;
-            }
+            const kov::EntryChange change =
+                step.removes ? app.RemoveEntry(node) : app.ReplaceEntry(node, step.changed);
+            if (change != 0 || !change.saved || app.BackupBehind()) return 5;
         }
         // AddEntry keeps its result when the save fails; the core tells.
         if (app.AddEntry(step.added) != 0 || app.RewritePending() || app.BackupBehind()) return 3;

@@ -151,9 +151,13 @@ private:
         entry.year = old->year;
         entry.month = old->month;
         entry.day = old->day;
-        op_ = "replace kind " + std::to_string(old->kind) + " by " + std::to_string(entry.kind);
+        // A loan's collects follow an edit that keeps it, or go; a relink the edit does not
+        // allow changes nothing.
+        const LoanLinks links = Pick(2) != 0 ? LoanLinks::Relink : LoanLinks::Remove;
+        op_ = "replace kind " + std::to_string(old->kind) + " by " + std::to_string(entry.kind) +
+              (links == LoanLinks::Relink ? ", relinking" : ", removing");
         int select = -1;
-        const EntryChange change = recent_.Replace(app(), old, entry, select);
+        const EntryChange change = recent_.Replace(app(), old, entry, links, select);
         totals_.FollowChange(app(), change);
     }
 

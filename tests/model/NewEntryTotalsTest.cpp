@@ -76,7 +76,13 @@ protected:
         };
     }
 
-    DatRecord& Entry(int index) { return *std::next(app.entries.begin(), index); }
+    DatRecord& Entry(int index) { return *Node(index); }
+    EntryNode Node(int index) { return std::next(app.entries.begin(), index); }
+    // A change the ledger made, followed by the totals as the screen follows it.
+    void Follow(const EntryChange& change) {
+        ASSERT_EQ(change, 0);
+        totals.FollowChange(app, change);
+    }
 
     // What a fresh opening computes on the ledger as it stands now.
     Totals Reopened() {
@@ -224,8 +230,7 @@ TEST_F(NewEntryTotalsTest, AddingAndRemovingAnEntryAreSymmetric) {
                           kOpened.monthExpense + d.monthExpense, kOpened.wallet + d.wallet,
                           kOpened.total + d.total, kOpened.unpaid, kOpened.due}));
 
-        totals.ApplyToTotals(app, *added.node, true);
-        app.entries.erase(added.node);
+        Follow(app.RemoveEntry(added.node));
         EXPECT_EQ(Of(totals), kOpened);
         EXPECT_EQ(test::BytesOf(app.accounts.front()), test::BytesOf(accounts.front()));
     }
@@ -277,7 +282,7 @@ TEST_F(NewEntryTotalsTest, CancellingAndRestoringAPurchaseMovesTotalsAndUnpaid) 
         SCOPED_TRACE(c.name);
         totals.Open(app, kToday);
         DatRecord& entry = Entry(c.index);
-        ASSERT_EQ(totals.ToggleCancelled(app, entry), 0);
+        Follow(app.ToggleCancelled(Node(c.index)));
         EXPECT_EQ(entry.cancelled, 1);
         const Totals& d = c.change;
         const Totals cancelled{
@@ -288,7 +293,7 @@ TEST_F(NewEntryTotalsTest, CancellingAndRestoringAPurchaseMovesTotalsAndUnpaid) 
         EXPECT_EQ(Reopened(), cancelled);
 
         totals.Open(app, kToday);  // the reopening rebuilt the table; start from it
-        ASSERT_EQ(totals.ToggleCancelled(app, entry), 0);
+        Follow(app.ToggleCancelled(Node(c.index)));
         EXPECT_EQ(entry.cancelled, 0);
         EXPECT_EQ(Of(totals), kOpened);
         EXPECT_EQ(Reopened(), kOpened);
@@ -300,14 +305,12 @@ TEST_F(NewEntryTotalsTest, CancellingACheckCardPurchaseGivesItsAmountBack) {
     ASSERT_EQ(added, 0);
     ASSERT_EQ(app.accounts.front().balance, 300000 - 4000);
     totals.Open(app, kToday);
-    DatRecord& entry = *added.node;
-
-    ASSERT_EQ(totals.ToggleCancelled(app, entry), 0);
+    Follow(app.ToggleCancelled(added.node));
     EXPECT_EQ(app.accounts.front().balance, 300000);
     EXPECT_EQ(totals.monthExpense(), kOpened.monthExpense);
     EXPECT_EQ(totals.totalBalance(), kTotal);
 
-    ASSERT_EQ(totals.ToggleCancelled(app, entry), 0);
+    Follow(app.ToggleCancelled(added.node));
     EXPECT_EQ(app.accounts.front().balance, 300000 - 4000);
     EXPECT_EQ(totals.monthExpense(), kOpened.monthExpense + 4000);
     EXPECT_EQ(totals.totalBalance(), kTotal - 4000);
@@ -333,23 +336,21 @@ TEST_F(NewEntryTotalsTest, BillShiftMovesTheBillingMonthWithinTwoEachWay) {
     int n = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE("step " + std::to_string(++n));
-        ASSERT_EQ(totals.ShiftBillMonth(app, entry, s.step), 0);
+        Follow(app.ShiftBillMonth(Node(3), s.step));
         EXPECT_EQ(entry.billShift, s.shift);
         EXPECT_EQ(totals.cardUnpaid(), s.unpaid);
         EXPECT_EQ(totals.cardDueThisMonth(), s.due);
         EXPECT_EQ(totals.monthExpense(), kOpened.monthExpense);  // billing counts no expense
     }
     // Billed in June, the entry holds June's payment date; an unbilled move keeps it.
-    ASSERT_EQ(totals.ShiftBillMonth(app, entry, +1), 0);
-    ASSERT_EQ(totals.ShiftBillMonth(app, entry, +1), 0);
-    ASSERT_EQ(totals.ShiftBillMonth(app, entry, +1), 0);
+    for (int i = 0; i < 3; ++i) Follow(app.ShiftBillMonth(Node(3), +1));
     EXPECT_EQ(entry.billShift, 1);
     EXPECT_EQ((Date{entry.billYear(), entry.billMonth(), entry.billDay()}), kJune25);
 
     DatRecord& cash = Entry(5);
     const std::vector<std::uint8_t> before = test::BytesOf(cash);
-    EXPECT_EQ(totals.ShiftBillMonth(app, cash, +1), -1);
-    EXPECT_EQ(totals.ToggleCancelled(app, cash), -1);
+    EXPECT_EQ(app.ShiftBillMonth(Node(5), +1), -3);
+    EXPECT_EQ(app.ToggleCancelled(Node(5)), -3);
     EXPECT_EQ(test::BytesOf(cash), before);
 }
 

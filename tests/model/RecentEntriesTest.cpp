@@ -90,9 +90,9 @@ protected:
         return select;
     }
     // A modification of the entry shown in row, as the entry pages make it.
-    void Replace(int row, const DatRecord& entry) {
+    void Replace(int row, const DatRecord& entry, LoanLinks links = LoanLinks::Remove) {
         int select = -1;
-        ASSERT_EQ(recent.Replace(app, recent.rows()[std::size_t(row)], entry, select), 0);
+        ASSERT_EQ(recent.Replace(app, recent.rows()[std::size_t(row)], entry, links, select), 0);
         ExpectListFollows();
     }
 
@@ -217,16 +217,34 @@ TEST_F(RecentEntriesTest, ReplacingALendTakesItsCollectsOutOfTheWindow) {
     EXPECT_EQ(app.entries.size(), 4u);
 }
 
+// A lend edited with its counterpart and amount kept keeps its collects: the shown one stays in
+// its row, which shows it as it now reads.
+TEST_F(RecentEntriesTest, RelinkingALendKeepsItsCollectsInTheirRows) {
+    const DatRecord lend = Lend(100, 2);
+    EntryList entries = Ledger(1);
+    entries.push_back(lend);
+    entries.push_back(CollectOf(lend, 30, 3));
+    entries.push_back(EntryMaker(kCash, 1, 7, {2006, 5, 4}).Category(u"식비"));
+    Open(entries);
+    StartAt(1);
+    DatRecord edited = lend;
+    SetText(edited.memo, u"고친 메모");
+    Replace(0, edited, LoanLinks::Relink);
+    EXPECT_EQ(Rows(), (Amounts{100, 30, 7}));
+    EXPECT_EQ(app.entries.size(), 4u);
+    EXPECT_EQ(GetText(recent.rows()[0]->memo), u"고친 메모");
+}
+
 TEST_F(RecentEntriesTest, AnEntryReplacedOutsideTheWindowOrRefusedLeavesTheRows) {
     Open(Ledger(5));
     int select = 0;
     // The same entry again: refused.
-    EXPECT_EQ(recent.Replace(app, Node(3), *Node(3), select), -1);
+    EXPECT_EQ(recent.Replace(app, Node(3), *Node(3), LoanLinks::Remove, select), -1);
     EXPECT_EQ(select, -1);
     EXPECT_EQ(Rows(), (Amounts{3, 4, 5}));
     EXPECT_TRUE(recent.TakeChanges().empty());
     const DatRecord other = EntryMaker(kCash, 1, 11, {2006, 5, 1}).Category(u"식비");
-    ASSERT_EQ(recent.Replace(app, Node(0), other, select), 0);
+    ASSERT_EQ(recent.Replace(app, Node(0), other, LoanLinks::Remove, select), 0);
     EXPECT_EQ(Rows(), (Amounts{3, 4, 5}));
     EXPECT_EQ(app.entries.front().amount, 11);
     ExpectListFollows();

@@ -562,7 +562,6 @@ private slots:
             QCOMPARE(screen.totals().cardUnpaid() - unpaid, c.unpaid);
             QCOMPARE(Balance(u"국민"), c.kookmin);
             QCOMPARE(Balance(u"신한"), c.shinhan);
-            QCOMPARE(screen.changeCount, 0);
 
             // Saved by AddEntry at once, as it placed the entry.
             saved = ReadState(app_->DataFilePath());
@@ -622,7 +621,6 @@ private slots:
 
             QVERIFY(!screen.modifyMode);
             QVERIFY(!screen.modifyIndicator()->isVisible());
-            QCOMPARE(screen.changeCount, 1);
             QCOMPARE(app_->entries.size(), entries);
             const EntryNode replaced = screen.rowEntries()[std::size_t(c.row)];
             QCOMPARE(Describe(*replaced), Describe(c.stored));
@@ -639,17 +637,13 @@ private slots:
             QCOMPARE(screen.totals().cardUnpaid(), c.unpaidAfter);
             QVERIFY(page->dateField()->isEnabled());
 
-            // Not saved until the screen closes.
+            // Written whole at once, while the screen is still open: a kill now keeps it.
             const FileState now = ReadState(app_->DataFilePath());
-            QCOMPARE(now.inode, untouched.inode);
-            QCOMPARE(now.bytes, untouched.bytes);
+            QVERIFY(now.inode != untouched.inode);
+            const QString differs = FileDiffersFromMemory();
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
         });
         QVERIFY(result != kLeftRunning);
-        // Written whole when the screen closed.
-        const FileState closed = ReadState(app_->DataFilePath());
-        QVERIFY(closed.inode != untouched.inode);
-        const QString differs = FileDiffersFromMemory();
-        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     void settlementThenIncome() {

@@ -460,7 +460,7 @@ private slots:
             TypeOver(page, 1016, QStringLiteral("40000"));
             Register(page);
             QVERIFY(!screen.modifyMode);
-            QCOMPARE(screen.changeCount, 1);
+            QCOMPARE(FileDiffersFromMemory(), QString());  // written at once
             QVERIFY(Combo(page, 1021)->isEnabled());
         });
         QCOMPARE(script_.shown, std::vector<QString>{nothingLeft});
@@ -470,7 +470,7 @@ private slots:
         QCOMPARE(modified.settled, 0);
         QCOMPARE(storedLoan().settled, 0);
         QCOMPARE(openCounts(), (QList<int>{1, 1}));
-        QCOMPARE(FileDiffersFromMemory(), QString());  // rewritten at closing
+        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     // The row menu's 삭제 on the ledger of GivenCollectedLend.
@@ -519,7 +519,8 @@ private slots:
             for (int r = 0; r < screen.list()->ItemCount(); ++r)
                 QCOMPARE(screen.list()->ItemText(r, 3),
                          QString::fromStdU16String(FormatAmount(rows[r])));
-            QCOMPARE(screen.changeCount, yes ? 1 : 0);
+            // A change made through the menu is written at once.
+            QCOMPARE(FileDiffersFromMemory(), QString());
             QCOMPARE(NewEntryTotals::LentLoans(*app_).count, openLends);
             // The wallet follows the entries that are left.
             QCOMPARE(screen.walletBalance(), app_->Wallet());
@@ -529,8 +530,6 @@ private slots:
         const bool lendLeft = remaining.contains(100'000);
         QCOMPARE(app_->lentLoans.size(), std::size_t(lendLeft ? 1 : 0));
         if (lendLeft) QCOMPARE(app_->lentLoans.front().settled, openLends == 1 ? 0 : 1);
-        // A change made through the menu is written when the screen closes.
-        QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
     // Only the loan's collects and repayments go with it: a cash entry whose description
@@ -551,7 +550,7 @@ private slots:
     }
 
     // A modified collect refused as a duplicate still leaves its loan in the state it asked
-    // for, and that state is written when the screen closes.
+    // for, and that state is written at once.
     void aRefusedModifyOfACollectKeepsTheLoansNewState() {
         const DatRecord lend = Loan({2006, 5, 1}, 0, u"철수", 100'000);
         // The completing collect, then an open one of the same day that reopened the loan.
@@ -568,38 +567,46 @@ private slots:
             Register(page);
             QCOMPARE(LastShown(), QStringLiteral("동일한 데이터가 존재합니다"));
             QCOMPARE(app_->entries.size(), std::size_t(3));
-            QCOMPARE(screen.changeCount, 1);
+            QCOMPARE(app_->entries.front().settled, std::uint8_t{1});
+            QCOMPARE(FileDiffersFromMemory(), QString());
         });
         QCOMPARE(app_->entries.front().settled, std::uint8_t{1});
         QCOMPARE(FileDiffersFromMemory(), QString());
     }
 
-    // 수정 of the lend of GivenCollectedLend: 100,000 becomes 150,000, and its collects go.
-    void modifyingALendDropsItsSettlements_data() {
+    // 수정 of the lend of GivenCollectedLend: 100,000 becomes 150,000. The screen asks first,
+    // naming the collects the change would remove; 예 takes them out, 아니오 changes nothing.
+    void modifyingALendsAmountAsksBeforeItDropsItsSettlements_data() {
         QTest::addColumn<int>("between");
         QTest::addColumn<bool>("tail");
         QTest::addColumn<int>("scrolls");
+        QTest::addColumn<bool>("yes");
         QTest::addColumn<QList<int>>("remaining");
         QTest::addColumn<QList<int>>("rows");
         QTest::newRow("both collects on screen")
-            << 0 << true << 2 << QList<int>{1'000, 150'000, 5'000, 6'000}
+            << 0 << true << 2 << true << QList<int>{1'000, 150'000, 5'000, 6'000}
             << QList<int>{150'000, 5'000, 6'000};
         // The window then shrinks and takes the entry before it in as row 0.
         QTest::newRow("the collects are the newest entries")
-            << 0 << false << 0 << QList<int>{1'000, 150'000} << QList<int>{1'000, 150'000};
+            << 0 << false << 0 << true << QList<int>{1'000, 150'000} << QList<int>{1'000, 150'000};
         QTest::newRow("a collect below the window")
-            << 3 << true << 5 << QList<int>{1'000, 150'000, 2'000, 3'000, 4'000, 5'000, 6'000}
+            << 3 << true << 5 << true
+            << QList<int>{1'000, 150'000, 2'000, 3'000, 4'000, 5'000, 6'000}
             << QList<int>{150'000, 2'000, 3'000};
+        QTest::newRow("answered No")
+            << 0 << true << 2 << false << QList<int>{1'000, 100'000, 30'000, 70'000, 5'000, 6'000}
+            << QList<int>{100'000, 30'000, 70'000};
     }
-    void modifyingALendDropsItsSettlements() {
+    void modifyingALendsAmountAsksBeforeItDropsItsSettlements() {
         QFETCH(int, between);
         QFETCH(bool, tail);
         QFETCH(int, scrolls);
+        QFETCH(bool, yes);
         QFETCH(QList<int>, remaining);
         QFETCH(QList<int>, rows);
         GivenCollectedLend(between, tail);
-        LedgerCollections before;
-        QCOMPARE(ReadLedgerFile(app_->DataFilePath(), before), 0);
+        const std::vector<DatRecord> before(app_->entries.begin(), app_->entries.end());
+        script_.answers.push_back(yes);
 
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
@@ -612,25 +619,69 @@ private slots:
             QCOMPARE(page->Control<CAmountEdit>(1016)->value(), 100'000);
             TypeOver(page, 1016, QStringLiteral("150000"));
             Register(page);
-            QVERIFY(!screen.modifyMode);
+            QCOMPARE(script_.shown,
+                     std::vector<QString>{QStringLiteral(
+                         "이 대출의 회수 2건(100,000원)이 함께 삭제됩니다. 수정하시겠습니까?")});
+            QCOMPARE(screen.modifyMode, !yes);  // 아니오 leaves the form to be put right
             QCOMPARE(RowAmounts(screen), rows);
-            QCOMPARE(screen.changeCount, 1);
             QCOMPARE(screen.walletBalance(), app_->Wallet());
             const OpenLoans lent = NewEntryTotals::LentLoans(*app_);
-            QCOMPARE(lent.count, 1);
-            QCOMPARE(lent.sum, std::int64_t{150'000});
-            // Nothing is written until the screen closes.
-            LedgerCollections now;
-            QCOMPARE(ReadLedgerFile(app_->DataFilePath(), now), 0);
-            QVERIFY(std::equal(now.entries.begin(), now.entries.end(), before.entries.begin(),
-                               before.entries.end(), SameBytes));
+            QCOMPARE(lent.count, yes ? 1 : 0);
+            QCOMPARE(lent.sum, std::int64_t{yes ? 150'000 : 0});
+            // Written at once, while the screen is open.
+            QCOMPARE(FileDiffersFromMemory(), QString());
         });
-        QVERIFY(script_.shown.empty());
         QCOMPARE(AmountsOf(app_->entries), remaining);
-        const DatRecord& modified = *std::next(app_->entries.begin());
-        QCOMPARE(GetText(modified.counterpart), std::u16string(u"철수"));
-        QCOMPARE(modified.settled, 0);
+        if (yes) {
+            const DatRecord& modified = *std::next(app_->entries.begin());
+            QCOMPARE(GetText(modified.counterpart), std::u16string(u"철수"));
+            QCOMPARE(modified.settled, 0);
+        } else {
+            QVERIFY(std::equal(app_->entries.begin(), app_->entries.end(), before.begin(),
+                               before.end(), SameBytes));
+        }
         QCOMPARE(FileDiffersFromMemory(), QString());
+    }
+
+    // 수정 of the lend's memo (이사 비용 -> 이사비) keeps its counterpart and amount: no question,
+    // its collects stay tied to it, the loan stays completed and the totals stay as they were.
+    void modifyingALendsMemoKeepsItsSettlements() {
+        GivenCollectedLend(0, true);
+        DatRecord& lend = *std::next(app_->entries.begin());
+        QCOMPARE(lend.settled, 1);
+        SetText(lend.memo, u"이사 비용");
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), 0);
+        app_->RebuildLoanLists();
+        const std::vector<DatRecord> before(app_->entries.begin(), app_->entries.end());
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            const std::int64_t wallet = screen.walletBalance();
+            const std::int64_t total = screen.totals().totalBalance();
+            ShowList(screen, 2);
+            QCOMPARE(RowAmounts(screen), (QList<int>{100'000, 30'000, 70'000}));
+            QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kModify));
+            auto* page = qobject_cast<CLoanInputDlg*>(Page(screen, kLoanTab));
+            QVERIFY(page != nullptr && page->isVisible());
+            TypeOver(page, 1049, QStringLiteral("이사비"));
+            Register(page);
+            QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
+            QVERIFY(!screen.modifyMode);
+            QCOMPARE(RowAmounts(screen), (QList<int>{100'000, 30'000, 70'000}));
+            QCOMPARE(screen.walletBalance(), wallet);
+            QCOMPARE(screen.totals().totalBalance(), total);
+            QCOMPARE(NewEntryTotals::LentLoans(*app_).count, 0);  // still completed
+            QCOMPARE(FileDiffersFromMemory(), QString());
+        });
+        QCOMPARE(app_->entries.size(), before.size());
+        auto it = app_->entries.begin();
+        for (std::size_t i = 0; i < before.size(); ++i, ++it) {
+            if (i == 1) {
+                QCOMPARE(GetText(it->memo), std::u16string(u"이사비"));
+                QCOMPARE(it->settled, 1);
+            } else {
+                QVERIFY(SameBytes(*it, before[i]));  // the collects as they were
+            }
+        }
     }
 
     void accountMediumEnablesDetail_data() {

@@ -375,7 +375,6 @@ private slots:
                 ClickAt(screen.list()->viewport(),
                         screen.list()->visualRect(screen.list()->model()->index(0, 2)).center()));
             QCOMPARE(offered_, (std::vector<int>{32834, 32835}));
-            QCOMPARE(screen.changeCount, 0);
         });
     }
 
@@ -401,7 +400,6 @@ private slots:
                 {32842, -2, 306, 0},                                // April 25: paid
                 {32842, -2, 306, 0},                                // stops at -2
             };
-            int changes = 0;
             for (const auto& step : steps) {
                 RowCommand(screen, 0, step.command);
                 QCOMPARE(int(app_->entries.front().billShift), step.shift);
@@ -412,9 +410,55 @@ private slots:
                     QVERIFY(screen.list()->item(0, 2)->icon().isNull());
                 }
                 QCOMPARE(screen.totals().cardUnpaid(), step.unpaid);
-                QCOMPARE(screen.changeCount, ++changes);
+                QCOMPARE(FileDiffersFromMemory(), QString());  // written at once, the screen open
             }
         });
+    }
+
+    // A damaged Money.Dat opens read-only: 결제 취소 and the billing shifts on a check-card and
+    // a credit-card purchase change neither the entries nor the check card's account, and each
+    // refusal is said once (closing the screen says nothing more).
+    void aReadOnlyLedgerRefusesCancelAndShiftOnceEach_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("command");
+        QTest::newRow("check card, 결제 취소") << 0 << int(CNewEntryDlg::kCancelPayment);
+        QTest::newRow("credit card, 결제 취소") << 1 << int(CNewEntryDlg::kCancelPayment);
+        QTest::newRow("credit card, 결제월 뒤로") << 1 << int(CNewEntryDlg::kBillLater);
+        QTest::newRow("credit card, 결제월 앞으로") << 1 << int(CNewEntryDlg::kBillEarlier);
+    }
+    void aReadOnlyLedgerRefusesCancelAndShiftOnceEach() {
+        QFETCH(int, row);
+        QFETCH(int, command);
+        AddAccountsAndCards();
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"우리", 4'000, 1)), 0);
+        QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 10}, u"현대", 30'000, 1)), 0);
+        std::string damaged = FileBytes(app_->DataFilePath());
+        damaged.append(100, '\x55');
+        {
+            std::ofstream out(app_->DataFilePath(), std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        QCOMPARE(app_->ReloadLedger(), 0);
+        QVERIFY(app_->readOnly() == CLedgerApp::ReadOnly::Damaged);
+        script_.shown.clear();  // the reload told of the damage
+        const std::int32_t shinhan = Balance(u"신한");
+        const QString readOnly = QString::fromStdU16String(app_->ReadOnlyMessage());
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            // As the opening billed them (their first payment dates).
+            const std::vector<DatRecord> entries(app_->entries.begin(), app_->entries.end());
+            const std::int64_t unpaid = screen.totals().cardUnpaid();
+            const std::int64_t expense = screen.totals().monthExpense();
+            RowCommand(screen, row, command);
+            QCOMPARE(script_.shown, std::vector<QString>{readOnly});
+            QVERIFY(std::equal(app_->entries.begin(), app_->entries.end(), entries.begin(),
+                               entries.end(), SameBytes));
+            QCOMPARE(Balance(u"신한"), shinhan);
+            QCOMPARE(screen.totals().cardUnpaid(), unpaid);
+            QCOMPARE(screen.totals().monthExpense(), expense);
+        });
+        QCOMPARE(script_.shown, std::vector<QString>{readOnly});
+        QCOMPARE(FileBytes(app_->DataFilePath()), damaged);
     }
 
     void cancellingAPurchaseTakesItOutOfTheTotalsAndBack() {
@@ -427,6 +471,7 @@ private slots:
             QCOMPARE(screen.totals().cardUnpaid(), std::int64_t{90'000});
             RowCommand(screen, 0, CNewEntryDlg::kCancelPayment);
             QCOMPARE(int(app_->entries.front().cancelled), 1);
+            QCOMPARE(FileDiffersFromMemory(), QString());
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{0});
             QCOMPARE(screen.totals().cardUnpaid(), std::int64_t{0});
             QCOMPARE(IconImage(screen.list()->item(0, 2)->icon()), IconImage(ui::Icon(304)));
@@ -434,9 +479,8 @@ private slots:
             QCOMPARE(int(app_->entries.front().cancelled), 0);
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{90'000});
             QCOMPARE(screen.totals().cardUnpaid(), std::int64_t{90'000});
-            QCOMPARE(screen.changeCount, 2);
+            QCOMPARE(FileDiffersFromMemory(), QString());
         });
-        // Changed twice, so rewritten at closing: the file holds what memory holds.
         LedgerCollections read;
         QCOMPARE(ReadLedgerFile(app_->DataFilePath(), read), 0);
         QCOMPARE(read.entries.size(), app_->entries.size());
@@ -481,7 +525,6 @@ private slots:
             Tap(screen, 1);
             QVERIFY(!screen.modifyMode);
             QVERIFY(!screen.modifyIndicator()->isVisible());
-            QCOMPARE(screen.changeCount, 0);
         });
     }
 
@@ -524,16 +567,17 @@ private slots:
             TypeKeys(screen.list(), Qt::Key_Up);
             TypeKeys(screen.list(), Qt::Key_Up);  // window: 1, 3, 5
             const std::int64_t wallet = screen.totals().walletBalance();
+            const std::string before = FileBytes(app_->DataFilePath());
             RowCommand(screen, 1, CNewEntryDlg::kDelete);  // answered No
             QCOMPARE(app_->entries.size(), std::size_t(5));
-            QCOMPARE(screen.changeCount, 0);
+            QCOMPARE(FileBytes(app_->DataFilePath()), before);
             RowCommand(screen, 1, CNewEntryDlg::kDelete);
             QCOMPARE(script_.shown.back(), QStringLiteral("삭제하시겠습니까?"));
             QCOMPARE(app_->entries.size(), std::size_t(4));
             QCOMPARE(RowDates(screen), (QStringList{"05.01", "05.05", "05.07"}));
             QCOMPARE(screen.list()->SelectedRow(), 1);
             QCOMPARE(screen.totals().walletBalance(), wallet + 2000);
-            QCOMPARE(screen.changeCount, 1);
+            QCOMPARE(FileDiffersFromMemory(), QString());
         });
         LedgerCollections read;
         QCOMPARE(ReadLedgerFile(app_->DataFilePath(), read), 0);
@@ -604,7 +648,7 @@ private slots:
         });
     }
 
-    void onlyChangesBesideAddsRewriteAtClosing() {
+    void aScreenWithoutChangesWritesNothing() {
         AddExpenses(2);
         const std::string before = FileBytes(app_->DataFilePath());
         CNewEntryDlg first(*app_);
@@ -617,14 +661,13 @@ private slots:
             TypeOver(cash, 1010, QStringLiteral("저녁"));
             TypeOver(cash, 1033, QStringLiteral("9000"));
             Register(cash);
-            QCOMPARE(adding.changeCount, 0);  // saved by the add itself
         });
         QCOMPARE(FileBytes(app_->DataFilePath()).size(), before.size() + sizeof(DatRecord));
     }
 
-    // A row change waits for the rewrite at closing; an entry registered before that must not
-    // be appended onto the file as it was, or a crash would show the entry there as before.
-    void anEntryRegisteredAfterARowChangeRewritesTheFiles_data() {
+    // A row change is in both files as soon as it is made (a kill right then finds it), and an
+    // entry registered after it is appended onto files that hold the change.
+    void aRowChangeIsInBothFilesAtOnce_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("command");
         QTest::newRow("cash entry deleted") << 0 << int(CNewEntryDlg::kDelete);
@@ -632,7 +675,7 @@ private slots:
         QTest::newRow("purchase billed a month later") << 1 << int(CNewEntryDlg::kBillLater);
         QTest::newRow("purchase cancelled") << 1 << int(CNewEntryDlg::kCancelPayment);
     }
-    void anEntryRegisteredAfterARowChangeRewritesTheFiles() {
+    void aRowChangeIsInBothFilesAtOnce() {
         QFETCH(int, row);
         QFETCH(int, command);
         AddAccountsAndCards();
@@ -641,7 +684,18 @@ private slots:
         QCOMPARE(app_->AddEntry(CardPurchase({2006, 5, 3}, u"현대", 30'000, 1)), 0);
         QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), 0);
         script_.answers = {true};
+        const std::vector<std::uint8_t> before =
+            kov::test::BytesOf(*std::next(app_->entries.begin(), row));
         CNewEntryDlg screen(*app_);
+        // As a crash would find them before the screen closes.
+        const auto filesHoldMemory = [&] {
+            const std::filesystem::path whole =
+                std::filesystem::path(app_->DataFilePath()).replace_filename("whole.scratch");
+            QVERIFY(WriteLedgerFile(whole, *app_));
+            QCOMPARE(FileBytes(app_->DataFilePath()), FileBytes(whole));
+            QCOMPARE(FileBytes(app_->BackupFilePath()), FileBytes(whole));
+            std::filesystem::remove(whole);
+        };
         RunScreen(screen, [&] {
             RowCommand(screen, row, command);
             CEntryPage* cash = Page(screen, 0);
@@ -650,19 +704,17 @@ private slots:
                 Register(cash);
                 QVERIFY(!screen.modifyMode);
             }
-            QCOMPARE(screen.changeCount, 1);
+            QCOMPARE(app_->entries.size(), std::size_t(command == CNewEntryDlg::kDelete ? 1 : 2));
+            if (command != CNewEntryDlg::kDelete) {
+                QVERIFY(kov::test::BytesOf(*std::next(app_->entries.begin(), row)) != before);
+            }
+            filesHoldMemory();
+            QCOMPARE(FileDiffersFromMemory(), QString());
             TypeOver(cash, 1010, QStringLiteral("저녁"));
             TypeOver(cash, 1033, QStringLiteral("9000"));
             Register(cash);
             QCOMPARE(app_->entries.back().amount, 9000);
-
-            // As a crash would find them before the screen closes.
-            const std::filesystem::path whole =
-                std::filesystem::path(app_->DataFilePath()).replace_filename("whole.scratch");
-            QVERIFY(WriteLedgerFile(whole, *app_));
-            QCOMPARE(FileBytes(app_->DataFilePath()), FileBytes(whole));
-            QCOMPARE(FileBytes(app_->BackupFilePath()), FileBytes(whole));
-            std::filesystem::remove(whole);
+            filesHoldMemory();
         });
     }
 

@@ -158,17 +158,21 @@ private:
         });
         QCOMPARE(result, int(CDialog::IDOK));
     }
-    // The same, with the page as its own class, and whether it was marked modified.
+    // The same, with the page as its own class, and whether the page rewrote Money.Dat while
+    // its script ran: each change is written when it is made, not when the sheet closes.
     template <class Page>
     bool RunPage(int index, const std::function<void(Page*)>& script) {
-        bool modified = false;
+        FileWrites writes(app_->DataFilePath());
+        bool written = false;
         RunSheet(index, [&](CDialog* page) {
             auto* typed = dynamic_cast<Page*>(page);
             QVERIFY(typed);
+            QVERIFY(writes.ok());
             script(typed);
-            modified = typed->modified;
+            writes.Collect();
+            written = writes.rewrites > 0;
         });
-        return modified;
+        return written;
     }
     QStringList Shown() const { return QStringList(script_.shown.begin(), script_.shown.end()); }
     const PbkRecord& AccountNamed(std::u16string_view name) const {
@@ -429,10 +433,10 @@ private slots:
                              << QStringList{"현대카드"} << true;
         QTest::newRow("no") << "삼성카드" << false
                             << QStringList{"카드(삼성카드)를 삭제하시겠습니까?"} << both << false;
-        // Nothing to remove, yet the sheet rewrites the file as after any deletion.
+        // Nothing to remove: nothing to write.
         QTest::newRow("unknown name")
             << "없는카드" << true << QStringList{"카드(없는카드)를 삭제하시겠습니까?"} << both
-            << true;
+            << false;
         QTest::newRow("empty name")
             << "" << true << QStringList{"카드명을 입력해주십시오"} << both << false;
     }
@@ -874,7 +878,7 @@ private slots:
                             << QStringList{"사업소득", "정산수입", "기타수입"} << 23 << false;
         QTest::newRow("a name the list lacks")
             << -1 << -1 << "없는분류" << true << QStringList{"사업소득", "정산수입", "기타수입"}
-            << 23 << true;
+            << 23 << false;
     }
     void categoryDelete() {
         QFETCH(int, row);
@@ -986,9 +990,48 @@ private slots:
         QVERIFY(dynamic_cast<CGroupRegPage*>(sheet.Page(2)));
     }
 
-    // Closing the sheet rewrites the data file once when a page changed something, and
-    // leaves it alone otherwise.
-    void sheetRewritesOnceWhenChanged() {
+    // On a damaged ledger (opened read-only) each page refuses its change up front: one
+    // message, the collections and the file as they were, and nothing more when the sheet
+    // closes.
+    void aReadOnlyLedgerRefusesEveryPageOnce_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("field");  // typed into, then button pressed
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("button");
+        QTest::newRow("card registered") << kCardPage << 1085 << "새카드" << 1091;
+        QTest::newRow("account registered") << kAccountPage << 1065 << "우리" << 1067;
+        QTest::newRow("category registered") << kGroupPage << 1080 << "간식" << 1082;
+    }
+    void aReadOnlyLedgerRefusesEveryPageOnce() {
+        QFETCH(int, page);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(int, button);
+        app_->accounts = {Account(u"국민", 1000)};
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), 0);
+        std::vector<std::uint8_t> damaged = kov::test::ReadBytes(app_->DataFilePath());
+        damaged.insert(damaged.end(), 100, 0x55);
+        kov::test::WriteBytes(app_->DataFilePath(), damaged);
+        QCOMPARE(app_->ReloadLedger(), 0);
+        QVERIFY(app_->readOnly() == CLedgerApp::ReadOnly::Damaged);
+        script_.shown.clear();  // the reload told of the damage
+        const QStringList accounts = Names(app_->accounts);
+        const QStringList expense = Names(app_->expenseCategories.names);
+        RunSheet(page, [&](CDialog* shown) {
+            TypeInto(shown, field, text);
+            QVERIFY(ClickId(shown, button));
+            QCOMPARE(Shown(), QStringList{Q(app_->ReadOnlyMessage())});
+        });
+        QCOMPARE(Shown(), QStringList{Q(app_->ReadOnlyMessage())});
+        QVERIFY(app_->cards.empty());
+        QCOMPARE(Names(app_->accounts), accounts);
+        QCOMPARE(Names(app_->expenseCategories.names), expense);
+        QVERIFY(kov::test::ReadBytes(app_->DataFilePath()) == damaged);
+    }
+
+    // Each change a page makes is in the data file at once, while the sheet is still open; a
+    // sheet that changed nothing leaves the file alone.
+    void sheetWritesEachChangeAtOnce() {
         struct Case {
             const char* name;
             std::function<void(CMySheet&)> act;
@@ -1028,7 +1071,7 @@ private slots:
                      QVERIFY(ClickId(page, 1089));
                  });
              },
-             1},
+             0},
             {"account and category registered",
              [&](CMySheet& sheet) {
                  onPage(sheet, kAccountPage, [](CDialog* page) {
@@ -1040,7 +1083,7 @@ private slots:
                      QVERIFY(ClickId(page, 1082));
                  });
              },
-             1},
+             2},
             {"account settled",
              [&](CMySheet& sheet) {
                  onPage(sheet, kAccountPage, [](CDialog* page) {
@@ -1050,7 +1093,7 @@ private slots:
                      QVERIFY(ClickId(page, 1063));
                  });
              },
-             2},  // the settlement is saved at once, and the sheet saves again
+             1},
         };
         for (const Case& c : cases) {
             cleanup();
@@ -1059,21 +1102,22 @@ private slots:
             FileWrites writes(app_->DataFilePath());
             QVERIFY(writes.ok());
             CMySheet sheet(kov::TheApp());
+            const std::filesystem::path expected = dir_->path() / "expected.dat";
             RunModal(&sheet, [&] {
                 c.act(sheet);
+                // Before the sheet closes, as a kill would find the file: after a change it
+                // holds what memory holds.
+                QVERIFY(WriteLedgerFile(expected, *app_));
+                if (c.rewrites > 0) {
+                    QVERIFY2(kov::test::ReadBytes(app_->DataFilePath()) ==
+                                 kov::test::ReadBytes(expected),
+                             c.name);
+                }
                 sheet.EndDialog(CDialog::IDOK);
             });
             writes.Collect();
             QVERIFY2(writes.rewrites == c.rewrites, c.name);
-            if (c.rewrites == 0) {
-                QVERIFY2(writes.inPlace == 0, c.name);
-                continue;
-            }
-            // The file holds what the sheet left in memory.
-            const std::filesystem::path expected = dir_->path() / "expected.dat";
-            QVERIFY(WriteLedgerFile(expected, *app_));
-            QVERIFY2(kov::test::ReadBytes(app_->DataFilePath()) == kov::test::ReadBytes(expected),
-                     c.name);
+            if (c.rewrites == 0) QVERIFY2(writes.inPlace == 0, c.name);
         }
     }
 
