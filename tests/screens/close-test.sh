@@ -33,7 +33,9 @@ find_window() {
 }
 # Starts the program on the case's folders and waits for its window; fails the case on none.
 start() {
-  "$KOV" >>"$W/$CASE/app.log" 2>&1 &
+  # Under the sanitizers an error still ends it with 86; as in the other real-window tests,
+  # its exit is not checked for leaks.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$KOV" >>"$W/$CASE/app.log" 2>&1 &
   APP=$!; PIDS+=($APP)
   until_ok 100 find_window || return 1
   WIN=$(find_window)
