@@ -197,7 +197,8 @@ int CDialog::DoModal() {
                     if (self && self->running_ && hook) hook(self);
                 },
                 Qt::QueuedConnection);
-        loop.exec();
+        // An end that came while OnInitDialog ran (in a box it showed) found no loop to quit.
+        if (!g_ending) loop.exec();
         ForgetLoop(&loop);
         if (!self) {
             SchedulePump();

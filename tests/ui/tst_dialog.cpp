@@ -459,6 +459,20 @@ private slots:
         QCOMPARE(later.DoModal(), CDialog::IDCANCEL);
     }
 
+    void endWhileInitShowsADialogEndsTheOneOpening() {
+        // The end comes inside a box shown from OnInitDialog: the dialog whose loop did not
+        // run yet must not start it.
+        TestDialog opening(500);
+        SmallDialog box(501);
+        opening.onInit = [&] { box.DoModal(); };
+        CDialog::SetStartHook([&](CDialog* started) {
+            if (started == &box) CDialog::EndAll();
+        });
+        QCOMPARE(RunModal(&opening, {}), int(CDialog::IDCANCEL));
+        QCOMPARE(opening.log, (std::vector<QString>{"init", "destroy"}));
+        QCOMPARE(box.log, (std::vector<QString>{"init", "destroy"}));
+    }
+
     void applicationButtons_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("focus");
