@@ -19,7 +19,7 @@ void ConnectProgramEnd(QGuiApplication& application) {
             if (platform::TakeEndSignals(fd) != 0) ui::CDialog::EndAll();
         });
     }
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     // A logout: what is unsaved is saved now, and the program ends with the session.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
                      [](QSessionManager&) { ui::CDialog::EndAll(); });
