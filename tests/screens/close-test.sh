@@ -91,7 +91,7 @@ for CASE in wmctrl alt-f4 TERM HUP; do
   case $LIST in
     *점심*) PROBLEMS+=("$CASE: the deleted entry is still in Money.Dat: $LIST") ;;
     *버스*) ;;
-    *) PROBLEMS+=("$CASE: Money.Dat lost the entry that was kept: $LIST") ;;
+    *) PROBLEMS+=("$CASE: kovarin-cli list did not show the entry that was kept: $LIST") ;;
   esac
   # The next start: the main menu, not the message that another Kovarin holds the folder.
   : >"$W/$CASE/app.log"
