@@ -43,6 +43,8 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     Options options;
     CLI::App cli{"Kovarin 가계부의 명령줄 도구", "kovarin-cli"};
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", std::string("kovarin-cli ") + KOVARIN_VERSION,
+                         "판 번호를 보이고 끝냄");
     cli.add_option("--data", options.dataFolder,
                    "이번 실행에만 쓸 자료 및 백업 폴더 (설정에는 저장하지 않음)");
     cli.add_flag("--password-stdin", options.passwordStdin,
@@ -68,6 +70,8 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e, *env.out, *env.err);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::ParseError& e) {
         if (const std::string unknown = UnknownCommand(cli, argc, argv); !unknown.empty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Objects that live until the process ends, never destroyed.
+// How the process ends: objects that live until it does, and the signals that ask for its end.
 #include <memory>
 
 namespace kov::platform {
@@ -13,5 +13,15 @@ template <typename T>
 void LeaveUndestroyed(std::unique_ptr<T> object) {
     KeepUntilExit(object.release());
 }
+
+// From now on SIGTERM, SIGHUP and SIGINT no longer end the process: each one writes its number
+// as one byte into a pipe and does nothing else, so that the program ends in its own time, as
+// its own exit does, saving first. The read end of the pipe (non-blocking, close-on-exec) for
+// the event loop to watch; the same descriptor on a second call; -1 when no pipe could be made
+// (the signals then keep their default).
+int WatchEndSignals();
+
+// Empties the pipe of WatchEndSignals; the number of the last signal found in it, or 0.
+int TakeEndSignals(int fd);
 
 }  // namespace kov::platform

@@ -6,7 +6,7 @@
 # with file and line in every report). KOVARIN_BUILD_DIR names another folder for either.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --test
 options=()
 default_build="$root/build"
 if [ "${1:-}" = "--sanitize" ]; then

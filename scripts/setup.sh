@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kovarin builds, runs and tests with, when any is missing.
+# Installs the Debian 12 packages Kovarin needs, when any is missing.
+#   scripts/setup.sh          what building and running both programs need (scripts/run.sh)
+#   scripts/setup.sh --test   also the test and developer tools (scripts/test.sh, build.sh)
 set -euo pipefail
 
+# Building (compiler, CMake, Qt, the CLI's JSON and argument libraries) and running (the SVG
+# images, the Korean font, the VNC server used when there is no display).
 packages=(
-  cmake ninja-build g++ pkg-config git
+  cmake ninja-build g++
   qt6-base-dev libqt6svg6
-  libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  clang clang-format libclang-rt-14-dev
   fonts-nanum
-  xvfb xdotool
-  openbox dbus-x11 x11-utils xclip python3 libglib2.0-bin dconf-gsettings-backend
-  ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   tigervnc-standalone-server tigervnc-tools
-  chromium
 )
+if [ "${1:-}" = "--test" ]; then
+  packages+=(
+    pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang clang-format libclang-rt-14-dev
+    xvfb xdotool wmctrl
+    openbox dbus-x11 x11-utils xclip python3 libglib2.0-bin dconf-gsettings-backend
+    ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
+    chromium
+  )
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--test]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "shell/CVncDisplay.h"
 #include "shell/FirstPaintProbe.h"
 #include "shell/FolderQuestion.h"
+#include "shell/ProgramEnd.h"
 #include "shell/RepairOffer.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
@@ -64,6 +66,36 @@ int XScreenHeight() {
     return pixels;
 }
 
+constexpr const char* kHelp =
+    "사용법: kovarin [--help] [--version] [Qt 옵션...]\n"
+    "Kovarin 가계부의 창 프로그램입니다 (240 x 320 화면, 큰 화면에서는 확대).\n"
+    "\n"
+    "  --help      이 도움말을 보이고 끝냅니다\n"
+    "  --version   판 번호를 보이고 끝냅니다\n"
+    "\n"
+    "화면이 없으면 (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM이 모두 없으면) 이 계정만 열 수 있는\n"
+    "소켓의 VNC로 창을 보입니다. 설정은 $XDG_CONFIG_HOME/Kovarin/registry.reg, 자료는 처음에\n"
+    "$XDG_DATA_HOME/Kovarin 폴더에 있습니다. QT_SCALE_FACTOR는 확대 배율을 정합니다.\n"
+    "창을 닫거나 SIGTERM, SIGHUP, SIGINT를 받으면 파일 -> 끝내기와 같이 저장하고 끝냅니다.\n"
+    "명령줄 도구는 kovarin-cli입니다 (kovarin-cli --help).\n";
+
+// --help or --version among the arguments: answered on stdout, and the program ends there
+// (before any window or VNC server). The exit status, or -1 to go on.
+int AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("kovarin %s\n", KOVARIN_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 // QT_SCALE_FACTOR as Qt reads it (not a positive number: no scaling).
 double UserScale() {
     bool ok = false;
@@ -77,6 +109,8 @@ int CProgram::ScaleForScreenHeight(int pixels) { return pixels >= 2000 ? 3 : kDe
 
 int CProgram::Run(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
+    if (const int answered = AnswerInformationOptions(argc, argv); answered >= 0) return answered;
+    WatchEndSignals();
     // A write past the file size limit must fail (and be reported), not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
@@ -113,6 +147,7 @@ int CProgram::Run(int argc, char** argv) {
     ledger.ReadAhead();
 
     QApplication application(argc, argv);
+    ConnectProgramEnd(application);
     QApplication::setFont(ui::ScreenFont());
     QApplication::setWindowIcon(ui::Icon(128));
     InstallFirstPaintProbe(start);
@@ -131,6 +166,10 @@ int CProgram::Run(int argc, char** argv) {
         CMainMenuDlg mainMenu(ledger);
         mainMenu.DoModal();
     }
+    // Whatever a screen left unsaved (a failed save, a change kept for a rewrite) is written
+    // before the folder is let go.
+    if (ledger.RewritePending() && ledger.readOnly() == CLedgerApp::ReadOnly::No)
+        ledger.SaveLedger(kSaveRewrite);
     ledger.ShutDown();
     SetTheApp(nullptr);
     // Left undestroyed on purpose: the program ends now and takes the memory with it, while

@@ -4,6 +4,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -220,6 +221,13 @@ void CDeviceFrame::showEvent(QShowEvent* event) {
     raise();
     activateWindow();
     if (CDialog* top = TopDialog(); top && top->isVisible()) FocusTop(top, top->focusWidget());
+}
+
+void CDeviceFrame::closeEvent(QCloseEvent* event) {
+    // Hidden while the program ran on, it would keep the ledger's folder locked with nothing
+    // left to close.
+    event->ignore();
+    CDialog::EndAll();
 }
 
 void CDeviceFrame::keyPressEvent(QKeyEvent* event) {

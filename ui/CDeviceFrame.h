@@ -52,6 +52,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The window manager's close (the title bar's close button, Alt+F4, a session's end) ends
+    // the program as its own exit does: the window stays until the modal loops have ended.
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -35,6 +35,7 @@ struct RunningLoop {
     bool quitting;
 };
 std::vector<RunningLoop> g_loops;
+bool g_ending = false;
 
 bool InnermostLoopQuitting() { return !g_loops.empty() && g_loops.back().quitting; }
 
@@ -61,6 +62,7 @@ void SchedulePump();
 
 void Pump() {
     g_pumpScheduled = false;
+    if (g_ending) g_posted.clear();
     if (InnermostLoopQuitting() || g_posted.empty()) return;  // DoModal schedules it again
     const std::function<void()> deliver = std::move(g_posted.front());
     g_posted.pop_front();
@@ -136,11 +138,28 @@ CDialog::~CDialog() {
     delete menu_;  // it lives in the frame; menu_ is null if the frame took it along first
 }
 
+void CDialog::EndAll() {
+    g_ending = true;
+    g_posted.clear();
+    // A pop-up menu runs a loop of its own; closed, it chooses nothing.
+    for (int guard = 0; guard < 100; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
+    for (const RunningLoop& running : std::vector<RunningLoop>(g_loops)) QuitLoop(running.loop);
+}
+
+bool CDialog::Ending() { return g_ending; }
+
+void CDialog::ResetEnding() { g_ending = false; }
+
 void CDialog::SetStartHook(std::function<void(CDialog*)> hook) { g_startHook = std::move(hook); }
 
 int CDialog::DoModal() {
     CDeviceFrame* frame = CDeviceFrame::Instance();
     if (!frame || running_) return -1;
+    if (g_ending) return IDCANCEL;  // the program is ending: nothing opens any more
 
     const QPointer<QWidget> owner = parentWidget();
     if (owner != frame) setParent(frame);
@@ -178,7 +197,8 @@ int CDialog::DoModal() {
                     if (self && self->running_ && hook) hook(self);
                 },
                 Qt::QueuedConnection);
-        loop.exec();
+        // An end that came while OnInitDialog ran (in a box it showed) found no loop to quit.
+        if (!g_ending) loop.exec();
         ForgetLoop(&loop);
         if (!self) {
             SchedulePump();
@@ -260,6 +280,7 @@ void CDialog::HideMenu() {
 }
 
 void CDialog::PostMessage(int message, int param) {
+    if (g_ending) return;
     g_posted.push_back([target = QPointer<CDialog>(this), message, param] {
         if (target) target->OnMessage(message, param);
     });
@@ -272,7 +293,7 @@ void CDialog::SetTimer(int id, int milliseconds) {
         timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this, id] {
             // A tick while a closing loop unwinds waits for the next one.
-            if (!InnermostLoopQuitting()) OnTimer(id);
+            if (!InnermostLoopQuitting() && !g_ending) OnTimer(id);
         });
     }
     timer->start(std::max(0, milliseconds));

@@ -38,6 +38,16 @@ public:
     void EndDialog(int result);
     bool running() const { return running_; }
 
+    // The program's end from outside (the window manager's close, a signal, the session's
+    // end): every running modal loop ends, innermost first, and each dialog closes as by its
+    // own close box (EndDialog(IDCANCEL), so OnDestroyDialog still saves what it saves). From
+    // then on DoModal returns IDCANCEL at once, posted messages and timer ticks are dropped,
+    // and open pop-up menus close.
+    static void EndAll();
+    static bool Ending();
+    // Tests: forget an earlier EndAll.
+    static void ResetEnding();
+
     // Test hook: hook(dialog) runs from the event loop once a modal dialog is up (shown,
     // focused), so a test can script "when dialog 426 opens, type 1234, tap 1122".
     // Null removes it.

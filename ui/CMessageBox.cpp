@@ -135,8 +135,8 @@ void CMessageBox::Show(const QString& text) {
         g_script->shown.push_back(text);
         return;
     }
-    if (!CDeviceFrame::Instance()) {
-        qWarning("%s", qUtf8Printable(text));  // no screen to show it on
+    if (!CDeviceFrame::Instance() || CDialog::Ending()) {
+        qWarning("%s", qUtf8Printable(text));  // no screen to show it on, or no time to read it
         return;
     }
     MessageBoxDialog box(text, false);
@@ -151,7 +151,7 @@ bool CMessageBox::Ask(const QString& text) {
         g_script->answers.pop_front();
         return yes;
     }
-    if (!CDeviceFrame::Instance()) {
+    if (!CDeviceFrame::Instance() || CDialog::Ending()) {
         qWarning("%s", qUtf8Printable(text));
         return false;  // only Yes proceeds
     }

@@ -17,7 +17,8 @@ public:
     void Notify(const std::u16string& text) override;
     bool AskYesNo(const std::u16string& text) override;
 
-    // Without a device frame the text goes to the log and a question is answered No.
+    // Without a device frame, or while the program ends (CDialog::EndAll), the text goes to the
+    // log and a question is answered No.
     static void Show(const QString& text);
     static bool Ask(const QString& text);
 

@@ -25,26 +25,9 @@ W=$(mktemp -d "${TMPDIR:-/tmp}/kovarin-ime-$IM.XXXXXX")
 mkdir -p "$W"/{cfg,data,cache,run,home}; chmod 700 "$W/run"
 export XDG_CONFIG_HOME=$W/cfg XDG_DATA_HOME=$W/data XDG_CACHE_HOME=$W/cache \
        XDG_RUNTIME_DIR=$W/run HOME=$W/home
-PIDS=()
-cleanup() {
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  [ "${KOVARIN_KEEP_IME_DIR:-}" ] || rm -rf "$W"
-}
-trap cleanup EXIT
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-until_ok() {
-  local tries=$1; shift
-  for ((n = 0; n < tries; n++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
-# A free display: Xvfb picks it and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$W/display" >"$W/xvfb.log" 2>&1 &
-PIDS+=($!)
-until_ok 50 test -s "$W/display" || skip "Xvfb did not start: $(tail -1 "$W/xvfb.log")"
-export DISPLAY=:$(head -1 "$W/display")
+KEEP_DIR=${KOVARIN_KEEP_IME_DIR:-}
+. "$(dirname "$0")/xsession.sh"
+start_xvfb
 eval "$(dbus-launch --sh-syntax)" || skip "no session bus"
 PIDS+=("$DBUS_SESSION_BUS_PID")
 
@@ -74,11 +57,7 @@ else
   PIDS+=($(ours fcitx5))
   export QT_IM_MODULE=fcitx
 fi
-# The window manager without XIM: openbox hangs in XDestroyIC when an XIM server goes away.
-XMODIFIERS= GTK_IM_MODULE= QT_IM_MODULE= openbox >"$W/wm.log" 2>&1 &
-PIDS+=($!)
-until_ok 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  skip "openbox did not start"
+start_openbox
 
 "$KOV" >"$W/app.log" 2>&1 &
 APP=$!; PIDS+=($APP)

@@ -121,6 +121,7 @@ private slots:
         passwordPrompts_ = 0;
     }
     void cleanup() {
+        CDialog::ResetEnding();
         CPopupMenu::SetChooser({});
         InputPanel::Instance().Simulate(false);
         Close();
@@ -582,6 +583,47 @@ private slots:
         LedgerCollections read;
         QCOMPARE(ReadLedgerFile(app_->DataFilePath(), read), 0);
         QCOMPARE(read.entries.size(), std::size_t(4));
+    }
+
+    // The program's end from outside (a signal, the window manager's close) while the screen
+    // is up, or a dialog of its own over it: it closes as by its close box, and the deletion it
+    // keeps for its closing rewrite is on disk.
+    void endFromOutsideWritesWhatTheScreenKept_data() {
+        QTest::addColumn<bool>("byTheWindow");
+        QTest::addColumn<bool>("dateDialogUp");
+        QTest::newRow("a signal") << false << false;
+        QTest::newRow("the window manager's close") << true << false;
+        QTest::newRow("the close over the list's date dialog") << true << true;
+    }
+    void endFromOutsideWritesWhatTheScreenKept() {
+        QFETCH(bool, byTheWindow);
+        QFETCH(bool, dateDialogUp);
+        AddExpenses(3);
+        script_.answers = {true};
+        CNewEntryDlg screen(*app_);
+        const auto end = [&] {
+            if (byTheWindow)
+                frame_->close();
+            else
+                CDialog::EndAll();
+        };
+        bool dateDialogOpened = false;
+        const int result = RunModal(&screen, [&] {
+            RowCommand(screen, 1, CNewEntryDlg::kDelete);
+            QCOMPARE(app_->entries.size(), std::size_t(2));
+            if (!dateDialogUp) return end();
+            CDialog::SetStartHook([&](CDialog* d) {
+                dateDialogOpened = dynamic_cast<CListDateDlg*>(d) != nullptr;
+                end();
+            });
+            QVERIFY(ClickId(&screen, CNewEntryDlg::kDateButton));
+        });
+        QCOMPARE(result, int(CDialog::IDCANCEL));
+        QCOMPARE(dateDialogOpened, dateDialogUp);
+        QCOMPARE(FileDiffersFromMemory(), QString());
+        LedgerCollections read;
+        QCOMPARE(ReadLedgerFile(app_->DataFilePath(), read), 0);
+        QCOMPARE(read.entries.size(), std::size_t(2));
     }
 
     void deletingAtTheEndOfTheLedgerTakesAnOlderEntryIn() {

@@ -30,6 +30,7 @@ public:
     std::function<void(int)> onCommand;  // unset: the base handler (IDOK, IDCANCEL end)
     std::function<void(int, int)> onMessage;
     std::function<void(int)> onTimer;
+    std::function<void()> onDestroy;
 
     using CDialog::AttachControls;
     using CDialog::MoveFocusByArrows;
@@ -60,7 +61,10 @@ protected:
         ticks.push_back(id);
         if (onTimer) onTimer(id);
     }
-    void OnDestroyDialog() override { log.push_back(QStringLiteral("destroy")); }
+    void OnDestroyDialog() override {
+        log.push_back(QStringLiteral("destroy"));
+        if (onDestroy) onDestroy();
+    }
 };
 
 using TestDialog = RecordingDialog<Ui::TestDialog>;    // full client area, controls 1001..1006

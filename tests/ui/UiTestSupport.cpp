@@ -51,6 +51,7 @@ void FrameTest::init() {
 
 void FrameTest::cleanup() {
     ResetHooks();
+    kov::ui::CDialog::ResetEnding();
     frame_.reset();
 }
 

@@ -1,6 +1,7 @@
 // The dialog base: modal runs in the device frame, controls by id, keys before the controls,
 // focus order, posted messages, timers, nested modals behind the shield, application buttons.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,12 +9,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "TestDialogs.h"
 #include "UiTestSupport.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMenuBar.h"
+#include "ui/CMessageBox.h"
+#include "ui/CPopupMenu.h"
 
 using namespace kov::ui;
 using namespace kov::ui::test;
@@ -389,6 +393,84 @@ private slots:
         QVERIFY(outer.appButtons.empty());
         QCOMPARE(appButtons.count(), 1);
         QCOMPARE(appButtons.at(0).at(0).toInt(), 2);
+    }
+
+    // The program's end from outside, with a dialog open over another and a pop-up menu up:
+    // every loop ends, innermost first, each dialog closing as by its close box; what the
+    // outer one's handler tries after that opens nothing, and what was posted is dropped.
+    void endFromOutsideEndsEveryLoop_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("EndAll (a signal, the session's end)") << 0;
+        QTest::newRow("the window manager's close") << 1;
+        QTest::newRow("the application's quit") << 2;
+    }
+    void endFromOutsideEndsEveryLoop() {
+        QFETCH(int, how);
+        TestDialog outer(500);
+        SmallDialog inner(501);
+        SmallDialog later(502);
+        std::vector<QString> order;
+        int popupChose = -1;
+        outer.onCommand = [&](int id) {
+            if (id != 1002) return;
+            inner.DoModal();
+            order.push_back(QStringLiteral("inner returned"));
+            outer.PostMessage(1026, 1);
+            order.push_back(later.DoModal() == CDialog::IDCANCEL && later.log.empty()
+                                ? QStringLiteral("later not opened")
+                                : QStringLiteral("later opened"));
+            order.push_back(CMessageBox::Ask(QStringLiteral("삭제하시겠습니까?"))
+                                ? QStringLiteral("asked: yes")
+                                : QStringLiteral("asked: no"));
+        };
+        inner.onCommand = [&](int) {
+            QTimer::singleShot(50, &inner, [&] {
+                switch (how) {
+                    case 0:
+                        CDialog::EndAll();
+                        break;
+                    case 1:
+                        frame_->close();
+                        break;
+                    default: {
+                        QEvent quit(QEvent::Quit);
+                        QCoreApplication::sendEvent(qApp, &quit);
+                    }
+                }
+            });
+            popupChose = CPopupMenu::Track(201, QStringLiteral("1"), QPoint(73, 110));
+            order.push_back(QStringLiteral("popup closed"));
+        };
+        inner.onDestroy = [&] { order.push_back(QStringLiteral("inner closes")); };
+        outer.onDestroy = [&] { order.push_back(QStringLiteral("outer closes")); };
+        CDialog::SetStartHook([&](CDialog* started) {
+            if (started == &inner) QVERIFY(ClickId(&inner, 1101));
+        });
+        const int result = RunModal(&outer, [&] { QVERIFY(ClickId(&outer, 1002)); });
+        QVERIFY(CDialog::Ending());
+        QCOMPARE(result, CDialog::IDCANCEL);
+        QCOMPARE(popupChose, 0);
+        QCOMPARE(order, (std::vector<QString>{"popup closed", "inner closes", "inner returned",
+                                              "later not opened", "asked: no", "outer closes"}));
+        QTest::qWait(20);
+        QCOMPARE(outer.log, (std::vector<QString>{"init", "destroy"}));  // no message 1026
+        QVERIFY(frame_->isVisible());  // the program ends it, not the close
+        QCOMPARE(frame_->TopDialog(), nullptr);
+        QCOMPARE(later.DoModal(), CDialog::IDCANCEL);
+    }
+
+    void endWhileInitShowsADialogEndsTheOneOpening() {
+        // The end comes inside a box shown from OnInitDialog: the dialog whose loop did not
+        // run yet must not start it.
+        TestDialog opening(500);
+        SmallDialog box(501);
+        opening.onInit = [&] { box.DoModal(); };
+        CDialog::SetStartHook([&](CDialog* started) {
+            if (started == &box) CDialog::EndAll();
+        });
+        QCOMPARE(RunModal(&opening, {}), int(CDialog::IDCANCEL));
+        QCOMPARE(opening.log, (std::vector<QString>{"init", "destroy"}));
+        QCOMPARE(box.log, (std::vector<QString>{"init", "destroy"}));
     }
 
     void applicationButtons_data() {
