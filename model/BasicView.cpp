@@ -5,6 +5,7 @@
 #include "core/BuiltinData.h"
 #include "core/EntryKinds.h"
 #include "core/Summaries.h"
+#include "model/AmountShare.h"
 
 namespace kov {
 
@@ -117,14 +118,16 @@ void BasicView::RunBasic(const CLedgerApp& app, const ViewPeriod& period, int ki
         row.cells.push_back(ShowsFee(e) ? FormatAmount(e.fee) : std::u16string());
         row.cells.push_back(FormatAmount(e.amount));
 
-        const Contribution before = running;
         CLedgerApp::EntryContribution(e, running);
         if (previous == nullptr || EntryDate(e) != EntryDate(*previous)) band ^= 1;
         previous = &e;
         row.style.look = band;
-        if (running.income != before.income) {
+        // The amount column is coloured by what the amount is: a fee alone is an expense,
+        // and does not make a transfer or a withdrawal to cash one.
+        const Contribution share = AmountShare(e);
+        if (share.income != 0) {
             row.style.amountColour = kAmountIncome;
-        } else if (running.expense != before.expense && colourExpense) {
+        } else if (share.expense != 0 && colourExpense) {
             row.style.amountColour = kAmountExpense;
         } else if (e.kind == kAccount && FieldText(e.category) == kCardPayment) {
             row.style.amountColour = kAmountCardPayment;

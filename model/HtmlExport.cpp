@@ -4,6 +4,7 @@
 
 #include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
+#include "model/AmountShare.h"
 #include "platform/FileOps.h"
 #include "platform/Text.h"
 
@@ -233,9 +234,9 @@ std::u16string HtmlExport::EntryPiece(const DatRecord& e, bool colours, Contribu
                                 DecimalText(e.day % 10);
     bool memoShown = true;
     const std::u16string text = EntryText(e, memoShown);
-    const bool other =
-        (own.income == 0 && own.expense == 0) || (e.kind == kAccount && e.subKind == 2) ||
-        (e.kind == kAccount && FieldText(e.category) == kCardPayment) || e.kind == kLoan;
+    // The amount goes under 기타 when it is neither income nor expense, whatever its fee does:
+    // a withdrawal to cash with a fee shows the fee under 지출 and the amount here.
+    const bool other = AmountIsNeither(e);
 
     std::u16string piece;
     piece.reserve(640);

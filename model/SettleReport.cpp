@@ -39,6 +39,16 @@ bool InPeriod(const Date& day, const SettlePeriod& period) {
     return day >= period.first && day <= period.last;
 }
 
+bool IsRegistered(const CLedgerApp& app, std::u16string_view account) {
+    return std::any_of(app.accounts.begin(), app.accounts.end(),
+                       [&](const PbkRecord& a) { return FieldText(a.name) == account; });
+}
+
+// A balance reset and the wallet settlement set a balance rather than move it.
+bool SetsBalance(const DatRecord& e) {
+    return (e.kind == kAccount && e.subKind == account::kReset) || IsInitialWalletSettlement(e);
+}
+
 // Card payments, credit purchases and loans, as the report sorts an entry.
 void Classify(const CLedgerApp& app, const DatRecord& e, SettleTotals& totals) {
     if (e.kind == kAccount && FieldText(e.category) == kCardPayment) {
@@ -46,10 +56,10 @@ void Classify(const CLedgerApp& app, const DatRecord& e, SettleTotals& totals) {
     } else if (e.kind == kCard && app.IsCheckCard(FieldText(e.cardName)) == 0 && e.cancelled == 0) {
         totals.creditPurchases += e.amount;
     } else if (e.kind == kLoan &&
-               (e.medium == 0 ||
-                (e.medium == 1 && app.AccountInTotal(FieldText(e.account)) == 1))) {
+               (e.medium == 0 || (e.medium == 1 && IsRegistered(app, FieldText(e.account))))) {
         // Loans in kind (medium 2) move no money. subKind 1 borrowed, 2 collected: money in;
-        // 0 lent, 3 repaid: money out.
+        // 0 lent, 3 repaid: money out. One through an account outside the total counts too:
+        // that account's change counts as moved, and the two cancel out in the total.
         if (e.subKind == 1 || e.subKind == 2) totals.loans += e.amount;
         if (e.subKind == 0 || e.subKind == 3) totals.loans -= e.amount;
     }
@@ -82,7 +92,6 @@ void TopCategories(CLedgerApp& app, const SettlePeriod& cur, const SettlePeriod&
         s.node = &node;
         for (const CategoryItem& item : node.entries) {
             const Date day = EntryDate(*item.entry);
-            // A day both periods hold (start day 29 or 30 in February) counts in both.
             if (InPeriod(day, cur)) s.current += item.amount, s.inCurrent = true;
             if (InPeriod(day, prev)) s.previous += item.amount, s.inPrevious = true;
         }
@@ -111,6 +120,14 @@ void TopCategories(CLedgerApp& app, const SettlePeriod& cur, const SettlePeriod&
     }
 }
 
+// The first day of the settlement month of month/year (month may run past 12): the start
+// day, the last day of a month shorter than it, and the last day of every month for 30 (말일).
+Date FirstSettleDay(int year, int month, int startDay) {
+    const Date first = NormalizeDate(year, month, 1);
+    const int days = DaysInMonth(first.year, first.month);
+    return {first.year, first.month, startDay >= 30 ? days : std::min(startDay, days)};
+}
+
 std::u16string DayText(const Date& d) {
     return DecimalText(d.year) + u"년 " + DecimalText(d.month) + u"월 " + DecimalText(d.day) +
            u"일";
@@ -122,37 +139,12 @@ int SettleStartDay(std::int32_t setting) { return std::clamp<std::int32_t>(setti
 
 SettlePeriod SettlementPeriod(const SettleMonth& month, int startDay) {
     const int s = SettleStartDay(startDay);
-    const int y = month.year, m = month.month;
-    int firstDay = s;
-    if (s > 28 && m == 2) {
-        firstDay = FebruaryDays(y);
-    } else if (s == 30 && DaysInMonth(y, m) == 31) {
-        firstDay = 31;
-    }
     SettlePeriod period;
-    period.first = NormalizeDate(y, m, firstDay);
-    if (firstDay == 1) {
-        period.last = NormalizeDate(y, m, DaysInMonth(y, m));
-        return period;
-    }
-    int lastDay = s - 1;
-    if (s == 30) {
-        switch (m) {
-            case 1:
-                lastDay = FebruaryDays(y);
-                break;
-            case 3:
-            case 5:
-            case 8:
-            case 10:
-                lastDay = 29;
-                break;
-            default:
-                lastDay = 30;
-                break;
-        }
-    }
-    period.last = NormalizeDate(y, m + 1, lastDay);
+    period.first = FirstSettleDay(month.year, month.month, s);
+    // A month ends the day before the next one starts: the last day of February may start
+    // February (말일, or 29 in a common year), and then January must end the day before it.
+    const Date next = FirstSettleDay(month.year, month.month + 1, s);
+    period.last = NormalizeDate(next.year, next.month, next.day - 1);
     return period;
 }
 
@@ -162,8 +154,11 @@ SettleMonth PreviousSettleMonth(const SettleMonth& month) {
 }
 
 SettleMonth InitialSettleMonth(const Date& today, int startDay) {
+    // The month whose period holds today: before this month's first day it is the month
+    // before (on 30 May with 말일 April's period runs until today; on 28 February February's
+    // starts).
     const SettleMonth month{today.year, today.month};
-    return today.day < SettleStartDay(startDay) ? PreviousSettleMonth(month) : month;
+    return today < SettlementPeriod(month, startDay).first ? PreviousSettleMonth(month) : month;
 }
 
 SettleMonth OpeningSettleMonth(const CLedgerApp& app) {
@@ -209,32 +204,40 @@ SettleReport BuildSettleReport(CLedgerApp& app, const SettleMonth& month, int st
             currentOpening = standing();
             currentTaken = true;
         }
-        const Contribution step = replay.Step(app, e);
-
         SettleTotals* totals = InPeriod(day, prev)  ? &report.previousTotals
                                : InPeriod(day, cur) ? &report.currentTotals
                                                     : nullptr;
+        const bool corrects = totals != nullptr && SetsBalance(e);
+        const Standing before = corrects ? standing() : Standing{};
+        const Contribution step = replay.Step(app, e);
         if (totals == nullptr) continue;
         totals->income += step.income;
         totals->expense += step.expense;
         Classify(app, e, *totals);
+        if (corrects) {
+            const Standing after = standing();
+            totals->corrections += after.total - before.total - (step.income - step.expense);
+            totals->correctionsOutside += after.Other() - before.Other();
+        }
     }
     const Standing closing = standing();
     if (!previousTaken) previousOpening = closing;
     if (!currentTaken) currentOpening = closing;
     // What went into (or came out of) the accounts outside the total, for any month: a month
     // still to come shows what its entries dated ahead move, as its other rows do.
-    report.currentTotals.moved = closing.Other() - currentOpening.Other();
-    report.previousTotals.moved = currentOpening.Other() - previousOpening.Other();
+    SettleTotals& c = report.currentTotals;
+    SettleTotals& p = report.previousTotals;
+    c.moved = closing.Other() - currentOpening.Other() - c.correctionsOutside;
+    p.moved = currentOpening.Other() - previousOpening.Other() - p.correctionsOutside;
     report.previousOpening = previousOpening.total;
     report.currentOpening = currentOpening.total;
     report.closing = closing.total;
+    report.carriedOver = currentOpening.total + c.corrections;
+    const std::int64_t previousCarriedOver = previousOpening.total + p.corrections;
 
     TopCategory topIncome, topExpense;
     TopCategories(app, cur, prev, topIncome, topExpense);
 
-    const SettleTotals& c = report.currentTotals;
-    const SettleTotals& p = report.previousTotals;
     struct Line {
         std::u16string label;
         std::int64_t change, figure;
@@ -247,8 +250,7 @@ SettleReport BuildSettleReport(CLedgerApp& app, const SettleMonth& month, int st
         {topExpense.label, topExpense.current - topExpense.previous, topExpense.current, kSignAsIs},
         {u"당월 손익", (c.income - c.expense) - (p.income - p.expense), c.income - c.expense,
          kSignAsIs},
-        {u" 전월이월금", report.currentOpening - report.previousOpening, report.currentOpening,
-         kSignPlus},
+        {u" 전월이월금", report.carriedOver - previousCarriedOver, report.carriedOver, kSignPlus},
         {u" 카드결제금", c.cardPayments - p.cardPayments, c.cardPayments, kSignOutgoing},
         {u" 계좌이체금", c.moved - p.moved, c.moved, kSignOutgoing},
         {u" 신용거래금", c.creditPurchases - p.creditPurchases, c.creditPurchases, kSignPlus},

@@ -74,6 +74,11 @@ struct SettleTotals {
     std::int64_t creditPurchases = 0;
     std::int64_t loans = 0;  // borrowed and collected, less lent and repaid
     std::int64_t moved = 0;  // into accounts outside the total balance
+    // What balance resets (초기잔고) and wallet settlements changed the total balance by,
+    // beyond their own income and expense; and the accounts outside the total. They state
+    // what the month started with, so they count in 전월이월금, and not as money moved.
+    std::int64_t corrections = 0;
+    std::int64_t correctionsOutside = 0;
 };
 
 struct SettleReport {
@@ -87,20 +92,24 @@ struct SettleReport {
     SettleTotals currentTotals;
     SettleTotals previousTotals;
     std::int64_t previousOpening = 0;  // total balance before the previous month
-    std::int64_t currentOpening = 0;   // carried over into the month
+    std::int64_t currentOpening = 0;   // before the month's first day
     std::int64_t closing = 0;          // at the month's end
+    // 전월이월금: the opening total with the month's corrections, so that it, the result and
+    // rows 6 to 9 add up to the closing total.
+    std::int64_t carriedOver = 0;
 };
 
 // ViewSettleStartDay as the report uses it: 1 .. 30 (30 the last day); a stored value outside
 // that range is taken as the nearest end of it.
 int SettleStartDay(std::int32_t setting);
 
-// The settlement period of month/year for start day 1 .. 30.
+// The settlement period of month/year for start day 1 .. 30: consecutive months meet, without
+// a day between them or in both.
 SettlePeriod SettlementPeriod(const SettleMonth& month, int startDay);
 // The month before.
 SettleMonth PreviousSettleMonth(const SettleMonth& month);
-// What the screen selects when it opens: today's month, or the month before when today's day
-// is below the start day.
+// What the screen selects when it opens: the month whose period holds today (today's month,
+// or the month before while today is before its first day).
 SettleMonth InitialSettleMonth(const Date& today, int startDay);
 // The same for the application object: its clock's day and its ViewSettleStartDay.
 SettleMonth OpeningSettleMonth(const CLedgerApp& app);

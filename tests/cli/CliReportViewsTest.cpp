@@ -152,6 +152,39 @@ TEST_F(CliReportViewsTest, SettlementAsTextAndJson) {
     }
 }
 
+// The ledger's first month, with its opening balances set by 계좌 정산 (초기잔고): the
+// balance carried over holds them, so that rows 5 to 9 explain 당월 잔액.
+TEST_F(CliReportViewsTest, SettlementOfTheMonthTheOpeningBalancesWereSetIn) {
+    LedgerCollections l;
+    l.incomeCategories.names = {u"급여"};
+    l.expenseCategories.names = {u"식비"};
+    l.accounts = {test::MakeAccount(u"국민", 0, 1), test::MakeAccount(u"우리", 0, 1)};
+    l.entries = {
+        EntryMaker(kAccount, 0, 2000000, {2005, 11, 10}).Category(u"급여").Account(u"국민"),
+        EntryMaker(kCash, 1, 61900, {2005, 11, 15}).Category(u"식비"),
+    };
+    WriteLedger(l);
+    for (const auto& [name, amount] : {std::pair{"국민", "3000000"}, {"우리", "300000"}}) {
+        const CliRun set = Cli(
+            {"account", "settle", name, "--initial", "--amount", amount, "--date", "2005-11-01"});
+        ASSERT_EQ(set.status, 0) << set.err;
+    }
+    const CliRun r = Cli({"settlement", "--month", "2005-11"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+              (std::vector<std::string>{
+                  "당월 손익  ▲1,938,100  1,938,100",
+                  " 전월이월금  ▲3,300,000  +3,300,000",
+                  " 카드결제금  -  0",
+                  " 계좌이체금  -  0",
+                  " 신용거래금  -  0",
+                  " 대차금  -  0",
+                  "당월 잔액  ▲5,238,100  5,238,100",
+              }));
+}
+
 std::string TodayIso() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -162,7 +195,7 @@ std::string TodayIso() {
 }
 
 // Without options the reports are those the screens open with: today with "월", and the
-// settlement month of today's day (the month before while it is below the start day).
+// settlement month that holds today (the month before while today is before its first day).
 TEST_F(CliReportViewsTest, DefaultsAreWhatTheScreensOpenWith) {
     WriteLedger(AssetLedger());
     const std::string today = TodayIso();
@@ -182,7 +215,11 @@ TEST_F(CliReportViewsTest, DefaultsAreWhatTheScreensOpenWith) {
         ASSERT_EQ(r.status, 0) << r.err;
         const json s = json::parse(r.out);
         int year = std::stoi(today.substr(0, 4)), month = std::stoi(today.substr(5, 2));
-        if (day < startDay && --month == 0) month = 12, --year;
+        // This month's period starts on the start day, the last day of a shorter month, and
+        // the last day for 말일 (30).
+        const int days = DaysInMonth(year, month);
+        const int firstDay = startDay == 30 ? days : std::min(startDay, days);
+        if (day < firstDay && --month == 0) month = 12, --year;
         char expected[8];
         std::snprintf(expected, sizeof expected, "%04d-%02d", year, month);
         EXPECT_EQ(s["month"], expected) << "start day " << startDay;

@@ -107,6 +107,29 @@ TEST_F(CliViewTest, SettingsFromTheRegistryChangeTheRows) {
     EXPECT_EQ(doc["rows"][1]["amountColour"], 3);  // an expense in red
 }
 
+// With the colour of expenses on, an amount is red only where it is an expense: a transfer's
+// or a withdrawal to cash's fee does not make its amount one.
+TEST_F(CliViewTest, AFeeAloneDoesNotColourTheAmountAsAnExpense) {
+    LedgerCollections l = ViewLedger();
+    l.accounts.push_back(test::MakeAccount(u"우리", 0));
+    const auto bank = [](int subKind, std::u16string_view category, std::int32_t amount) {
+        return EntryMaker(kAccount, subKind, amount, {2026, 6, 2})
+            .Category(category)
+            .Account(u"국민")
+            .Fee(500);
+    };
+    l.entries = {bank(2, u"계좌이체", 100000).ToAccount(u"우리"), bank(1, u"현금출금", 300000),
+                 bank(1, u"식비", 20000)};
+    WriteLedger(l);
+    WriteRegistry("[Software\\Kovarin]\n\"ViewColorExpense\"=dword:00000001\n");
+    const CliRun r = Cli({"view", "--from", "2026-06", "--to", "2026-06", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    std::vector<int> colours;
+    for (const json& row : doc["rows"]) colours.push_back(row["amountColour"]);
+    EXPECT_EQ(colours, (std::vector<int>{0, 0, 3}));
+}
+
 TEST_F(CliViewTest, CardsByPurchaseAndByPaymentDate) {
     WriteLedger(ViewLedger());
     const std::vector<std::uint8_t> stored = test::ReadBytes(DataFile());

@@ -28,6 +28,21 @@ std::string Fixture(const char* name) {
 
 std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
+// The contents of the cells of an entry's row, in order.
+std::vector<std::string> EntryCells(const DatRecord& entry) {
+    Contribution totals;
+    const std::string piece = Utf8(HtmlExport::EntryPiece(entry, true, totals));
+    const std::regex cell("<TD [^>]*>([^\n]*)</TD>");
+    std::vector<std::string> cells;
+    for (auto it = std::sregex_iterator(piece.begin(), piece.end(), cell);
+         it != std::sregex_iterator(); ++it) {
+        std::string content = (*it)[1];
+        if (const auto end = content.find("</TD>"); end != std::string::npos) content.resize(end);
+        cells.push_back(content);
+    }
+    return cells;
+}
+
 // The pages against hand-written files: every kind and subKind that changes a cell, without
 // colours, without the basic list, an empty range and a range whose start is after its end.
 TEST(HtmlExportTest, PagesAreTheExpectedBytes) {
@@ -86,21 +101,59 @@ TEST(HtmlExportTest, UserTextIsEscapedInEveryCell) {
          EntryMaker(kLoan, 1, 1, kJuly1).Medium(1).Account(shortText).Fee(20), 8,
          shortEscaped + "<BR>수:20"},
     };
-    const std::regex cell("<TD [^>]*>([^\n]*)</TD>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Contribution totals;
-        const std::string piece = Utf8(HtmlExport::EntryPiece(c.entry, true, totals));
-        std::vector<std::string> cells;
-        for (auto it = std::sregex_iterator(piece.begin(), piece.end(), cell);
-             it != std::sregex_iterator(); ++it) {
-            std::string content = (*it)[1];
-            if (const auto end = content.find("</TD>"); end != std::string::npos)
-                content.resize(end);
-            cells.push_back(content);
-        }
-        ASSERT_EQ(cells.size(), 9u) << piece;
+        const std::vector<std::string> cells = EntryCells(c.entry);
+        ASSERT_EQ(cells.size(), 9u);
         EXPECT_EQ(cells[std::size_t(c.cell)], c.content);
+    }
+}
+
+// The amounts of an account or loan entry: its income under 수입, its expense and fee under
+// 지출, and under 기타 the amount that is neither, with a fee or without one.
+TEST(HtmlExportTest, AmountsUnderIncomeExpenseAndOther) {
+    const auto account = [](int subKind, std::u16string_view category, std::int32_t amount,
+                            std::int32_t fee) {
+        return EntryMaker(kAccount, subKind, amount, kJuly1)
+            .Category(category)
+            .Account(u"국민")
+            .ToAccount(subKind == 2 ? u"우리" : u"")
+            .Fee(fee);
+    };
+    struct Case {
+        const char* name;
+        DatRecord entry;
+        const char *income, *expense, *other, *remarks;
+    } cases[] = {
+        {"withdrawal to cash with a fee", account(1, u"현금출금", 300000, 500), "", "500",
+         "300,000", "수:500"},
+        {"deposit of cash with a fee", account(0, u"현금입금", 200000, 1000), "", "1,000",
+         "200,000", "수:1,000"},
+        {"withdrawal to cash without a fee", account(1, u"현금출금", 300000, 0), "", "", "300,000",
+         ""},
+        {"transfer with a fee", account(2, u"계좌이체", 100000, 1000), "", "1,000", "100,000",
+         "수:1,000"},
+        {"card payment with a fee", account(1, u"카드결제", 40000, 500), "", "500", "40,000",
+         "수:500"},
+        {"balance reset", account(3, u"계좌정산", 3000000, 0), "", "", "3,000,000", "국민"},
+        {"income with a fee", account(0, u"급여", 50000, 500), "50,000", "500", "", "수:500"},
+        {"expense with a fee", account(1, u"공과금", 30000, 500), "", "30,500", "", "수:500"},
+        {"loan through an account with a fee",
+         EntryMaker(kLoan, 0, 70000, kJuly1)
+             .Counterpart(u"홍길동")
+             .Medium(1)
+             .Account(u"국민")
+             .Fee(500),
+         "", "500", "70,000", "국민<BR>수:500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> cells = EntryCells(c.entry);
+        ASSERT_EQ(cells.size(), 9u);
+        EXPECT_EQ(cells[5], c.income);
+        EXPECT_EQ(cells[6], c.expense);
+        EXPECT_EQ(cells[7], c.other);
+        EXPECT_EQ(cells[8], c.remarks);
     }
 }
 

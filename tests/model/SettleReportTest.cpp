@@ -37,10 +37,13 @@ TEST(SettlePeriods, ByStartDay) {
         {25, {2006, 12}, {2006, 12, 25}, {2007, 1, 24}},
         {29, {2007, 2}, {2007, 2, 28}, {2007, 3, 28}},
         {29, {2008, 2}, {2008, 2, 29}, {2008, 3, 28}},
-        {29, {2007, 1}, {2007, 1, 29}, {2007, 2, 28}},
+        // January ends the day before February starts, on its last day in a common year.
+        {29, {2007, 1}, {2007, 1, 29}, {2007, 2, 27}},
+        {29, {2008, 1}, {2008, 1, 29}, {2008, 2, 28}},
         // 30 is the last day.
-        {30, {2007, 1}, {2007, 1, 31}, {2007, 2, 28}},
-        {30, {2008, 1}, {2008, 1, 31}, {2008, 2, 29}},
+        {30, {2007, 1}, {2007, 1, 31}, {2007, 2, 27}},
+        {30, {2008, 1}, {2008, 1, 31}, {2008, 2, 28}},
+        {30, {2008, 2}, {2008, 2, 29}, {2008, 3, 30}},
         {30, {2007, 2}, {2007, 2, 28}, {2007, 3, 30}},
         {30, {2007, 3}, {2007, 3, 31}, {2007, 4, 29}},
         {30, {2007, 4}, {2007, 4, 30}, {2007, 5, 30}},
@@ -60,20 +63,66 @@ TEST(SettlePeriods, ByStartDay) {
               "2006년 5월 25일 - 2006년 6월 24일");
 }
 
+// Every start day (30 is 말일) in common and leap years, the centuries among them: a month
+// starts in its own month, on its start day or the last day of a shorter month (말일: the
+// last day), and begins the day after the month before ends.
+TEST(SettlePeriods, ConsecutiveMonthsMeetWithoutGapOrOverlap) {
+    for (const int year : {2006, 2007, 2008, 2000, 2100}) {
+        for (int startDay = 1; startDay <= 30; ++startDay) {
+            for (int month = 1; month <= 12; ++month) {
+                SCOPED_TRACE(std::to_string(startDay) + " " + std::to_string(year) + "/" +
+                             std::to_string(month));
+                const SettlePeriod period = SettlementPeriod({year, month}, startDay);
+                const SettlePeriod before =
+                    SettlementPeriod(PreviousSettleMonth({year, month}), startDay);
+                EXPECT_EQ(DayNumber(period.first), DayNumber(before.last) + 1);
+                const int days = DaysInMonth(year, month);
+                EXPECT_EQ(period.first,
+                          (Date{year, month, startDay == 30 ? days : std::min(startDay, days)}));
+                const std::int64_t length = DayNumber(period.last) - DayNumber(period.first) + 1;
+                EXPECT_GE(length, 28);
+                EXPECT_LE(length, 31);
+            }
+        }
+    }
+}
+
 TEST(SettlePeriods, TheMonthSelectedWhenTheScreenOpens) {
     const struct {
         Date today;
         int startDay;
         SettleMonth month;
     } cases[] = {
-        {{2006, 6, 10}, 25, {2006, 5}}, {{2006, 6, 25}, 25, {2006, 6}},
-        {{2006, 6, 30}, 25, {2006, 6}}, {{2007, 1, 10}, 25, {2006, 12}},
-        {{2006, 6, 1}, 1, {2006, 6}},   {{2006, 4, 30}, 30, {2006, 4}},
+        {{2006, 6, 10}, 25, {2006, 5}},
+        {{2006, 6, 25}, 25, {2006, 6}},
+        {{2006, 6, 30}, 25, {2006, 6}},
+        {{2007, 1, 10}, 25, {2006, 12}},
+        {{2006, 6, 1}, 1, {2006, 6}},
+        {{2006, 4, 30}, 30, {2006, 4}},
         {{2006, 4, 29}, 30, {2006, 3}},
+        // February starts on its last day, though that day is below the start day.
+        {{2007, 2, 28}, 30, {2007, 2}},
+        {{2007, 2, 28}, 29, {2007, 2}},
+        {{2008, 2, 28}, 29, {2008, 1}},
+        {{2007, 2, 27}, 30, {2007, 1}},
+        // 말일 of a month of 31 days: its 30th still belongs to the month before.
+        {{2006, 5, 30}, 30, {2006, 4}},
+        {{2006, 5, 31}, 30, {2006, 5}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(InitialSettleMonth(c.today, c.startDay), c.month)
             << c.today.year << "/" << c.today.month << "/" << c.today.day << " " << c.startDay;
+    }
+
+    // Whatever the day and the start day, the month selected holds today.
+    for (int startDay = 1; startDay <= 30; ++startDay) {
+        for (int n = 0; n < 366 * 2; ++n) {
+            const Date today = NormalizeDate(2007, 1, 1 + n);
+            const SettlePeriod period =
+                SettlementPeriod(InitialSettleMonth(today, startDay), startDay);
+            EXPECT_TRUE(period.first <= today && today <= period.last)
+                << today.year << "/" << today.month << "/" << today.day << " " << startDay;
+        }
     }
 
     // The application object's day (17 May 2006) and start day.
@@ -307,6 +356,111 @@ TEST_F(SettleReportTest, TheStoredAccountsAndEntriesStayAsTheyWere) {
     EXPECT_EQ(app.accounts.back().balance, 800000);
 }
 
+EntryMaker Reset(std::u16string_view account, std::int32_t amount, Date date) {
+    return AccountEntry(account::kReset, kAccountSettle, account, amount, date);
+}
+
+// Rows 5 to 9 explain row 10 from row 4 also where balances are set rather than moved: a
+// balance reset (초기잔고) or a wallet settlement counts, by what it changed the total balance,
+// in 전월이월금, and a reset outside the total is no money moved. 국민 and 우리 count in the
+// total, 적금 does not.
+TEST(SettleReconciliation, BalancesSetInTheMonth) {
+    // A payment on the last day of February 2007, with the month starting on the last day.
+    const std::vector<DatRecord> lastDayOfFebruary = {
+        AccountEntry(0, u"급여", u"국민", 1000000, {2007, 1, 31}),
+        AccountEntry(1, kCardPayment, u"국민", 150000, {2007, 2, 28}),
+    };
+    const struct {
+        const char* name;
+        std::vector<DatRecord> entries;
+        SettleMonth month;
+        int startDay;
+        // Figures of rows 4 to 10 (result, carried over, card payments, moved, credit
+        // purchases, loans, closing), then row 5's change.
+        std::array<const char*, 7> figures;
+        const char* carriedOverChange;
+    } cases[] = {
+        {"opening balances set in the first month",
+         {Reset(u"국민", 3000000, {2005, 11, 1}), Reset(u"우리", 300000, {2005, 11, 1}),
+          AccountEntry(0, u"급여", u"국민", 2000000, {2005, 11, 10}),
+          CardEntry(u"신용", u"교통비", 500000, {2005, 11, 12}),
+          EntryMaker(kCash, 1, 61900, {2005, 11, 15}).Category(u"식비")},
+         {2005, 11},
+         1,
+         {"1,438,100", "+3,300,000", "0", "0", "+500,000", "0", "5,238,100"},
+         "3,300,000"},
+        {"the wallet counted again after spending",
+         {InitialWallet(100000, {2005, 11, 1}),
+          EntryMaker(kCash, 1, 20000, {2005, 11, 5}).Category(u"식비"),
+          InitialWallet(50000, {2005, 11, 20})},
+         {2005, 11},
+         1,
+         {"-20,000", "+70,000", "0", "0", "0", "0", "50,000"},
+         "70,000"},
+        {"a balance corrected after an income",
+         {Reset(u"국민", 500000, {2005, 10, 1}),
+          AccountEntry(0, u"급여", u"국민", 100000, {2005, 11, 5}),
+          Reset(u"국민", 550000, {2005, 11, 25})},
+         {2005, 11},
+         1,
+         {"100,000", "+450,000", "0", "0", "0", "0", "550,000"},
+         "50,000"},  // a fall from October's 500,000, set by its reset
+        {"a reset outside the total is no money moved",
+         {Reset(u"국민", 1000000, {2005, 10, 1}), Reset(u"적금", 5000000, {2005, 11, 3}),
+          Transfer(u"국민", u"적금", 200000, 0, {2005, 11, 10})},
+         {2005, 11},
+         1,
+         {"0", "+1,000,000", "0", "-200,000", "0", "0", "800,000"},
+         "-"},
+        {"a loan through an account outside the total",
+         {Reset(u"국민", 1000000, {2005, 10, 1}),
+          EntryMaker(kLoan, loan::kBorrow, 1000000, {2005, 11, 5})
+              .Counterpart(u"홍길동")
+              .Medium(loan::kByAccount)
+              .Account(u"적금")
+              .Fee(500)},
+         {2005, 11},
+         1,
+         {"-500", "+1,000,000", "0", "-999,500", "0", "+1,000,000", "1,000,000"},
+         "-"},
+        {"말일: January ends before the last day of February",
+         lastDayOfFebruary,
+         {2007, 1},
+         30,
+         {"1,000,000", "0", "0", "0", "0", "0", "1,000,000"},
+         "-"},
+        {"말일: February starts on its last day",
+         lastDayOfFebruary,
+         {2007, 2},
+         30,
+         {"0", "+1,000,000", "-150,000", "0", "0", "0", "850,000"},
+         "1,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestLedger ledger;
+        CLedgerApp& app = *ledger;
+        app.incomeCategories.names = {u"급여"};
+        app.expenseCategories.names = {u"식비", u"교통비"};
+        app.accounts = {MakeAccount(u"국민", 0, 1), MakeAccount(u"우리", 0, 1),
+                        MakeAccount(u"적금", 0, 0)};
+        app.cards = {MakeCard(u"신용", 0, 25, 9, 8, 9, 8)};
+        app.entries.clear();
+        for (const DatRecord& e : c.entries) app.entries.push_back(e);
+
+        const SettleReport r = BuildSettleReport(app, c.month, c.startDay);
+        for (std::size_t i = 0; i < c.figures.size(); ++i) {
+            EXPECT_EQ(Utf8(r.rows[kRowResult + i].figure), c.figures[i])
+                << "row " << kRowResult + i;
+        }
+        EXPECT_EQ(Utf8(r.rows[kRowCarriedOver].change), c.carriedOverChange);
+        const auto figure = [&](std::size_t row) { return r.rows[row].figureValue; };
+        EXPECT_EQ(figure(kRowClosing), figure(kRowCarriedOver) + figure(kRowResult) -
+                                           figure(kRowCardPayments) - figure(kRowMoved) +
+                                           figure(kRowCreditPurchases) + figure(kRowLoans));
+    }
+}
+
 // Rows 1 and 3 as the first items of each month's category shares give them.
 void ExpectTopCategories(CLedgerApp& app, const SettleReport& r) {
     std::vector<CategoryShare> income, expense, previousIncome, previousExpense;
@@ -336,16 +490,12 @@ void ExpectTopCategories(CLedgerApp& app, const SettleReport& r) {
     }
 }
 
-// A random ledger of the entries whose money the reconciliation follows: closing = carried
-// over + result - card payments - moved + credit purchases + loans, for every start day and
-// month whose period does not share its first day with the month before.
+// A random ledger: closing = carried over + result - card payments - moved + credit purchases
+// + loans, for every start day and month, balance resets, wallet settlements and loans
+// through accounts outside the total among the entries.
 //
-// It does not hold for: a later initial wallet settlement, and a balance reset of any account
-// (they set a balance outside income and expense; outside the total the change still counts
-// as moved); a loan through an account outside the total (the account's change counts as
-// moved, the loan not at all); an entry naming an account that does not exist (its income or
-// expense moves no balance); and with start day 29 or 30 in February, entries on the day it
-// shares with January's period (counted for January, yet after the carried-over balance).
+// It does not hold for an entry naming an account that does not exist (its income or expense
+// moves no balance).
 TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
     std::mt19937 random(20061225u);
     for (int round = 0; round < 12; ++round) {
@@ -364,12 +514,11 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
         auto pick = [&](int n) { return int(random() % unsigned(n)); };
         auto amount = [&] { return std::int32_t(1000 * (1 + pick(500))); };
         auto account = [&] { return names[pick(4)]; };
-        auto inTotalAccount = [&] { return names[pick(2)]; };
 
         std::vector<DatRecord> made{InitialWallet(500000, {2005, 1, 1})};
         for (int n = 0; n < 300; ++n) {
             const Date day = NormalizeDate(2006, 1, 1 + pick(365));
-            switch (pick(8)) {
+            switch (pick(10)) {
                 case 0: {
                     const std::u16string_view categories[] = {u"급여", u"수당", u"식비"};
                     made.push_back(
@@ -407,12 +556,18 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
                                        .Counterpart(u"홍길동")
                                        .Medium(pick(2) * 2));  // cash or in kind
                     break;
-                default:
+                case 7:
                     made.push_back(EntryMaker(kLoan, pick(4), amount(), day)
                                        .Counterpart(u"김철수")
                                        .Medium(1)
-                                       .Account(inTotalAccount())
+                                       .Account(account())
                                        .Fee(pick(2) * 500));
+                    break;
+                case 8:
+                    made.push_back(Reset(account(), amount(), day));
+                    break;
+                default:
+                    made.push_back(InitialWallet(amount(), day));
                     break;
             }
         }
@@ -427,15 +582,14 @@ TEST(SettleReportInvariant, TheRowsReconcileOnARandomLedger) {
             for (int month = 2; month <= 12; ++month) {
                 const SettleReport r = BuildSettleReport(app, {2006, month}, startDay);
                 ExpectTopCategories(app, r);
-                if (r.previous.last >= r.current.first) continue;  // the shared day
                 const SettleTotals& t = r.currentTotals;
                 const std::int64_t result = t.income - t.expense;
-                EXPECT_EQ(r.closing, r.currentOpening + result - t.cardPayments - t.moved +
+                EXPECT_EQ(r.closing, r.carriedOver + result - t.cardPayments - t.moved +
                                          t.creditPurchases + t.loans)
                     << "start day " << startDay << ", month " << month;
                 // The rows show these very figures.
                 EXPECT_EQ(r.rows[kRowResult].figureValue, result);
-                EXPECT_EQ(r.rows[kRowCarriedOver].figureValue, r.currentOpening);
+                EXPECT_EQ(r.rows[kRowCarriedOver].figureValue, r.carriedOver);
                 EXPECT_EQ(r.rows[kRowClosing].figureValue, r.closing);
                 EXPECT_EQ(r.rows[kRowMoved].figureValue, t.moved);
                 ++checked;

@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("start day 25, 25 June: June") << 2006 << 6 << 25 << 25 << 2006 << 6;
         QTest::newRow("month end, 20 June: May") << 2006 << 6 << 20 << 30 << 2006 << 5;
         QTest::newRow("5 January, start day 10: December") << 2007 << 1 << 5 << 10 << 2006 << 12;
+        // The month whose period holds today.
+        QTest::newRow("month end, 28 February: February") << 2007 << 2 << 28 << 30 << 2007 << 2;
+        QTest::newRow("month end, 30 May: April") << 2006 << 5 << 30 << 30 << 2006 << 4;
     }
     void opensOnTheOpeningMonth() {
         QFETCH(int, year);
