@@ -221,8 +221,10 @@ int GraphCommands::Assets(Runner& runner) {
     TakeScale(g, scale_);
     std::vector<std::u16string> lines;
     for (const AssetSeries& s : g.series) {
+        // A line has its opening point at least: the start day's value, then the last one.
+        const std::u16string first = s.points.empty() ? u"-" : FormatAmount(s.points.front().value);
         const std::u16string last = s.points.empty() ? u"-" : FormatAmount(s.points.back().value);
-        lines.push_back(s.name + u"  " + last);
+        lines.push_back(s.name + u"  " + first + u" ~ " + last);
     }
     return Show(runner, lines, g.scaleIndex, DrawAssetGraph(g));
 }

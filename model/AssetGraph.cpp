@@ -111,13 +111,9 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
     AddMonths(billTo, 1, 1);
     app.BuildBilling(start, billTo);
 
-    for (const DatRecord& e : app.entries) {
-        const Date date = EntryDate(e);
-        if (end < date) break;
-        replay.Step(app, e);
-        app.BillCopy(e);
-        if (date < start) continue;
-        const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
+    // Each chosen series takes its value at pixel column x; a later value of the same column
+    // replaces the earlier, so a column holds the value after its day's last entry.
+    const auto record = [&](int x) {
         const std::int64_t wallet = replay.running.wallet;
         const std::int64_t totalAssets = replay.TotalAssets();
         for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -144,7 +140,25 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
                 points.push_back({x, value});
             }
         }
+    };
+    // Every line opens at the start day's balance: what stood before the period, replaced by
+    // the value after the start day's own entries when it has some (as the asset report reads
+    // a day). So a line never shows a later entry's value before that entry, and a period
+    // without entries still draws the balances it kept.
+    bool opened = false;
+    for (const DatRecord& e : app.entries) {
+        const Date date = EntryDate(e);
+        if (end < date) break;
+        if (!opened && !(date < start)) {
+            record(0);
+            opened = true;
+        }
+        replay.Step(app, e);
+        app.BillCopy(e);
+        if (date < start) continue;
+        record(int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount));
     }
+    if (!opened) record(0);
 
     std::int64_t most = 0;
     for (const AssetSeries& s : g.series) {
