@@ -33,6 +33,8 @@ ordered_json OpJson(const GraphOp& op) {
         j["text"] = ToUtf8(op.text);
         j["align"] = kAlignNames[std::size_t(op.align)];
         j["opaque"] = op.opaque;
+        j["size"] = op.textSize;
+        j["elide"] = op.elide;
     }
     return j;
 }
