@@ -47,14 +47,16 @@ void DetailLines(PeriodGraph& g, int count, std::u16string_view unit, std::u16st
 }
 
 // Day bars: 2 pixels for nothing, 82 over the scale (2 above the panel), else in proportion.
+// A total below 0 (a card fee entry of less charged than computed) draws as nothing rather
+// than a bar hanging below the panel; the detail line gives its figure.
 int DayBarHeight(std::int64_t v, std::int64_t scale) {
-    if (v == 0) return 2;
+    if (v <= 0) return 2;
     if (v > scale) return 82;
     return int(v * 80 / scale);
 }
 
 int MonthBarHeight(std::int64_t v, std::int64_t scale) {
-    if (v == 0) return 0;
+    if (v <= 0) return 0;
     if (v > scale) return 162;
     return int(v * 160 / scale);
 }
