@@ -10,7 +10,7 @@ constexpr int kMonthOpeningIndex = 2;  // 50,000
 constexpr int kYearOpeningIndex = 3;   // 1,000,000
 constexpr int kMonthEmptyIndex = 1;    // 20,000 when the month has nothing
 constexpr int kYearEmptyIndex = 2;     // 500,000 when the year has nothing
-constexpr int kMonthLabelSize = 9;     // the yearly graph's month numbers, in pixels
+constexpr int kMonthLabelSize = 10;    // the yearly graph's month numbers, in pixels
 
 // A stored level outside the table (a hand-edited registry) takes the nearest end.
 int ClampedIndex(int index, int max) { return std::clamp(index, 0, max); }

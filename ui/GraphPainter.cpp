@@ -92,9 +92,17 @@ void Text(QPainter& p, const GraphOp& op) {
     QString text = QString::fromStdU16String(op.text);
     if (op.elide) text = p.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
     p.setClipRect(box);
-    if (op.opaque) p.fillRect(p.boundingRect(box, align, text) & box, Qt::white);
+    QRect drawn = p.boundingRect(box, align, text);
+    if (op.align == TextAlign::Centre) {
+        // Centred by its ink, not its advance: a "1" stands left in its advance, and "11" or a
+        // short label in a narrow column would sit off its middle.
+        const QFontMetrics metrics = p.fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(text);
+        drawn.moveLeft(box.left() + (box.width() - ink.width()) / 2 - ink.left());
+    }
+    if (op.opaque) p.fillRect(drawn & box, Qt::white);
     p.setPen(ToQColor(op.colour));
-    p.drawText(box, align, text);
+    p.drawText(drawn, Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine, text);
     p.setClipping(false);
     p.setFont(font);
 }

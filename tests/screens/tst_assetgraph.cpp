@@ -254,6 +254,15 @@ private slots:
             Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
             Query(view);
             Shot(QStringLiteral("graphdlg-assets"));
+            // From a day without entries: every line starts at that day's balance.
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);  // the list closed
+            SetDates(&view, {2006, 4, 15}, {2006, 5, 31});
+            Query(view);
+            Shot(QStringLiteral("graphdlg-assets-start"));
+            // No entries in the period: the balances kept, flat.
+            SetDates(&view, {2006, 6, 2}, {2006, 8, 31});
+            Query(view);
+            Shot(QStringLiteral("graphdlg-assets-empty"));
         });
     }
 };
