@@ -84,7 +84,7 @@ void Text(QPainter& p, const GraphOp& op) {
                        : op.align == TextAlign::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft);
     const QFont font = p.font();
-    if (op.textSize != font.pixelSize()) {
+    if (op.textSize > 0 && op.textSize != font.pixelSize()) {
         QFont sized = font;
         sized.setPixelSize(op.textSize);
         p.setFont(sized);
