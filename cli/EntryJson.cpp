@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cli/CliSupport.h"
+#include "core/BuiltinData.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -220,6 +221,14 @@ std::string EntryFromJson(std::string_view line, DatRecord& e) {
     e.settled = std::int32_t(r.Int("settled"));
     e.medium = std::uint8_t(r.Int("medium", loan::kByCash, loan::kInKind));
     if (!r.ok()) return r.reason();
+    // The screens enter no amount or fee below 0 but one: the card payment's fee entry, a
+    // withdrawal under "카드수수료", is negative when less was charged than computed.
+    const bool cardFee =
+        e.kind == kAccount && e.subKind == account::kWithdrawal && GetText(e.category) == kCardFee;
+    if (e.amount < 0 && !cardFee) {
+        return "음수입니다: amount (0 이상, 카드수수료 출금만 음수 가능)";
+    }
+    if (e.fee < 0) return "음수입니다: fee (0 이상)";
     if (!IsRealDate(e.year, e.month, e.day)) {
         return "없는 날짜입니다: " + IsoDate(EntryDate(e)) + " (1970년 이후의 실제 날짜)";
     }

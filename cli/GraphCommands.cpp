@@ -33,6 +33,8 @@ ordered_json OpJson(const GraphOp& op) {
         j["text"] = ToUtf8(op.text);
         j["align"] = kAlignNames[std::size_t(op.align)];
         j["opaque"] = op.opaque;
+        j["size"] = op.textSize;
+        j["elide"] = op.elide;
     }
     return j;
 }
@@ -221,8 +223,10 @@ int GraphCommands::Assets(Runner& runner) {
     TakeScale(g, scale_);
     std::vector<std::u16string> lines;
     for (const AssetSeries& s : g.series) {
+        // A line has its opening point at least: the start day's value, then the last one.
+        const std::u16string first = s.points.empty() ? u"-" : FormatAmount(s.points.front().value);
         const std::u16string last = s.points.empty() ? u"-" : FormatAmount(s.points.back().value);
-        lines.push_back(s.name + u"  " + last);
+        lines.push_back(s.name + u"  " + first + u" ~ " + last);
     }
     return Show(runner, lines, g.scaleIndex, DrawAssetGraph(g));
 }

@@ -2,8 +2,10 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/CDeviceFrame.h"
 #include "ui/InputPanel.h"
 
 namespace kov {
@@ -31,6 +33,32 @@ void CCalendarDlg::OnInitDialog() {
     calendar->setGeometry(QRect(kCalendarInPopup, least));
     SetPlacement(QRect(kPopupOnScreen, least + QSize(kPopupMargin, kPopupMargin)));
     calendar->setFocus(Qt::OtherFocusReason);
+    // The frame's shield takes every tap outside the top dialog; one on it leaves the pop-up.
+    if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) {
+        shield_ = frame->findChild<QWidget*>(QStringLiteral("shield"), Qt::FindDirectChildrenOnly);
+        if (shield_) shield_->installEventFilter(this);
+    }
+}
+
+bool CCalendarDlg::PreTranslateKey(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return false;
+    leave();
+    return true;
+}
+
+bool CCalendarDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (shield_ && watched == shield_) {
+        const QEvent::Type type = event->type();
+        const bool tap = type == QEvent::MouseButtonPress || type == QEvent::TouchBegin ||
+                         type == QEvent::TabletPress;
+        const auto* frame = ui::CDeviceFrame::Instance();
+        if (tap && running() && frame && frame->TopDialog() == this) {
+            leave();
+            return true;
+        }
+        return false;
+    }
+    return CFormDialog::eventFilter(watched, event);
 }
 
 void CCalendarDlg::paintEvent(QPaintEvent* event) {
@@ -39,6 +67,15 @@ void CCalendarDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(Control<QCalendarWidget>(kCalendar)->geometry().adjusted(-1, -1, 0, 0));
+}
+
+void CCalendarDlg::OnDestroyDialog() {
+    if (shield_) shield_->removeEventFilter(this);
+}
+
+void CCalendarDlg::leave() {
+    ui::InputPanel::Instance().WaitDown();
+    EndDialog(IDCANCEL);
 }
 
 void CCalendarDlg::dayChosen() {

@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kPanelLeft = 44, kPanelRight = 236, kPanelTop = 60, kPanelBottom = 220;
 constexpr Rgb kNavy{0, 0, 128};
+constexpr int kDateLabelY = 226, kFirstLabelX = 34, kLastLabelX = 206;
+// A "MM.DD" label is 33 pixels wide at the graph's text size; a label between the first and
+// the last day keeps this much room before the last day's label, so that the two never touch.
+constexpr int kDateLabelRoom = 40;
 
 int PointY(std::int64_t value, std::int64_t scale) {
     const std::int64_t h = std::clamp<std::int64_t>(value * 160 / scale, -4, 164);
@@ -111,13 +115,9 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
     AddMonths(billTo, 1, 1);
     app.BuildBilling(start, billTo);
 
-    for (const DatRecord& e : app.entries) {
-        const Date date = EntryDate(e);
-        if (end < date) break;
-        replay.Step(app, e);
-        app.BillCopy(e);
-        if (date < start) continue;
-        const int x = int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount);
+    // Each chosen series takes its value at pixel column x; a later value of the same column
+    // replaces the earlier, so a column holds the value after its day's last entry.
+    const auto record = [&](int x) {
         const std::int64_t wallet = replay.running.wallet;
         const std::int64_t totalAssets = replay.TotalAssets();
         for (std::size_t i = 0; i < chosen.size(); ++i) {
@@ -144,7 +144,25 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
                 points.push_back({x, value});
             }
         }
+    };
+    // Every line opens at the start day's balance: what stood before the period, replaced by
+    // the value after the start day's own entries when it has some (as the asset report reads
+    // a day). So a line never shows a later entry's value before that entry, and a period
+    // without entries still draws the balances it kept.
+    bool opened = false;
+    for (const DatRecord& e : app.entries) {
+        const Date date = EntryDate(e);
+        if (end < date) break;
+        if (!opened && !(date < start)) {
+            record(0);
+            opened = true;
+        }
+        replay.Step(app, e);
+        app.BillCopy(e);
+        if (date < start) continue;
+        record(int(std::int64_t(kAssetMaxDays) * DaysBetween(start, date) / g.dayCount));
     }
+    if (!opened) record(0);
 
     std::int64_t most = 0;
     for (const AssetSeries& s : g.series) {
@@ -172,16 +190,16 @@ GraphPicture DrawAssetGraph(const AssetGraph& g) {
     YLabels(
         p, [&](int n) { return scale * 2 * n / 40000; }, 214, 80, 40, u"만", false);
     if (!g.dataShown) return p;
-    p.TextAt(34, 226, MonthDayText(g.startDate.month, g.startDate.day));
-    p.TextAt(206, 226, MonthDayText(g.endDate.month, g.endDate.day));
+    p.TextAt(kFirstLabelX, kDateLabelY, MonthDayText(g.startDate.month, g.startDate.day));
+    p.TextAt(kLastLabelX, kDateLabelY, MonthDayText(g.endDate.month, g.endDate.day));
     int last = 0;
     for (int k = 1; k <= g.dayCount; ++k) {
         const int u = kAssetMaxDays * k / g.dayCount;
-        if (u - last >= 64 && u <= 151) {
+        if (u - last >= 64 && u + 24 + kDateLabelRoom <= kLastLabelX) {
             p.Line(kPanelLeft + u, kPanelTop, kPanelLeft + u, kPanelBottom, kBlack, 1, true);
             const Date day =
                 NormalizeDate(g.startDate.year, g.startDate.month, g.startDate.day + k);
-            p.TextAt(u + 24, 226, MonthDayText(day.month, day.day));
+            p.TextAt(u + 24, kDateLabelY, MonthDayText(day.month, day.day));
             last = u;
         }
     }

@@ -126,8 +126,10 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
                                report.totalBalance - due});
     report.forecast.push_back({{word + u"말 예상수입", u"-", left}, 0, report.totalBalance - due});
 
+    // From nine rows the lists scroll: the scroll bar's room comes out of the change column,
+    // not the names, which need all 79 pixels for 7 characters.
     const bool narrow = report.balances.size() >= kNarrowFromRows;
-    report.listWidths = narrow ? std::array<int, 3>{74, 78, 76} : std::array<int, 3>{79, 85, 76};
+    report.listWidths = narrow ? std::array<int, 3>{79, 73, 76} : std::array<int, 3>{79, 85, 76};
     report.forecastWidths =
         narrow ? std::array<int, 4>{0, 88, 64, 76} : std::array<int, 4>{0, 94, 70, 76};
     return report;

@@ -19,6 +19,17 @@ constexpr char16_t kNone[] = u"분류별 내역이 존재하지 않습니다";
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
+// A legend name stops short of the pie's circle beside its row (a long one ends in "…"):
+// two pixels left of the circle's leftmost point between the row's top and bottom.
+constexpr int kLegendX = 32, kLegendHeight = 15;
+constexpr int kCircleRadius = 80;
+int LegendRight(int top) {
+    const int bottom = top + kLegendHeight - 1;
+    const int nearest = top > kCentreY ? top - kCentreY : bottom < kCentreY ? kCentreY - bottom : 0;
+    const double half = std::sqrt(double(kCircleRadius * kCircleRadius - nearest * nearest));
+    return kCentreX - int(std::ceil(half)) - 2;
+}
+
 // The two-pixel line from the centre out at whole degree j (0 up, clockwise).
 void Spoke(GraphPicture& p, int j, Rgb colour) {
     const double a = Radians(j);
@@ -53,7 +64,12 @@ void DrawPie(GraphPicture& p, const std::vector<CategoryShare>& shares) {
     }
     p.Ellipse(70, 75, 230, 235, kBlack);
     const std::size_t named = std::min<std::size_t>(shares.size(), kLabelled);
-    for (std::size_t k = 0; k < named; ++k) p.TextAt(32, 73 + 15 * int(k), shares[k].name);
+    for (std::size_t k = 0; k < named; ++k) {
+        const int top = 73 + 15 * int(k);
+        p.TextIn(kLegendX, top, LegendRight(top), top + kLegendHeight, shares[k].name,
+                 TextAlign::Left)
+            .elide = true;
+    }
     for (std::size_t k = 0; k < 6; ++k) {
         p.Fill(10, 75 + 15 * int(k), 30, 87 + 15 * int(k), k < named ? kPieColours[k] : kWhite);
     }

@@ -24,6 +24,9 @@ enum class GraphOpKind {
 
 enum class TextAlign { Left, Centre, Right };
 
+// The pixel height of the graphs' text, unless an operation asks for a smaller one.
+inline constexpr int kGraphTextSize = 12;
+
 struct GraphOp {
     GraphOpKind kind = GraphOpKind::Rectangle;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -32,7 +35,9 @@ struct GraphOp {
     bool dashed = false;
     std::u16string text;
     TextAlign align = TextAlign::Left;
-    bool opaque = false;  // a text on a white background box rather than transparent
+    bool opaque = false;            // a text on a white background box rather than transparent
+    int textSize = kGraphTextSize;  // pixels
+    bool elide = false;             // a text wider than its box ends in "…" instead of being cut
     friend bool operator==(const GraphOp&, const GraphOp&) = default;
 };
 
@@ -62,12 +67,13 @@ public:
     void TextAt(int x, int y, std::u16string text, Rgb colour = kBlack, bool opaque = false) {
         TextIn(x, y, kGraphWidth, kGraphHeight, std::move(text), TextAlign::Left, colour, opaque);
     }
-    void TextIn(int l, int t, int r, int b, std::u16string text, TextAlign align,
-                Rgb colour = kBlack, bool opaque = false) {
+    GraphOp& TextIn(int l, int t, int r, int b, std::u16string text, TextAlign align,
+                    Rgb colour = kBlack, bool opaque = false) {
         GraphOp& op = Add(GraphOpKind::Text, l, t, r, b, colour);
         op.text = std::move(text);
         op.align = align;
         op.opaque = opaque;
+        return op;
     }
 
 private:

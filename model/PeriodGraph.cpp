@@ -10,6 +10,7 @@ constexpr int kMonthOpeningIndex = 2;  // 50,000
 constexpr int kYearOpeningIndex = 3;   // 1,000,000
 constexpr int kMonthEmptyIndex = 1;    // 20,000 when the month has nothing
 constexpr int kYearEmptyIndex = 2;     // 500,000 when the year has nothing
+constexpr int kMonthLabelSize = 10;    // the yearly graph's month numbers, in pixels
 
 // A stored level outside the table (a hand-edited registry) takes the nearest end.
 int ClampedIndex(int index, int max) { return std::clamp(index, 0, max); }
@@ -46,14 +47,16 @@ void DetailLines(PeriodGraph& g, int count, std::u16string_view unit, std::u16st
 }
 
 // Day bars: 2 pixels for nothing, 82 over the scale (2 above the panel), else in proportion.
+// A total below 0 (a card fee entry of less charged than computed) draws as nothing rather
+// than a bar hanging below the panel; the detail line gives its figure.
 int DayBarHeight(std::int64_t v, std::int64_t scale) {
-    if (v == 0) return 2;
+    if (v <= 0) return 2;
     if (v > scale) return 82;
     return int(v * 80 / scale);
 }
 
 int MonthBarHeight(std::int64_t v, std::int64_t scale) {
-    if (v == 0) return 0;
+    if (v <= 0) return 0;
     if (v > scale) return 162;
     return int(v * 160 / scale);
 }
@@ -101,7 +104,13 @@ void DrawYearGrid(GraphPicture& p, std::int64_t scale) {
     p.Rectangle(44, 60, 236, 220, kPanelColour);
     for (int y : {100, 140, 180}) p.Line(44, y, 236, y, kGridColour);
     for (int x = 60; x <= 220; x += 16) p.Line(x, 60, x, 220, kBlack, 1, true);
-    for (int m = 1; m <= 12; ++m) p.TextAt(44 + 16 * (m - 1), 220, DecimalText(m), kBlack, true);
+    // Each month's number centred under its 16-pixel column, a size smaller than the other
+    // texts: at full size "10", "11" and "12" fill their columns and read as one number.
+    for (int m = 1; m <= 12; ++m) {
+        const int left = 44 + 16 * (m - 1);
+        p.TextIn(left, 220, left + 16, 236, DecimalText(m), TextAlign::Centre, kBlack, true)
+            .textSize = kMonthLabelSize;
+    }
     YLabels(
         p, [&](int n) { return scale * 2 * n / 40000; }, 214, 80, 40, u"만", true);
 }

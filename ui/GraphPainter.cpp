@@ -83,16 +83,32 @@ void Text(QPainter& p, const GraphOp& op) {
                       (op.align == TextAlign::Centre  ? Qt::AlignHCenter
                        : op.align == TextAlign::Right ? Qt::AlignRight
                                                       : Qt::AlignLeft);
-    const QString text = QString::fromStdU16String(op.text);
+    const QFont font = p.font();
+    if (op.textSize > 0 && op.textSize != font.pixelSize()) {
+        QFont sized = font;
+        sized.setPixelSize(op.textSize);
+        p.setFont(sized);
+    }
+    QString text = QString::fromStdU16String(op.text);
+    if (op.elide) text = p.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
     p.setClipRect(box);
-    if (op.opaque) p.fillRect(p.boundingRect(box, align, text) & box, Qt::white);
+    QRect drawn = p.boundingRect(box, align, text);
+    if (op.align == TextAlign::Centre) {
+        // Centred by its ink, not its advance: a "1" stands left in its advance, and "11" or a
+        // short label in a narrow column would sit off its middle.
+        const QFontMetrics metrics = p.fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(text);
+        drawn.moveLeft(box.left() + (box.width() - ink.width()) / 2 - ink.left());
+    }
+    if (op.opaque) p.fillRect(drawn & box, Qt::white);
     p.setPen(ToQColor(op.colour));
-    p.drawText(box, align, text);
+    p.drawText(drawn, Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine, text);
     p.setClipping(false);
+    p.setFont(font);
 }
 
 QFont GraphFont() {
-    QFont font = ScreenFont(12);
+    QFont font = ScreenFont(kGraphTextSize);
     // Text in whole pixels of its colour, as the rest of the picture.
     font.setStyleStrategy(QFont::NoAntialias);
     return font;

@@ -1,6 +1,7 @@
 #include "views/CAssetGraphDlg.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 
 #include "fields/CDateEdit.h"
 #include "ui/CMessageBox.h"
@@ -62,7 +63,6 @@ void CAssetGraphDlg::fillAccounts() {
     auto* list = Control<ui::CReportList>(kAccountList);
     list->ShowHeaders(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->SetRowHeight(kRowHeight);
     list->InsertColumn(0, QString(), kNameWidth);
     list->InsertColumn(1, QString(), kColourWidth);
@@ -76,9 +76,20 @@ void CAssetGraphDlg::fillAccounts() {
         list->SetCellColors(row, 0, Qt::white, Qt::black);
         list->SetCellColors(row, 1, ToQColor(colour), Qt::black);
     }
-    // The list grows upward from its bottom edge, one row height per row.
+    // The list grows upward from its bottom edge, one row height per row, as far as the top of
+    // the screen; more rows than fit there scroll (wheel, arrow keys, the scroll bar, which
+    // widens the list so that the colour column stays in sight).
     QRect rect = list->geometry();
-    rect.setTop(rect.bottom() + 1 - (kRowHeight * int(rows.size()) + 2));
+    const int room = rect.bottom() + 1;
+    int height = kRowHeight * int(rows.size()) + 2;
+    if (height > room) {
+        height = (room - 2) / kRowHeight * kRowHeight + 2;
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        rect.setWidth(rect.width() + list->verticalScrollBar()->sizeHint().width());
+    } else {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    rect.setTop(rect.bottom() + 1 - height);
     list->setGeometry(rect);
     list->raise();
 }

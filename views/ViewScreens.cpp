@@ -107,6 +107,9 @@ void ShowBadPeriod() {
 void PlaceList(ui::CReportList* list, const QRect& layout, bool enlarged,
                const std::vector<int>& widths) {
     list->setGeometry(ListRect(layout, enlarged));
+    // Its frame leaves a device pixel row unpainted when the window is scaled: filled, the list
+    // hides the controls it covers to the last pixel.
+    list->setAutoFillBackground(true);
     list->raise();
     ApplyWidths(list, widths);
 }

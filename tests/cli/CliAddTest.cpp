@@ -152,6 +152,22 @@ TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
     EXPECT_EQ(r.err, "");  // the duplicate's message box is the result, not a stray line
 }
 
+// The card payment dialog books less charged than computed as a negative "카드수수료"
+// withdrawal: the one amount below 0 that a screen makes, so add takes it too.
+TEST_F(CliAddTest, ANegativeCardFeeWithdrawalIsAdded) {
+    WriteLedger(StartLedger());
+    const CliRun r = Cli(
+        {"add", "--json"},
+        R"({"year":2026,"month":3,"day":2,"kind":2,"subKind":1,"category":"카드수수료","memo":"신한 수수료","account":"국민","amount":-300})"
+        "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonLines(r.out).at(0)["result"], "added");
+    const std::vector<json> listed = JsonLines(Cli({"list", "--json"}).out);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed.back()["amount"], -300);
+    EXPECT_EQ(listed.back()["category"], "카드수수료");
+}
+
 TEST_F(CliAddTest, InvalidLinesNameTheirReasonAndChangeNothing) {
     WriteLedger(StartLedger());
     const std::vector<std::uint8_t> before = ReadBytes(DataFile());
@@ -191,6 +207,27 @@ TEST_F(CliAddTest, InvalidLinesNameTheirReasonAndChangeNothing) {
         {"amount past int32", "{" + date + R"("amount":2147483648})",
          "범위를 벗어났습니다: amount"},
         {"huge number", "{" + date + R"("fee":18446744073709551615})", "범위를 벗어났습니다: fee"},
+        {"negative cash amount", "{" + date + R"("kind":0,"subKind":1,"amount":-1})",
+         "음수입니다: amount"},
+        {"negative card amount", "{" + date + R"("kind":1,"cardName":"신한","amount":-500})",
+         "음수입니다: amount"},
+        {"negative loan amount", "{" + date + R"("kind":3,"counterpart":"홍길동","amount":-9})",
+         "음수입니다: amount"},
+        {"card fee as a deposit",
+         "{" + date +
+             R"("kind":2,"subKind":0,"category":"카드수수료","account":"국민","amount":-100})",
+         "음수입니다: amount"},
+        {"negative balance reset",
+         "{" + date +
+             R"("kind":2,"subKind":3,"category":"계좌정산","account":"국민","amount":-100})",
+         "음수입니다: amount"},
+        {"negative fee",
+         "{" + date + R"("kind":2,"subKind":1,"account":"국민","amount":100,"fee":-1})",
+         "음수입니다: fee"},
+        {"card fee with a negative fee",
+         "{" + date +
+             R"("kind":2,"subKind":1,"category":"카드수수료","account":"국민","amount":-100,"fee":-1})",
+         "음수입니다: fee"},
         {"card with counterpart", "{" + date + R"("kind":1,"counterpart":"홍길동"})",
          "카드 내역에는 counterpart를 쓸 수 없습니다"},
         {"cash with bill date", "{" + date + R"("kind":0,"billYear":2026})",

@@ -43,7 +43,13 @@ TEST_F(CliGraphTest, DetailLinesAsText) {
          {"교통비  86%  60,000", "식비  15%  10,000"}},
         {{"category", "--from", "2006-05", "--to", "2006-05", "--income"}, {"급여  100%  100,000"}},
         {{"assets", "--from", "2006-05-01", "--to", "2006-06-30", "--series", "wallet,국민,total"},
-         {"내지갑  -20,000", "국민  100,000", "총잔액  80,000"}},
+         {"내지갑  50,000 ~ -20,000", "국민  0 ~ 100,000", "총잔액  50,000 ~ 80,000"}},
+        // The period opens at the balances of its first day, entries before it counted.
+        {{"assets", "--from", "2006-05-10", "--to", "2006-06-30", "--series", "wallet,total"},
+         {"내지갑  -16,000 ~ -20,000", "총잔액  -16,000 ~ 80,000"}},
+        // A period without entries keeps the balances it started with.
+        {{"assets", "--from", "2006-06-10", "--to", "2006-06-30", "--series", "wallet,국민,total"},
+         {"내지갑  -20,000 ~ -20,000", "국민  100,000 ~ 100,000", "총잔액  80,000 ~ 80,000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

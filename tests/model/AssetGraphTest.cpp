@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/BuiltinData.h"
@@ -16,6 +17,8 @@ namespace {
 using test::EntryMaker;
 using test::MakeAccount;
 using test::MakeCard;
+
+constexpr int kPanelLeftX = 44, kPanelRightX = 236;
 
 // A wallet and two accounts, the second outside the total balance, a credit card billed into
 // its months; the stored balances are not what the entries give.
@@ -83,16 +86,92 @@ TEST_F(AssetGraphTest, OnePointPerDayHoldingTheLastEntrysValue) {
     EXPECT_EQ(g.series[1].colour, kAccountColours[0]);
     EXPECT_EQ(g.series[3].colour, kAccountSumColour);
     // 1 March (two entries): x = 192 * 1 / 11 = 17; 3 March: 52; 11 March, the last day: 192.
+    // The period opens at the wallet of 28 February.
     EXPECT_EQ(g.series[0].points,
-              (std::vector<AssetPoint>{{17, 85000}, {52, 85000}, {192, 85000}}));
+              (std::vector<AssetPoint>{{0, 100000}, {17, 85000}, {52, 85000}, {192, 85000}}));
     // The savings account kept its deposit from before the period, the only change being in
     // January; the stored 5,000 is not counted.
-    EXPECT_EQ(g.series[2].points.front(), (AssetPoint{17, 300000}));
+    EXPECT_EQ(g.series[2].points.front(), (AssetPoint{0, 300000}));
     EXPECT_EQ(g.series[1].points.back(), (AssetPoint{192, 200000}));
     EXPECT_EQ(g.series[3].points.back().value, 500000);
     EXPECT_EQ(g.series[4].points.back().value, 85000 + 200000);           // the total balance
     EXPECT_EQ(g.series[5].points.back().value, 85000 + 200000 + 300000);  // the total assets
     EXPECT_EQ(g.Scale(), 1000000);  // the largest value, 585,000, is below it
+}
+
+// Every line opens at x 0 with the start day's balance: the balance before the period, or
+// after the start day's entries when it has some; a period without entries keeps it flat.
+TEST_F(AssetGraphTest, LinesOpenAtTheStartDaysBalance) {
+    const struct {
+        const char* name;
+        Date start, end;
+        std::vector<AssetPoint> wallet, savings, totalAssets;
+    } cases[] = {
+        {"first entry of the period later",
+         {2006, 2, 1},
+         {2006, 3, 11},
+         {{0, 100000}, {141, 85000}, {151, 85000}, {192, 85000}},  // 1 March: 192 * 28 / 38
+         {{0, 300000}, {141, 300000}, {151, 300000}, {192, 300000}},
+         {{0, 400000}, {141, 385000}, {151, 385000}, {192, 585000}}},
+        {"entries on the start day count",
+         {2006, 3, 1},
+         {2006, 3, 11},
+         {{0, 85000}, {38, 85000}, {192, 85000}},
+         {{0, 300000}, {38, 300000}, {192, 300000}},
+         {{0, 385000}, {38, 385000}, {192, 585000}}},
+        {"no entries in the period",
+         {2006, 1, 10},
+         {2006, 2, 20},
+         {{0, 100000}},
+         {{0, 300000}},
+         {{0, 400000}}},
+        {"before the first entry", {2005, 12, 1}, {2006, 1, 1}, {{0, 0}}, {{0, 0}}, {{0, 0}}},
+        {"from before the first entry",
+         {2005, 12, 31},
+         {2006, 1, 5},
+         {{0, 0}, {76, 100000}, {192, 100000}},  // 2 January: 192 * 2 / 5
+         {{0, 0}, {76, 0}, {192, 300000}},
+         {{0, 0}, {76, 100000}, {192, 400000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AssetGraph g =
+            Graph(c.start, c.end, AssetChoice{true, {false, true, false}, false, true});
+        ASSERT_TRUE(g.dataShown);
+        ASSERT_EQ(g.series.size(), 3u);
+        EXPECT_EQ(g.series[0].points, c.wallet);
+        EXPECT_EQ(g.series[1].points, c.savings);
+        EXPECT_EQ(g.series[2].points, c.totalAssets);
+    }
+}
+
+// A period without entries draws each line flat across the panel at its balance, and the
+// scale is chosen from those balances.
+TEST_F(AssetGraphTest, APeriodWithoutEntriesDrawsFlatLines) {
+    const AssetGraph g = Graph({2006, 1, 10}, {2006, 2, 20}, Everything());
+    ASSERT_EQ(g.series.size(), 6u);
+    EXPECT_EQ(g.Scale(), 500000);  // the largest balance, 400,000 in all
+    const GraphPicture p = DrawAssetGraph(g);
+    const struct {
+        Rgb colour;
+        int y;
+    } lines[] = {
+        {kWalletLineColour, 220 - 100000 * 160 / 500000},
+        {kAccountColours[1], 220 - 300000 * 160 / 500000},
+        {kTotalBalanceLineColour, 220 - 100000 * 160 / 500000},
+        {kTotalAssetsLineColour, 220 - 400000 * 160 / 500000},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.y);
+        const std::vector<GraphOp> ops = test::OpsWhere(p, [&](const GraphOp& op) {
+            return op.kind == GraphOpKind::Line && op.colour == l.colour;
+        });
+        ASSERT_EQ(ops.size(), 2u);
+        EXPECT_EQ(std::tie(ops[0].x1, ops[0].y1, ops[0].x2, ops[0].y2),
+                  std::tie(kPanelLeftX, l.y, kPanelLeftX, l.y));
+        EXPECT_EQ(std::tie(ops[1].x1, ops[1].y1, ops[1].x2, ops[1].y2),
+                  std::tie(kPanelLeftX, l.y, kPanelRightX, l.y));
+    }
 }
 
 TEST_F(AssetGraphTest, TheScaleIsTheFirstEntryAboveTheLargestValue) {

@@ -247,8 +247,8 @@ TEST_F(AssetReportTest, NineRowsNarrowTheColumnsAndTheNinthAccountTakesTheFirstI
         std::array<int, 4> forecastWidths;
     } cases[] = {
         {"eight rows", 7, {79, 85, 76}, {0, 94, 70, 76}},
-        {"nine rows", 8, {74, 78, 76}, {0, 88, 64, 76}},
-        {"ten rows", 9, {74, 78, 76}, {0, 88, 64, 76}},
+        {"nine rows", 8, {79, 73, 76}, {0, 88, 64, 76}},
+        {"ten rows", 9, {79, 73, 76}, {0, 88, 64, 76}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,6 +107,8 @@ TEST_F(PeriodGraphTest, BarHeightsFollowTheScale) {
         {"exactly the scale", 6, 50000, 80},
         {"in proportion, truncated", 20, 1249, 1},
         {"below one pixel", 21, 600, 0},
+        // A day's expense below 0 (a card fee refunded) would reach into the panel below.
+        {"below 0: as nothing", 22, -30000, 2},
     };
     for (const auto& c : cases) Spend({2006, 5, c.day}, c.expense);
     const PeriodGraph g = ComputeMonthGraph(app, 2006, 5);  // level 2: 50,000
@@ -172,9 +174,11 @@ TEST_F(PeriodGraphTest, TheScaleButtonsStopAtTheTablesEnds) {
 TEST_F(PeriodGraphTest, TheYearCountsEveryMonthAndDrawsNothingForAnEmptyOne) {
     Spend({2006, 1, 31}, 500000);
     Earn({2006, 12, 1}, 2000000);
-    Spend({2005, 12, 31}, 7);  // another year
+    Spend({2005, 12, 31}, 7);   // another year
+    Spend({2006, 2, 1}, -100);  // below 0: listed, but no bar below the panel
     const PeriodGraph g = ComputeYearGraph(app, 2006);
-    EXPECT_EQ(g.lines, (std::vector<std::u16string>{u" 1월  0 / 500,000", u"12월  2,000,000 / 0"}));
+    EXPECT_EQ(g.lines, (std::vector<std::u16string>{u" 1월  0 / 500,000", u" 2월  0 / -100",
+                                                    u"12월  2,000,000 / 0"}));
     ASSERT_EQ(g.Scale(), 1000000);
     const GraphPicture p = DrawPeriodGraph(g);
     const std::vector<GraphOp> blue = RectanglesIn(p, kIncomeColour);
@@ -184,6 +188,7 @@ TEST_F(PeriodGraphTest, TheYearCountsEveryMonthAndDrawsNothingForAnEmptyOne) {
     EXPECT_EQ(red[0], Rect(52, 140, 58, 220, kExpenseColour));
     EXPECT_EQ(blue[11], Rect(222, 58, 228, 220, kIncomeColour));  // over the scale: 162
     EXPECT_EQ(blue[0], Rect(46, 220, 52, 220, kIncomeColour));    // nothing: no height
+    EXPECT_EQ(red[1], Rect(68, 220, 74, 220, kExpenseColour));
     // An empty year: the fixed scale and its line.
     const PeriodGraph empty = ComputeYearGraph(app, 2004);
     EXPECT_EQ(empty.lines, std::vector<std::u16string>{u"월별 내역이 존재하지 않습니다"});

@@ -1,8 +1,11 @@
 // The asset graph screen: its picture is the model's, played by the graph painter, pixel for
 // pixel; the opening period and boxes, the account list with its colour column growing upward
 // and the 계좌 box rule, 조회 with the ticked series, the scale buttons, and the messages.
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "ViewFixture.h"
 #include "fields/CDateEdit.h"
@@ -87,6 +90,62 @@ private slots:
             QCOMPARE(list->ColumnWidth(1), 3);
             QCOMPARE(list->height(), 18 * 3 + 2);
             QCOMPARE(list->geometry().bottom(), 243);  // the layout's bottom edge kept
+        });
+    }
+
+    // More accounts than the room above the check boxes holds: the list stops at the top of
+    // the screen and scrolls, by the arrow keys and the wheel, so that every row can be ticked.
+    void aLongAccountListScrollsWithinTheScreen_data() {
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("12 fit") << 12 << false;
+        QTest::newRow("13 need a row more than fits") << 13 << true;
+        QTest::newRow("41") << 41 << true;
+    }
+    void aLongAccountListScrollsWithinTheScreen() {
+        QFETCH(int, accounts);
+        QFETCH(bool, scrolls);
+        app_->accounts.clear();
+        for (int k = 0; k < accounts; ++k) {
+            app_->accounts.push_back(kov::test::MakeAccount(
+                u"계좌" + std::u16string(QString::number(k + 1).toStdU16String()), 0));
+        }
+        Run([&](CAssetGraphDlg& view) {
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            CReportList* list = Accounts(&view);
+            const int rows = accounts + 1;
+            QCOMPARE(list->ItemCount(), rows);
+            // Within the dialog, its bottom edge kept above the check boxes.
+            QCOMPARE(list->geometry().bottom(), 243);
+            QVERIFY(list->geometry().top() >= 0);
+            QCOMPARE(list->height(), scrolls ? 18 * 13 + 2 : 18 * rows + 2);
+            QCOMPARE(list->verticalScrollBar()->isVisible(), scrolls);
+            // The colour column stays in sight beside the scroll bar.
+            QVERIFY(list->columnViewportPosition(1) + 3 <= list->viewport()->width());
+
+            // From the first row, Down reaches every row and Space ticks it.
+            list->setFocus(Qt::OtherFocusReason);
+            list->setCurrentCell(0, 0);
+            for (int row = 0; row < rows; ++row) {
+                if (row > 0) TypeKeys(list, Qt::Key_Down);
+                QCOMPARE(list->currentRow(), row);
+                QVERIFY(
+                    list->viewport()->rect().contains(list->visualItemRect(list->item(row, 0))));
+                TypeKeys(list, Qt::Key_Space);
+            }
+            QCOMPARE(view.Choice().accountRows, std::vector<bool>(std::size_t(rows), true));
+            QVERIFY(Box(&view, 1013)->isChecked());
+
+            // The wheel scrolls back up.
+            const QScrollBar* bar = list->verticalScrollBar();
+            const int before = bar->value();
+            QCOMPARE(before > 0, scrolls);
+            const QPoint at = list->viewport()->rect().center();
+            QWheelEvent up(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * 20),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &up);
+            QCOMPARE(bar->value() < before, scrolls);
+            if (accounts == 41) Shot(QStringLiteral("graphdlg-assets-41"));
         });
     }
 
@@ -195,6 +254,15 @@ private slots:
             Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
             Query(view);
             Shot(QStringLiteral("graphdlg-assets"));
+            // From a day without entries: every line starts at that day's balance.
+            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);  // the list closed
+            SetDates(&view, {2006, 4, 15}, {2006, 5, 31});
+            Query(view);
+            Shot(QStringLiteral("graphdlg-assets-start"));
+            // No entries in the period: the balances kept, flat.
+            SetDates(&view, {2006, 6, 2}, {2006, 8, 31});
+            Query(view);
+            Shot(QStringLiteral("graphdlg-assets-empty"));
         });
     }
 };

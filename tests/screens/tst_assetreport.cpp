@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -72,6 +73,21 @@ void CompareRows(const CReportList* list, const std::vector<kov::AssetRow>& rows
             }
         }
     }
+}
+
+// The columns from `from` to the box's right edge in which some pixel is not near white (text,
+// smoothed at its edges), first to last; 0 when there are none.
+int InkWidth(const QImage& image, const QRect& box, int from) {
+    int first = -1, last = -1;
+    for (int x = std::max(from, box.left()); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) >= 200) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // Every column is seen whole: the widths add up to no more than the list shows.
@@ -305,10 +321,12 @@ private slots:
         RunReport([&](CAssetReportDlg& d) {
             const CReportList* balances = d.Control<CReportList>(kBalanceList);
             QCOMPARE(balances->ItemCount(), 9);
+            // The name column keeps its width, room for a name of 7 characters; the change
+            // column gives up the scroll bar's room.
             for (const int id : {kBalanceList, kTotalList}) {
                 const CReportList* list = d.Control<CReportList>(id);
-                QCOMPARE(list->ColumnWidth(0), 74);
-                QCOMPARE(list->ColumnWidth(1), 78);
+                QCOMPARE(list->ColumnWidth(0), 79);
+                QCOMPARE(list->ColumnWidth(1), 73);
                 QCOMPARE(list->ColumnWidth(2), 76);
             }
             const CReportList* forecast = d.Control<CReportList>(kForecastList);
@@ -329,6 +347,62 @@ private slots:
             QCOMPARE(IconImage(CellIcon(balances, 9, 0)), IconImage(CellIcon(balances, 1, 0)));
             for (int r = 2; r < 9; ++r)
                 QVERIFY(IconImage(CellIcon(balances, r, 0)) != IconImage(CellIcon(balances, 1, 0)));
+        });
+    }
+
+    // An account name has at most 7 characters; the list draws a long one smaller but whole,
+    // in the few-rows layout and in the narrower one of nine rows and more alike.
+    void sevenCharacterNamesAreSeenWhole_data() {
+        QTest::addColumn<int>("others");
+        QTest::newRow("few rows") << 0;
+        QTest::newRow("nine rows") << 5;
+    }
+    void sevenCharacterNamesAreSeenWhole() {
+        QFETCH(int, others);
+        const std::u16string longNames[] = {u"우리은행적금통", u"국민주택청약저", u"ABCDEFG"};
+        for (const std::u16string& name : longNames)
+            app_->accounts.push_back(kov::test::MakeAccount(name, 0));
+        for (int k = 0; k < others; ++k)
+            app_->accounts.push_back(
+                kov::test::MakeAccount(u"기타" + QString::number(k).toStdU16String(), 0));
+        RunReport([&](CAssetReportDlg& d) {
+            CReportList* balances = d.Control<CReportList>(kBalanceList);
+            QVERIFY(ColumnsFit(balances));
+            // In device pixels: thin strokes of small text would be lost in a scaled copy.
+            const QImage drawn = balances->viewport()->grab().toImage();
+            const qreal ratio = drawn.devicePixelRatio();
+            for (int r = 0; r < balances->ItemCount(); ++r) {
+                const QString text = balances->ItemText(r, 0).trimmed();
+                if (text.size() < 7) continue;
+                // The drawn name is at least as wide as the whole name at the smallest size
+                // the list draws (7 pixels): an ellipsis would make it narrower.
+                const QRect logical = kov::ui::test::CellRect(balances, r, 0);
+                const QRect cell(
+                    QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                    QPoint(qRound((logical.right() + 1) * ratio) - 1,
+                           qRound((logical.bottom() + 1) * ratio) - 1));
+                const int textLeft =
+                    cell.left() + qRound((balances->iconSize().width() + 2) * ratio);
+                QVERIFY(textLeft < cell.right());
+                const int drawnWidth = InkWidth(drawn, cell, textLeft);
+                QFont smallest = balances->font();
+                smallest.setPixelSize(7);
+                QImage whole(qRound(400 * ratio), cell.height(), QImage::Format_RGB32);
+                whole.setDevicePixelRatio(ratio);
+                whole.fill(Qt::white);
+                QPainter painter(&whole);
+                painter.setFont(smallest);
+                painter.setPen(Qt::black);
+                painter.drawText(QRect(0, 0, 400, logical.height()),
+                                 Qt::AlignLeft | Qt::AlignVCenter, text);
+                painter.end();
+                const int wholeWidth = InkWidth(whole, whole.rect(), 0);
+                QVERIFY2(drawnWidth >= wholeWidth - 2 * ratio,
+                         qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                        .arg(text)
+                                        .arg(drawnWidth)
+                                        .arg(wholeWidth)));
+            }
         });
     }
 

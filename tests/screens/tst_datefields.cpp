@@ -120,6 +120,59 @@ private slots:
         QVERIFY(focused);
     }
 
+    // Escape, or a tap anywhere outside the pop-up, closes the calendar without choosing: the
+    // field keeps its date and the focus, and the page below stays open. A tap on the pop-up's
+    // own edge leaves it open.
+    void leavingWithoutADayKeepsTheDate_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPoint>("at");  // in the frame, for taps
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << "escape" << QPoint() << true;
+        QTest::newRow("tap below the pop-up") << "tap" << QPoint(120, 290) << true;
+        QTest::newRow("tap on the title bar") << "tap" << QPoint(120, 10) << true;
+        QTest::newRow("tap on the pop-up's edge") << "edge" << QPoint() << false;
+    }
+    void leavingWithoutADayKeepsTheDate() {
+        QFETCH(QString, how);
+        QFETCH(QPoint, at);
+        QFETCH(bool, closes);
+        FieldHost host(Date{2006, 5, 17});
+        bool opened = false, closed = false;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CCalendarDlg::kDialogId) return;
+            opened = true;
+            auto* calendar = dialog->Control<QCalendarWidget>(CCalendarDlg::kCalendar);
+            calendar->setSelectedDate(QDate(2006, 6, 9));  // moved about, nothing chosen
+            if (how == QStringLiteral("escape")) {
+                TypeKeys(calendar->focusWidget() ? calendar->focusWidget() : calendar,
+                         Qt::Key_Escape);
+            } else if (how == QStringLiteral("edge")) {
+                ClickAt(dialog, QPoint(1, 1));
+            } else {
+                QWidget* under = frame_->childAt(at);
+                QVERIFY(under);
+                QVERIFY(!dialog->isAncestorOf(under) && under != dialog);
+                ClickAt(under, under->mapFrom(frame_.get(), at));
+            }
+            closed = !dialog->running();
+            if (!closed) dialog->EndDialog(CDialog::IDCANCEL);
+        });
+        bool hostOpen = false, focused = false;
+        RunModal(&host, [&] {
+            host.other->setFocus();
+            ClickAt(host.field, host.field->rect().center());
+            hostOpen = host.running();
+            focused = host.field->hasFocus();
+            host.EndDialog(CDialog::IDOK);
+        });
+        QVERIFY(opened);
+        QCOMPARE(closed, closes);
+        QVERIFY(hostOpen);
+        QVERIFY(focused);
+        QCOMPARE(host.field->text(), QStringLiteral("2006/05/17"));
+        QCOMPARE(ToQDate(host.field->date()), QDate(2006, 5, 17));
+    }
+
     void keysMoveWithoutChoosingUntilEnter() {
         FieldHost host(Date{2006, 5, 17});
         bool stillOpen = false;

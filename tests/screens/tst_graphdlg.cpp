@@ -265,6 +265,28 @@ private slots:
             Show(view);
             Shot(QStringLiteral("graphdlg-category"));
         });
+        Run(1, [&](CGraphDlg& view) {
+            Show(view);
+            Shot(QStringLiteral("graphdlg-yearly"));
+        });
+        // Category names as long as they may be: the legend ends them before the pie.
+        const std::u16string longNames[] = {u"아이들학원비와교재", u"자동차보험료", u"Groceries"};
+        for (const std::u16string& name : longNames) app_->expenseCategories.names.push_back(name);
+        app_->RebuildCategoryLists();
+        std::int32_t amount = 90000;
+        for (const std::u16string& name : longNames) {
+            kov::DatRecord spent =
+                kov::test::EntryMaker(kov::kCash, 1, amount, {2006, 4, 20}).Category(name.c_str());
+            auto at = std::find_if(app_->entries.begin(), app_->entries.end(),
+                                   [](const kov::DatRecord& e) { return e.month > 4; });
+            app_->entries.insert(at, spent);
+            amount -= 20000;
+        }
+        Run(2, [&](CGraphDlg& view) {
+            Pick(&view, 1098, QStringLiteral("4"));
+            Show(view);
+            Shot(QStringLiteral("graphdlg-category-long"));
+        });
     }
 };
 

@@ -75,6 +75,30 @@ private slots:
         });
     }
 
+    // Enlarged over the period controls, the list hides them to the last device pixel: at
+    // twice the size (as the window is drawn) the screen shows in the list's place exactly
+    // what the list draws, no row of the 조회 button above its header.
+    void theEnlargedListCoversTheControlsWhole() {
+        CPBViewDlg view(*app_);
+        RunScreen(view, [&] {
+            QueryBy(&view, kQuery, kSpring);
+            view.Item(kQuery)->setFocus(Qt::OtherFocusReason);
+            view.menu()->Trigger(CPBViewDlg::kEnlarge);
+            CReportList* list = List(&view);
+            const auto drawn = [](QWidget* widget) {
+                QImage image(widget->size() * 2, QImage::Format_RGB32);
+                image.setDevicePixelRatio(2);
+                image.fill(Qt::white);
+                widget->render(&image);
+                return image;
+            };
+            const QImage screen = drawn(&view);
+            const QImage alone = drawn(list);
+            const QRect place(list->geometry().topLeft() * 2, list->size() * 2);
+            QCOMPARE(screen.copy(place), alone);
+        });
+    }
+
     void rowsAreWhatTheCliPrints() {
         for (const int account : {0, 1}) {
             const QString name = account == 0 ? QStringLiteral("우리은행") : QStringLiteral("농협");

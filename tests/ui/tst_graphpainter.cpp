@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +36,42 @@ bool AnyIn(const QImage& image, int l, int t, int r, int b, const QColor& colour
     return false;
 }
 
+// The columns a text operation inks, painted alone: the first and the last ({-1, -1} for
+// none) and the widest run of blank columns between them.
+struct Ink {
+    int first = -1, last = -1, widestGap = 0;
+};
+Ink InkOf(const GraphOp& text) {
+    GraphPicture alone;
+    alone.ops = {text};
+    alone.ops.front().opaque = false;
+    const QImage image = ui::GraphImage(alone);
+    Ink ink;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == QColor(Qt::white)) continue;
+            if (ink.first < 0) ink.first = x;
+            ink.widestGap = std::max(ink.widestGap, ink.last < 0 ? 0 : x - ink.last - 1);
+            ink.last = x;
+            break;
+        }
+    }
+    return ink;
+}
+std::pair<int, int> InkColumns(const GraphOp& text) {
+    const Ink ink = InkOf(text);
+    return {ink.first, ink.last};
+}
+
+// The text operations drawn from the top line y, in their order.
+std::vector<GraphOp> TextsAt(const GraphPicture& p, int y) {
+    std::vector<GraphOp> texts;
+    for (const GraphOp& op : p.ops) {
+        if (op.kind == GraphOpKind::Text && op.y1 == y) texts.push_back(op);
+    }
+    return texts;
+}
+
 const QColor kCream = Q(kPanelColour);
 const QColor kGrey = Q(kGridColour);
 
@@ -49,7 +86,95 @@ private slots:
     void pieSlicesAndRing();
     void assetStepLines();
     void cliPngIsThePainterImageOfItsJson();
+    void assetDateLabelsNeverTouch();
+    void yearLabelsStandApartUnderTheirColumns();
+    void pieLegendStopsShortOfTheCircle();
 };
+
+// Whatever the period's length, two date labels keep a digit's width (7 pixels) between them.
+void GraphPainterTest::assetDateLabelsNeverTouch() {
+    for (int days = 1; days <= kAssetMaxDays; ++days) {
+        AssetGraph g;
+        g.startDate = {2006, 12, 28};
+        g.endDate = NormalizeDate(2006, 12, 28 + days);
+        g.dayCount = days;
+        g.dataShown = true;
+        std::vector<std::pair<int, int>> inks;
+        for (const GraphOp& t : TextsAt(DrawAssetGraph(g), 226)) inks.push_back(InkColumns(t));
+        std::sort(inks.begin(), inks.end());
+        for (std::size_t k = 1; k < inks.size(); ++k) {
+            if (inks[k].first - inks[k - 1].second - 1 < 7)
+                QFAIL(qPrintable(QStringLiteral("%1 days: labels at %2 and %3")
+                                     .arg(days)
+                                     .arg(inks[k - 1].first)
+                                     .arg(inks[k].first)));
+        }
+    }
+}
+
+// Each month's number sits in the middle of its 16-pixel column, and "10", "11" and "12" are
+// further apart than the digits within any of them, so that they read as three numbers.
+void GraphPainterTest::yearLabelsStandApartUnderTheirColumns() {
+    const std::vector<GraphOp> labels =
+        TextsAt(DrawPeriodGraph(OpeningPeriodGraph(PeriodMode::Year)), 220);
+    QCOMPARE(labels.size(), std::size_t(12));
+    int lastInk = 0, widestInside = 0;
+    for (const GraphOp& label : labels)
+        widestInside = std::max(widestInside, InkOf(label).widestGap);
+    for (int m = 1; m <= 12; ++m) {
+        const auto [first, last] = InkColumns(labels[std::size_t(m - 1)]);
+        const int left = 44 + 16 * (m - 1), right = left + 15;
+        QVERIFY2(first - left >= 1 && right - last >= 1, qPrintable(QString::number(m)));
+        QVERIFY2(std::abs((first - left) - (right - last)) <= 3, qPrintable(QString::number(m)));
+        if (m > 1)
+            QVERIFY2(first - lastInk - 1 > std::max(3, widestInside),
+                     qPrintable(QStringLiteral("%1: %2 after %3, digits %4 apart")
+                                    .arg(m)
+                                    .arg(first)
+                                    .arg(lastInk)
+                                    .arg(widestInside)));
+        lastInk = last;
+    }
+}
+
+// Long names end before the circle beside their row (shortened, not dropped); a short one is
+// drawn whole.
+void GraphPainterTest::pieLegendStopsShortOfTheCircle() {
+    CategoryGraph g;
+    g.dataShown = true;
+    g.shares = {{10, 20, u"아주긴분류이름하나"}, {10, 20, u"식비"},
+                {10, 20, u"카드수수료"},         {10, 20, u"은행수수료"},
+                {10, 10, u"Utilities and more"}, {10, 10, u"교통비와통신비"}};
+    const GraphPicture picture = DrawCategoryGraph(g);
+    std::vector<GraphOp> legend;
+    for (const GraphOp& op : picture.ops) {
+        if (op.kind == GraphOpKind::Text && op.x1 == 32) legend.push_back(op);
+    }
+    QCOMPARE(legend.size(), std::size_t(6));
+    for (std::size_t k = 0; k < legend.size(); ++k) {
+        const int top = 73 + 15 * int(k);
+        // The circle through (70, 75)-(230, 235): its leftmost x over the row's 14 text rows.
+        int circleLeft = 240;
+        for (int y = top; y < top + 14; ++y) {
+            const double dy = y + 0.5 - 155;
+            if (std::abs(dy) < 80)
+                circleLeft = std::min(circleLeft, int(150 - std::sqrt(80 * 80 - dy * dy)));
+        }
+        const auto [first, last] = InkColumns(legend[k]);
+        QVERIFY2(first >= 32 && last < circleLeft - 1,
+                 qPrintable(QString::fromStdU16String(legend[k].text)));
+        GraphOp whole = legend[k];
+        whole.x2 = 240;
+        whole.elide = false;
+        const int wholeLast = InkColumns(whole).second;
+        if (k == 1) {
+            QCOMPARE(last, wholeLast);  // 식비 fits
+        } else {
+            QVERIFY(last < wholeLast);
+            QVERIFY(last > circleLeft - 20);  // shortened to the room there is, not dropped
+        }
+    }
+}
 
 void GraphPainterTest::monthBarsAndGrid() {
     PeriodGraph g = OpeningPeriodGraph(PeriodMode::Month);  // 50,000
@@ -240,12 +365,14 @@ void GraphPainterTest::cliPngIsThePainterImageOfItsJson() {
                 picture.Ellipse(x1, y1, x2, y2, colour, o.value(QStringLiteral("width")).toInt());
             } else {
                 const QString align = o.value(QStringLiteral("align")).toString();
-                picture.TextIn(x1, y1, x2, y2,
-                               o.value(QStringLiteral("text")).toString().toStdU16String(),
-                               align == QStringLiteral("right")    ? TextAlign::Right
-                               : align == QStringLiteral("centre") ? TextAlign::Centre
-                                                                   : TextAlign::Left,
-                               colour, o.value(QStringLiteral("opaque")).toBool());
+                GraphOp& text = picture.TextIn(
+                    x1, y1, x2, y2, o.value(QStringLiteral("text")).toString().toStdU16String(),
+                    align == QStringLiteral("right")    ? TextAlign::Right
+                    : align == QStringLiteral("centre") ? TextAlign::Centre
+                                                        : TextAlign::Left,
+                    colour, o.value(QStringLiteral("opaque")).toBool());
+                text.textSize = o.value(QStringLiteral("size")).toInt();
+                text.elide = o.value(QStringLiteral("elide")).toBool();
             }
         }
         const QImage written(png);
