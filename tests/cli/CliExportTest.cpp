@@ -56,7 +56,8 @@ TEST_F(CliExportTest, WritesThePagesOfTheOptions) {
         fs::create_directories(file.parent_path());
         std::vector<std::string> args = {"export"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {"-o", file.string()});
+        // Each case replaces the page of the one before.
+        args.insert(args.end(), {"--force", "-o", file.string()});
         const CliRun run = Cli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(ReadText(file), Fixture(c.expected));
@@ -137,9 +138,9 @@ TEST_F(CliExportTest, RefusesFoldersAndKeepsAFileItCannotReplace) {
         return names;
     };
     const std::vector<std::string> before = listing();
-    const CliRun run =
-        Cli({"export", "--from", "2006-07-01", "--to", "2006-07-31", "-o", file.string()}, {},
-            rlim_t(4096));
+    const CliRun run = Cli(
+        {"export", "--from", "2006-07-01", "--to", "2006-07-31", "--force", "-o", file.string()},
+        {}, rlim_t(4096));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadText(file), "old");
     EXPECT_EQ(listing(), before);  // no temporary file left beside it
