@@ -26,6 +26,20 @@ std::optional<bool> Confirm(const std::filesystem::path& file) {
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "예");
 }
 
+// Where file's chain of links ends when it is a link to nothing; nullopt otherwise.
+std::optional<std::string> DanglingLink(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec) || std::filesystem::exists(file, ec) || ec)
+        return std::nullopt;
+    std::filesystem::path end = file;
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(end, ec); ++hop) {
+        const std::filesystem::path next = std::filesystem::read_symlink(end, ec);
+        if (ec) break;
+        end = next.is_absolute() ? next : end.parent_path() / next;
+    }
+    return end.string();
+}
+
 }  // namespace
 
 void SettingsReset::Define(CLI::App& cli, Options&) {
@@ -43,6 +57,13 @@ int SettingsReset::Run(Runner& runner) {
         runner.out() << "지울 설정이 없습니다: " << file.string() << '\n';
         return 0;
     }
+    // A link that leads nowhere holds no settings to clear, but the program still reads it as
+    // its settings file: saying "cleared" would be untrue, and the user must mend the link.
+    if (const std::optional<std::string> dangling = DanglingLink(file)) {
+        return runner.Fail("설정 파일 " + file.string() + "은(는) 없는 파일 " + *dangling +
+                           "을(를) 가리키는 링크라 지울 설정이 없습니다. 링크를 고치거나 지워 "
+                           "주십시오");
+    }
     if (!yes_) {
         const std::optional<bool> yes = Confirm(file);
         if (!yes) {
@@ -55,6 +76,11 @@ int SettingsReset::Run(Runner& runner) {
     if (platform::DeleteRegistryKey(file, kSettingsKey, &kept) != 0) {
         return runner.Fail("설정을 지울 수 없습니다 (" + file.string() +
                            "을(를) 읽거나 보관하거나 다시 쓸 수 없음)");
+    }
+    if (kept.empty()) {
+        // The file went away meanwhile: nothing was cleared or kept.
+        runner.out() << "지울 설정이 없습니다: " << file.string() << '\n';
+        return 0;
     }
     runner.out() << "설정을 지웠습니다. 이전 설정 파일은 " << kept.string()
                  << "에 보관했습니다. 다음 실행부터 설정은 처음 상태입니다\n";
