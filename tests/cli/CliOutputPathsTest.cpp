@@ -67,7 +67,7 @@ protected:
 
     // The output arguments of each command for path.
     static std::vector<std::vector<std::string>> Commands(const std::string& path) {
-        return {{"export", "--from", "2006-07-01", "--to", "2006-07-31", "--force", "-o", path},
+        return {{"export", "--from", "2006-07-01", "--to", "2006-07-31", "-o", path},
                 {"graph", "monthly", "--month", "2006-07", "--png", path}};
     }
 };
@@ -148,7 +148,18 @@ TEST_F(CliOutputPathsTest, LedgerFilesAndForeignLinksAreRefused) {
             EXPECT_EQ(run.err.rfind("kovarin-cli: " + message, 0), 0u) << run.err;
             EXPECT_EQ(run.out, "");
             // Nothing written anywhere: not the ledger's files, not a link's target.
-            EXPECT_EQ(Changed(before, Snapshot(home_.path())), std::vector<std::string>{});
+            const std::vector<std::string> changed = Changed(before, Snapshot(home_.path()));
+            EXPECT_EQ(changed, std::vector<std::string>{});
+            // Put back what a faulty write changed, so that each case stands on its own.
+            for (const std::string& file : changed) {
+                const auto was = before.find(file);
+                if (was == before.end()) {
+                    fs::remove(file);
+                } else if (fs::is_regular_file(fs::symlink_status(file))) {
+                    test::WriteBytes(
+                        file, std::vector<std::uint8_t>(was->second.begin(), was->second.end()));
+                }
+            }
         }
     }
 }
