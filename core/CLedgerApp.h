@@ -282,6 +282,8 @@ public:
     int ParseDate(std::u16string_view text, Date& date) const;
 
     platform::Clock& clock() const { return *services_.clock; }
+    // The default data and backup folder.
+    const std::u16string& programFolder() const { return services_.programFolder; }
     platform::MessageSink& messages() const { return *services_.messages; }
     SettingsStore& settingsStore() { return settingsStore_; }
 

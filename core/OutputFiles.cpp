@@ -1,6 +1,7 @@
 #include "core/OutputFiles.h"
 
 #include "core/CLedgerApp.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 
 namespace kov {
@@ -9,8 +10,21 @@ platform::OwnFiles LedgerOwnFiles(CLedgerApp& app) {
     // Money.Old and Money.Damaged are stems too: their numbered copies follow them.
     const std::vector<std::string> ledgerStems = {kDataFileName, kBackupFileName, "Money.Old",
                                                   "Money.Damaged", "Kovarin.lock"};
+    // The run's folders, and those the settings keep: a run on another folder (--data) must
+    // not write over the ledger of the stored or the default one either.
+    std::vector<std::u16string> folders = {app.settings.dataPath, app.settings.backupPath};
+    const auto alsoKept = [&](std::u16string folder) {
+        if (!folder.empty()) folders.push_back(std::move(folder));
+    };
+    alsoKept(app.programFolder());
+    if (const platform::RegistryKey* key = app.settingsStore().key()) {
+        for (const auto& [name, value] : key->Values()) {
+            if (name == u"DataPath" || name == u"BackupPath")
+                alsoKept(platform::StringValueText(value.bytes.data(), value.bytes.size()));
+        }
+    }
     platform::OwnFiles own;
-    for (const std::u16string& folder : {app.settings.dataPath, app.settings.backupPath}) {
+    for (const std::u16string& folder : folders) {
         // "" is the root folder, as FolderFile has it.
         own.places.push_back({folder.empty() ? std::filesystem::path("/")
                                              : std::filesystem::path(platform::ToUtf8(folder)),

@@ -164,6 +164,25 @@ TEST_F(CliOutputPathsTest, LedgerFilesAndForeignLinksAreRefused) {
     }
 }
 
+// A run on another folder (--data) keeps off the ledger the settings name as well.
+TEST_F(CliOutputPathsTest, ARunOnAnotherFolderKeepsOffTheStoredLedger) {
+    const fs::path other = home_ / "other";
+    fs::create_directories(other);
+    fs::copy_file(DataFile(), other / "Money.Dat");
+    ASSERT_EQ(Cli({"--data", other.string(), "info"}).status, 0);  // makes its lock file
+    for (const fs::path& target : {DataFile(), BackupFile()}) {
+        for (std::vector<std::string> args : Commands(target.string())) {
+            SCOPED_TRACE(target.string() + " " + args.front());
+            args.insert(args.begin(), {"--data", other.string()});
+            const std::map<std::string, std::string> before = Snapshot(home_.path());
+            const CliRun run = Cli(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.rfind("kovarin-cli: 가계부 자신의 파일", 0), 0u) << run.err;
+            EXPECT_EQ(Changed(before, Snapshot(home_.path())), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST_F(CliOutputPathsTest, OwnLinksAndHarmlessNamesAreWritten) {
     const fs::path shared = home_ / "shared";
     fs::create_directories(shared);
