@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "support/TestSupport.h"
 #include "tests/model/HtmlExportSample.h"
 #include "ui/CMenuBar.h"
+#include "ui/CMessageBox.h"
 
 namespace fs = std::filesystem;
 using kov::CHtmlExportDlg;
@@ -218,6 +220,26 @@ private slots:
         });
         QCOMPARE(kov::test::ReadBytes(DataFile()), ledger);
         QCOMPARE(Listing(dir_->path()), before);
+        if (kov::ui::test::ScreenshotsWanted() && !link.isEmpty()) GrabRefusal(typed);
+    }
+
+    // The refusal as the user sees it: the real box over the dialog, for review.
+    void GrabRefusal(const QString& typed) {
+        kov::ui::CMessageBox::SetScript(nullptr);
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != kov::ui::CMessageBox::kDialogId) return;
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                QVERIFY(kov::ui::test::GrabPng(
+                    frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/export-refused.png")));
+                dialog->EndDialog(CDialog::IDOK);
+            });
+        });
+        RunDialog([&](CHtmlExportDlg& d) {
+            PathField(d)->setText(typed);
+            QVERIFY(ClickId(&d, 2));
+        });
+        CDialog::SetStartHook({});
+        kov::ui::CMessageBox::SetScript(&script_);
     }
 
     void folderChooserKeepsTheFileName() {
