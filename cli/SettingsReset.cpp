@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CliSupport.h"
 #include "cli/Terminal.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
@@ -18,7 +19,7 @@ namespace {
 std::optional<bool> Confirm(const std::filesystem::path& file) {
     const int tty = OpenTerminal();
     if (tty < 0) return std::nullopt;
-    WriteTerminal(tty, "설정 파일 " + file.string() +
+    WriteTerminal(tty, "설정 파일 " + ShownText(file.string()) +
                            "의 설정을 모두 지우겠습니까? 폴더와 패스워드를 비롯한 모든 설정이 "
                            "처음 상태로 돌아갑니다 (자료 파일은 지우지 않습니다) [y/N]: ");
     const std::optional<std::string> answer = ReadTerminalLine(tty);
@@ -54,7 +55,7 @@ int SettingsReset::Run(Runner& runner) {
     const std::filesystem::path& file = runner.registryFile();
     std::error_code ec;
     if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
-        runner.out() << "지울 설정이 없습니다: " << file.string() << '\n';
+        runner.out() << "지울 설정이 없습니다: " << ShownText(file.string()) << '\n';
         return 0;
     }
     // A link that leads nowhere holds no settings to clear, but the program still reads it as
@@ -79,10 +80,10 @@ int SettingsReset::Run(Runner& runner) {
     }
     if (kept.empty()) {
         // The file went away meanwhile: nothing was cleared or kept.
-        runner.out() << "지울 설정이 없습니다: " << file.string() << '\n';
+        runner.out() << "지울 설정이 없습니다: " << ShownText(file.string()) << '\n';
         return 0;
     }
-    runner.out() << "설정을 지웠습니다. 이전 설정 파일은 " << kept.string()
+    runner.out() << "설정을 지웠습니다. 이전 설정 파일은 " << ShownText(kept.string())
                  << "에 보관했습니다. 다음 실행부터 설정은 처음 상태입니다\n";
     return 0;
 }
