@@ -113,6 +113,40 @@ TEST_F(CliExportTest, DefaultsAreTheDialogsThisMonthAndName) {
     EXPECT_NE(ReadText(file).find(range), std::string::npos);
 }
 
+// Every run counts its names from 0 again: a second run of the day (or 1 November after
+// 11 January) moves on to the first free number instead of replacing the earlier page, and a
+// file named with -o is replaced only with --force.
+TEST_F(CliExportTest, EarlierPagesAreKeptAndTypedFilesNeedForce) {
+    WriteSampleLedger();
+    const LocalDay day = Today();
+    const auto page = [&](int n) {
+        return DataFolder() / ("kv" + std::to_string(day.year) + std::to_string(day.month) +
+                               std::to_string(day.day) + "_" + std::to_string(n) + ".html");
+    };
+    test::WriteBytes(page(0), {'m', 'o', 'r', 'n'});
+    test::WriteBytes(page(2), {'n', 'o', 'o', 'n'});
+    for (const int expected : {1, 3}) {
+        const CliRun run = Cli({"export", "--json"});
+        if (Today().day != day.day) GTEST_SKIP() << "the day changed during the test";
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["file"], page(expected).string());
+    }
+    EXPECT_EQ(ReadText(page(0)), "morn");
+    EXPECT_EQ(ReadText(page(2)), "noon");
+
+    const fs::path typed = home_ / "mine.html";
+    test::WriteBytes(typed, {'o', 'l', 'd'});
+    const CliRun refused = Cli({"export", "-o", typed.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "kovarin-cli: 이미 있는 파일입니다: " + typed.string() + " (바꾸려면 --force)\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadText(typed), "old");
+    const CliRun forced = Cli({"export", "--force", "-o", typed.string()});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadText(typed).rfind("\xEF\xBB\xBF<html>", 0), 0u);
+}
+
 TEST_F(CliExportTest, RefusesFoldersAndKeepsAFileItCannotReplace) {
     WriteLedger(test::HtmlExportSample());
     const std::string message = "kovarin-cli: HTML 파일을 작성할 수 없습니다: ";
