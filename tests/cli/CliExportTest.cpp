@@ -1,5 +1,6 @@
 // kovarin-cli export: the pages against the hand-written files, standard output, the default
-// range and file name, and the files it refuses or cannot write.
+// range and file name (past the pages already there), --force, and the files it refuses or
+// cannot write.
 #include <sys/stat.h>
 
 #include <algorithm>

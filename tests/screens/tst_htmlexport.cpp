@@ -1,6 +1,8 @@
-// The HTML export dialog: the suggested name and range, the counter after each export, the
-// folder chooser keeping the file name, a typed path, paths it cannot write, the sections, the
-// file equal to kovarin-cli export of the same ledger, and the main menu's 파일 menu opening it.
+// The HTML export dialog: the suggested name and range, the counter after each export, names
+// moving on past earlier pages, the question before replacing a file, the ledger's own files
+// refused, the folder chooser keeping the file name, a typed path, paths it cannot write, the
+// sections, the file equal to kovarin-cli export of the same ledger, and the main menu's 파일
+// menu opening it.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
