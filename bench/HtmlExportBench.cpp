@@ -61,7 +61,8 @@ void BM_ExportFile(benchmark::State& state) {
                   const fs::path file = app.DataFilePath().parent_path() / "export.html";
                   const std::string page = HtmlExport::Page(app.entries, options);
                   bytes = page.size();
-                  return HtmlExport::WriteFile(file, page) == HtmlExport::WriteResult::Written;
+                  return HtmlExport::WriteFile(file, page, {}, true) ==
+                         platform::OutputResult::Written;
               });
 }
 

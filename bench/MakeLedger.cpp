@@ -6,6 +6,8 @@
 //                                               settings with FOLDER as data and backup folder
 //                                               and the backup mirror on or off
 //   kovarin_make_ledger add N FILE              N JSON lines for `kovarin-cli add`
+//   kovarin_make_ledger cards N FOLDER          FOLDER/Money.Dat with N credit cards, each with
+//                                               one purchase in 3 instalments (2006-05)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +31,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kovarin_make_ledger ledger N FOLDER [ten]\n"
                  "       kovarin_make_ledger settings REGFILE FOLDER on|off\n"
-                 "       kovarin_make_ledger add N FILE\n");
+                 "       kovarin_make_ledger add N FILE\n"
+                 "       kovarin_make_ledger cards N FOLDER\n");
     return 2;
 }
 
@@ -71,6 +74,34 @@ int AddLines(int n, const fs::path& file) {
     return out.good() ? 0 : 1;
 }
 
+// Many cards, as a crafted file may hold: billing must stay near linear in them.
+int Cards(int n, const fs::path& folder) {
+    fs::create_directories(folder);
+    LedgerCollections l = bench::MakeLedger(0);
+    l.cards.clear();
+    for (int i = 0; i < n; ++i) {
+        const std::u16string name = u"카드" + platform::FromUtf8(std::to_string(i));
+        CrdRecord c = MakeCrdRecord();
+        SetText(c.name, name);
+        c.payDay = 25;
+        c.useFrom = 1;
+        c.useTo = 30;
+        c.cashFrom = 1;
+        c.cashTo = 30;
+        l.cards.push_back(c);
+        DatRecord e = MakeDatRecord();
+        e.kind = kCard;
+        e.year = 2006, e.month = 5, e.day = 1 + i % 28;
+        e.amount = 30000;
+        e.instalment = 3 | 0x80;
+        SetText(e.category, u"식비");
+        SetText(e.cardName, name);
+        l.entries.push_back(e);
+    }
+    l.entries.sort([](const DatRecord& a, const DatRecord& b) { return a.day < b.day; });
+    return WriteLedgerFile(folder / kDataFileName, l) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +116,6 @@ int main(int argc, char** argv) {
         return WriteSettings(argv[2], argv[3], std::string_view(argv[4]) == "on");
     }
     if (what == "add") return AddLines(std::atoi(argv[2]), argv[3]);
+    if (what == "cards") return Cards(std::atoi(argv[2]), argv[3]);
     return Usage();
 }

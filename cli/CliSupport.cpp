@@ -52,9 +52,21 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
+namespace {
+
+// The marks, embeddings, overrides and isolates of bidirectional text: drawn as nothing, they
+// reorder what follows them on the line, so a stored name could show other text than it holds
+// (an amount or a path read backwards).
+bool IsBidiControl(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 void AppendShown(std::string& out, std::u16string_view text) {
     const auto escape = [](char16_t c, auto& to) {
-        const bool control = platform::IsControlCharacter(c);
+        const bool control = platform::IsControlCharacter(c) || IsBidiControl(c);
         if (c == u'\\') {
             to += "\\\\";
         } else if (c == u'\n') {

@@ -34,7 +34,8 @@ bool IsRealDate(std::int64_t year, std::int64_t month, std::int64_t day);
 std::string IsoDate(const Date& date);
 
 // User text (a memo, a name, a path) as a text line shows it: control characters (C0, DEL,
-// C1, U+2028 and U+2029) escaped as \x1b, \n, \r, \t or \u0085, a backslash doubled, so that
+// C1, U+2028 and U+2029, and the bidirectional controls U+061C, U+200E/F, U+202A-202E and
+// U+2066-2069) escaped as \x1b, \n, \r, \t or \u0085, a backslash doubled, so that
 // stored text can neither drive the terminal nor start a line or a column of its own. JSON
 // output escapes by its own rules and does not use it. Bytes that are not UTF-8 show as U+FFFD.
 std::string ShownText(std::u16string_view text);

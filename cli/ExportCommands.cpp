@@ -6,6 +6,7 @@
 #include "cli/CliSupport.h"
 #include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
+#include "core/OutputFiles.h"
 #include "model/HtmlExport.h"
 #include "platform/Text.h"
 
@@ -19,7 +20,9 @@ void ExportCommands::Define(CLI::App& cli, Options& options) {
     export_->add_flag("--no-basic", noBasic_, "\"1. 기본 조회\" 없이 (머리와 끝만)");
     export_->add_flag("--no-colours", noColours_, "배경색 없이");
     export_->add_option("-o,--output", output_,
-                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력)");
+                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_N.html, 아직 없는 첫 번호 N; -는 "
+                        "표준 출력)");
+    export_->add_flag("--force", force_, "-o의 파일이 이미 있으면 바꿈");
     export_->add_flag("--json", options.json, "결과를 JSON으로 출력");
 }
 
@@ -47,12 +50,21 @@ int ExportCommands::Run(Runner& runner) {
         runner.out().flush();
         return runner.out() ? 0 : runner.Fail(HtmlExport::kCannotWrite);
     }
-    const std::filesystem::path file =
-        output_ ? std::filesystem::path(*output_)
-                : std::filesystem::path(platform::ToUtf8(
-                      HtmlExport::SuggestedPath(app.settings.dataPath, today, app.exportCounter)));
-    if (HtmlExport::WriteFile(file, page) != HtmlExport::WriteResult::Written) {
-        return runner.Fail(platform::ToUtf8(HtmlExport::kCannotWrite) + ": " + file.string());
+    std::u16string suggested;
+    if (!output_) {
+        // A fresh run counts from 0 again: the first name no earlier page has taken.
+        suggested = HtmlExport::SuggestedPath(app.settings.dataPath, today, app.exportCounter);
+        HtmlExport::SkipTaken(suggested, app.exportCounter, app.settings.dataPath);
+    }
+    const std::filesystem::path file = output_ ? std::filesystem::path(*output_)
+                                               : std::filesystem::path(platform::ToUtf8(suggested));
+    // A file named with -o is replaced only with --force; a suggested name is always new.
+    const platform::OutputResult written =
+        HtmlExport::WriteFile(file, page, LedgerOwnFiles(app), output_ && force_);
+    if (written != platform::OutputResult::Written) {
+        std::u16string text = OutputRefusal(written, file, HtmlExport::kCannotWrite);
+        if (written == platform::OutputResult::Exists && output_) text += u" (바꾸려면 --force)";
+        return runner.Fail(text);
     }
     if (runner.json()) {
         ChunkedOut chunks(runner.out());

@@ -22,6 +22,7 @@ private:
     std::optional<Date> from_, to_;
     bool noBasic_ = false;
     bool noColours_ = false;
+    bool force_ = false;
 };
 
 }  // namespace kov::cli

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "cli/GraphPng.h"
+#include "core/OutputFiles.h"
 #include "model/AssetGraph.h"
 #include "model/CategoryGraph.h"
 #include "model/PeriodGraph.h"
-#include "platform/FileOps.h"
+#include "platform/OutputFile.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -95,6 +96,7 @@ AssetChoice ChoiceOf(const std::string& text, const std::vector<std::u16string>&
 }  // namespace
 
 void GraphCommands::Define(CLI::App& cli, Options& options) {
+    options_ = &options;
     graph_ = cli.add_subcommand("graph", "그래프: 월간, 연간, 분류, 자산 그래프의 내역과 그림");
     graph_->require_subcommand(1);
     monthly_ = graph_->add_subcommand("monthly", "월간 그래프: 한 달의 날마다 수입과 지출");
@@ -118,7 +120,7 @@ void GraphCommands::Define(CLI::App& cli, Options& options) {
     }
     for (CLI::App* sub : {monthly_, yearly_, category_, assets_}) {
         sub->add_flag("--json", options.json, "내역과 그리기 목록을 JSON으로 출력");
-        sub->add_option("--png", pngFile_, "화면의 그림을 PNG 파일로 저장");
+        sub->add_option("--png", pngFile_, "화면의 그림을 PNG 파일로 저장 (-는 표준 출력)");
     }
 }
 
@@ -155,6 +157,9 @@ void GraphCommands::Check() {
         }
     }
     if (pngFile_ && pngFile_->empty()) throw CliError{"--png에 파일 이름이 없습니다"};
+    if (pngFile_ && *pngFile_ == "-" && options_->json) {
+        throw CliError{"--png -(표준 출력)와 --json은 함께 쓸 수 없습니다"};
+    }
 }
 
 int GraphCommands::Run(Runner& runner) {
@@ -169,8 +174,17 @@ int GraphCommands::Show(Runner& runner, const std::vector<std::u16string>& lines
     if (pngFile_) {
         std::string png, error;
         if (!EncodeGraphPng(picture, png, error)) return runner.Fail(error);
-        if (!platform::WriteFileAtomic(*pngFile_, png.data(), png.size())) {
-            return runner.Fail("그림을 저장할 수 없습니다: " + *pngFile_);
+        if (*pngFile_ == "-") {
+            // The picture is then the whole of standard output: no lines after it.
+            runner.out().write(png.data(), std::streamsize(png.size()));
+            runner.out().flush();
+            return runner.out() ? 0 : runner.Fail(u"그림을 표준 출력에 쓸 수 없습니다");
+        }
+        // The user named this file: an earlier picture of that name is replaced, as always.
+        const platform::OutputResult written = platform::WriteOutputFile(
+            *pngFile_, png.data(), png.size(), LedgerOwnFiles(runner.app()), true);
+        if (written != platform::OutputResult::Written) {
+            return runner.Fail(OutputRefusal(written, *pngFile_, u"그림을 저장할 수 없습니다"));
         }
     }
     std::ostream& out = runner.out();

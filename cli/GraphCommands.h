@@ -33,6 +33,7 @@ private:
     CLI::App* yearly_ = nullptr;
     CLI::App* category_ = nullptr;
     CLI::App* assets_ = nullptr;
+    const Options* options_ = nullptr;
     std::optional<std::string> monthText_, yearText_, fromText_, toText_, seriesText_, pngFile_;
     std::optional<int> scale_;
     bool income_ = false, expense_ = false;

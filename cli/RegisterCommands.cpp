@@ -242,12 +242,14 @@ int RegisterCommands::AddCard(Runner& runner) {
 int RegisterCommands::DeleteCard(Runner& runner) {
     CLedgerApp& app = runner.app();
     const std::u16string name = FromUtf8(name_);
-    const bool present = Find(app.cards, name) != nullptr;
+    // A name no card has is an error, as it is for accounts: nothing is saved then.
+    if (!name.empty() && Find(app.cards, name) == nullptr) {
+        return runner.Fail("삭제할 카드가 없습니다: " + name_);
+    }
     if (const int rc = kov::DeleteCard(app, name); rc != kRegisterOk) {
         return Refused(runner, rc, name, kCardNameMax);
     }
-    PrintCards(runner,
-               (present ? "카드를 삭제했습니다: " : "삭제할 카드가 없습니다: ") + ShownText(name_));
+    PrintCards(runner, "카드를 삭제했습니다: " + ShownText(name_));
     return 0;
 }
 
@@ -335,13 +337,14 @@ int RegisterCommands::ChangeCategories(Runner& runner) {
             expense_ ? app.expenseCategories.names : app.incomeCategories.names;
         const bool present = std::find(names.begin(), names.end(), name) != names.end();
         const bool adding = categoryAdd_->parsed();
+        if (!adding && !present && !name.empty()) {
+            return runner.Fail("삭제할 " + group + "가 없습니다: " + name_);
+        }
         const int rc =
             adding ? RegisterCategory(app, isExpense, name) : DeleteCategory(app, isExpense, name);
         if (rc != kRegisterOk) return Refused(runner, rc, name, kCategoryNameMax);
         const std::string shown = ShownText(name_);
-        line = adding    ? group + "를 등록했습니다: " + shown
-               : present ? group + "를 삭제했습니다: " + shown
-                         : "삭제할 " + group + "가 없습니다: " + shown;
+        line = group + (adding ? "를 등록했습니다: " : "를 삭제했습니다: ") + shown;
     }
     PrintCategories(runner, line);
     return 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
@@ -60,6 +61,26 @@ void CLedgerApp::BuildBilling(const Date& from, const Date& to) {
             period.payDate = DayOfMonth(month, 0, card.payDay);
         }
     }
+    billingIndex_.element.clear();
+    billingIndex_.element.reserve(billing.size());
+    for (std::size_t i = 0; i < billing.size(); ++i)
+        billingIndex_.element.emplace(billing[i].name, i);
+    billingIndex_.table = billing.data();
+    billingIndex_.size = billing.size();
+}
+
+CardBilling* CLedgerApp::BillingElementOf(const DatRecord& entry) {
+    if (entry.kind != kCard || entry.cancelled != 0) return nullptr;
+    const std::u16string_view cardName = FieldText(entry.cardName);
+    if (billingIndex_.table == billing.data() && billingIndex_.size == billing.size()) {
+        const auto found = billingIndex_.element.find(std::u16string(cardName));
+        if (found == billingIndex_.element.end()) return nullptr;
+        CardBilling& element = billing[found->second];
+        if (element.name == cardName) return &element;
+    }
+    const auto element = std::find_if(billing.begin(), billing.end(),
+                                      [&](const CardBilling& b) { return b.name == cardName; });
+    return element == billing.end() ? nullptr : &*element;
 }
 
 namespace {
@@ -80,16 +101,6 @@ struct Instalments {
           cashService(FieldText(entry.category) == kCashService) {}
     Date At(int g) const { return MonthsFrom(base, g, day); }
 };
-
-// The credit card's element of the table for an active card purchase; nullptr for any other
-// entry and for a card the table has no element of (a check card, an unknown one).
-CardBilling* ElementOf(std::vector<CardBilling>& billing, const DatRecord& entry) {
-    if (entry.kind != kCard || entry.cancelled != 0) return nullptr;
-    const std::u16string_view cardName = FieldText(entry.cardName);
-    const auto element = std::find_if(billing.begin(), billing.end(),
-                                      [&](const CardBilling& b) { return b.name == cardName; });
-    return element == billing.end() ? nullptr : &*element;
-}
 
 // Whether some period of the element could hold an instalment: one that starts by the last
 // instalment's day and ends on or after the first's.
@@ -139,7 +150,7 @@ int Place(CardBilling& element, const Instalments& at, DatRecord& entry, int und
 }  // namespace
 
 int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
-    CardBilling* element = ElementOf(billing, entry);
+    CardBilling* element = BillingElementOf(entry);
     if (element == nullptr) return -1;
     const Instalments at(entry);
     if (at.count == 0) return -1;
@@ -147,7 +158,7 @@ int CLedgerApp::BillEntry(DatRecord& entry, int undo) {
 }
 
 int CLedgerApp::BillCopy(const DatRecord& entry, DatRecord* billed) {
-    CardBilling* element = ElementOf(billing, entry);
+    CardBilling* element = BillingElementOf(entry);
     if (element == nullptr) return -1;
     const Instalments at(entry);
     if (at.count == 0 || !MayFall(*element, at)) return -1;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Billing.h"
@@ -319,6 +320,8 @@ public:
     int ParseDate(std::u16string_view text, Date& date) const;
 
     platform::Clock& clock() const { return *services_.clock; }
+    // The default data and backup folder.
+    const std::u16string& programFolder() const { return services_.programFolder; }
     platform::MessageSink& messages() const { return *services_.messages; }
     SettingsStore& settingsStore() { return settingsStore_; }
 
@@ -343,6 +346,20 @@ private:
     // Checks and edits a stored card purchase in place (ToggleCancelled, ShiftBillMonth) and
     // writes the ledger when that changed it.
     EntryChange EditPurchase(EntryNode node, const std::function<void(DatRecord&)>& edit);
+    // BuildBilling's card names and their elements, so that billing an entry finds its card
+    // without a search through every card (a file may hold tens of thousands). It describes
+    // the table BuildBilling left: a table of another size or place is searched instead, and
+    // one whose names were changed in place needs BuildBilling again.
+    struct BillingIndex {
+        std::unordered_map<std::u16string, std::size_t> element;  // the first of each name
+        const CardBilling* table = nullptr;
+        std::size_t size = 0;
+    };
+    // The element of billing for an active card purchase; nullptr for any other entry and
+    // for a card the table has no element of (a check card, an unknown one).
+    CardBilling* BillingElementOf(const DatRecord& entry);
+    BillingIndex billingIndex_;
+
     // Takes a freshly read ledger in place of the collections.
     void AdoptLedger(LedgerCollections&& loaded);
     // What follows from the collections: built-in categories and derived arrays, histories;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CLedgerApp.h"
+#include "core/OutputFiles.h"
 #include "platform/Text.h"
 #include "ui/CMessageBox.h"
 #include "ui/CPropertySheet.h"
@@ -41,9 +42,11 @@ void CHtmlExportDlg::OnInitDialog() {
     HtmlExport::MonthOf(today, from, to);
     Control<QDateEdit>(kFromPicker)->setDate(ToQDate(from));
     Control<QDateEdit>(kToPicker)->setDate(ToQDate(to));
-    Control<QLineEdit>(kPathField)
-        ->setText(QString::fromStdU16String(
-            HtmlExport::SuggestedPath(app.settings.dataPath, today, app.exportCounter)));
+    // The suggested name moves on past the pages earlier runs left that day.
+    std::u16string path =
+        HtmlExport::SuggestedPath(app.settings.dataPath, today, app_.exportCounter);
+    HtmlExport::SkipTaken(path, app_.exportCounter, app.settings.dataPath);
+    Control<QLineEdit>(kPathField)->setText(QString::fromStdU16String(path));
     Control<QCheckBox>(kBasicListCheck)->setChecked(true);
     Control<QCheckBox>(kColoursCheck)->setChecked(true);
 }
@@ -93,14 +96,29 @@ void CHtmlExportDlg::exportPage() {
     if (!shown.empty() && file.is_relative())
         file = FolderFile(app.settings.dataPath, platform::ToUtf8(shown).c_str());
 
+    const platform::OwnFiles own = LedgerOwnFiles(app);
+    const platform::OutputTarget target = platform::InspectOutput(file, own);
+    if (target.result == platform::OutputResult::Written && target.exists &&
+        !ui::CMessageBox::Ask(
+            QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?"))) {
+        return;
+    }
     const std::string page = HtmlExport::Page(app.entries, options());
-    if (HtmlExport::WriteFile(file, page) != HtmlExport::WriteResult::Written) {
-        ui::CMessageBox::Show(QString::fromStdU16String(std::u16string(HtmlExport::kCannotWrite)));
+    const platform::OutputResult written = HtmlExport::WriteFile(file, page, own, true);
+    if (written != platform::OutputResult::Written) {
+        // Refusals name their reason; a file that could not be written keeps the old text.
+        const std::u16string text = written == platform::OutputResult::OwnFile ||
+                                            written == platform::OutputResult::UnsafeLink
+                                        ? OutputRefusal(written, file, HtmlExport::kCannotWrite)
+                                        : std::u16string(HtmlExport::kCannotWrite);
+        ui::CMessageBox::Show(QString::fromStdU16String(text));
         return;
     }
     ui::CMessageBox::Show(QString::fromStdU16String(std::u16string(HtmlExport::kDone)));
-    if (HtmlExport::AdvancePath(shown, app.exportCounter))
+    if (HtmlExport::AdvancePath(shown, app.exportCounter)) {
+        HtmlExport::SkipTaken(shown, app.exportCounter, app.settings.dataPath);
         field->setText(QString::fromStdU16String(shown));
+    }
 }
 
 void CHtmlExportDlg::paintEvent(QPaintEvent*) {

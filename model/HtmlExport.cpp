@@ -1,5 +1,6 @@
 #include "model/HtmlExport.h"
 
+#include <limits>
 #include <system_error>
 
 #include "core/BuiltinData.h"
@@ -187,6 +188,21 @@ bool HtmlExport::AdvancePath(std::u16string& path, int& counter) {
     return true;
 }
 
+void HtmlExport::SkipTaken(std::u16string& path, int& counter, std::u16string_view folder) {
+    const auto taken = [&] {
+        std::filesystem::path file(platform::ToUtf8(path));
+        if (file.is_relative()) file = std::filesystem::path(platform::ToUtf8(folder)) / file;
+        // A folder that cannot be looked into counts as free: the write then says so.
+        std::error_code ec;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(file, ec).type();
+        return type != std::filesystem::file_type::not_found &&
+               type != std::filesystem::file_type::none;
+    };
+    while (counter < std::numeric_limits<int>::max() && taken()) {
+        if (!AdvancePath(path, counter)) return;
+    }
+}
+
 std::u16string HtmlExport::HeadPiece() {
     return u"<html>\n<head><title>Kovarin HTML Exporter</title></head>\n<body "
            u"bgcolor=#ffffff>\n";
@@ -315,16 +331,10 @@ std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& 
     return page;
 }
 
-HtmlExport::WriteResult HtmlExport::WriteFile(const std::filesystem::path& file,
-                                              const std::string& page) {
-    const std::string text = file.string();
-    std::error_code ec;
-    if (text.empty() || text.back() == '/' || !file.has_filename() || file.filename() == "." ||
-        file.filename() == ".." || std::filesystem::is_directory(file, ec)) {
-        return WriteResult::NoFileName;
-    }
-    return platform::WriteFileAtomic(file, page.data(), page.size()) ? WriteResult::Written
-                                                                     : WriteResult::CannotWrite;
+platform::OutputResult HtmlExport::WriteFile(const std::filesystem::path& file,
+                                             const std::string& page, const platform::OwnFiles& own,
+                                             bool replace) {
+    return platform::WriteOutputFile(file, page.data(), page.size(), own, replace);
 }
 
 }  // namespace kov

@@ -17,6 +17,7 @@
 #include "core/Format.h"
 #include "core/Records.h"
 #include "core/Summaries.h"
+#include "platform/OutputFile.h"
 
 namespace kov {
 
@@ -42,6 +43,12 @@ public:
     // makes a new file. Only the file name is looked at, not its folder. False (nothing
     // changed) when the name holds no "_".
     static bool AdvancePath(std::u16string& path, int& counter);
+    // Moves path on as AdvancePath does for as long as a file (or a link, even a dangling one)
+    // of that name exists, so that a suggested name never replaces an earlier page: the counter
+    // starts at 0 every run, and 11 January and 1 November share their names. A relative path
+    // is looked up in folder. Nothing changes for a name without "_" (the user typed it, and is
+    // asked before it is replaced).
+    static void SkipTaken(std::u16string& path, int& counter, std::u16string_view folder);
 
     // The pieces, as UTF-16 text.
     static std::u16string HeadPiece();
@@ -64,14 +71,12 @@ public:
     static std::string Page(const EntryList& entries, const HtmlExportOptions& options,
                             std::size_t* listed = nullptr);
 
-    enum class WriteResult {
-        Written,
-        NoFileName,   // the path is empty or names a folder: nothing written
-        CannotWrite,  // the file could not be written: an existing one is left as it was
-    };
-    // Writes page as file (0600), whole or not at all: a temporary file beside it, flushed,
-    // then renamed over it.
-    static WriteResult WriteFile(const std::filesystem::path& file, const std::string& page);
+    // Writes page as file (0600), whole or not at all, under the rule of every output
+    // (platform/OutputFile.h): never one of own's files, never through another account's link,
+    // an existing file only when replace says so.
+    static platform::OutputResult WriteFile(const std::filesystem::path& file,
+                                            const std::string& page, const platform::OwnFiles& own,
+                                            bool replace);
 };
 
 }  // namespace kov

@@ -197,7 +197,7 @@ for n in $sizes; do
       "view $year" "view --by-category $year" "cards $year" "cards --by-payment $year" \
       "passbook 급여통장 $year" "assets|assets --at 2024-12-15" \
       "settlement|settlement --month 2024-12" \
-      "export, a year|export --from 2024-01-01 --to 2024-12-31 -o $work/year.html" \
+      "export, a year|export --from 2024-01-01 --to 2024-12-31 --force -o $work/year.html" \
       "graph monthly|graph monthly --month 2024-12" \
       "graph category, a year|graph category --from 2024-01 --to 2024-12" \
       "graph assets, 191 days|graph assets --from 2024-06-23 --to 2024-12-31"; do
@@ -233,6 +233,15 @@ for n in $sizes; do
     done
   fi
 done
+# Billing over many cards, as a crafted file may hold them: near linear in the cards.
+cards="$store/cards-50000/Kovarin"
+if [ ! -f "$cards/Money.Dat" ] || [ "$make_ledger" -nt "$cards/Money.Dat" ]; then
+  "$make_ledger" cards 50000 "$cards"
+fi
+cards_home=$(config "$cards" off)
+row "billing, 50,000 cards" 50000 "$(file="$cards/Money.Dat" XDG_CONFIG_HOME="$cards_home" \
+  measure "$cli" --data "$cards" billing --from 2006-05 --to 2006-08)"
+
 if [ -s "$work/failures" ]; then
   echo "$(wc -l <"$work/failures") runs failed or did not end in ${timeout} s" >&2
   exit 1

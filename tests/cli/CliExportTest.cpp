@@ -1,5 +1,6 @@
 // kovarin-cli export: the pages against the hand-written files, standard output, the default
-// range and file name, and the files it refuses or cannot write.
+// range and file name (past the pages already there), --force, and the files it refuses or
+// cannot write.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -56,7 +57,8 @@ TEST_F(CliExportTest, WritesThePagesOfTheOptions) {
         fs::create_directories(file.parent_path());
         std::vector<std::string> args = {"export"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {"-o", file.string()});
+        // Each case replaces the page of the one before.
+        args.insert(args.end(), {"--force", "-o", file.string()});
         const CliRun run = Cli(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(ReadText(file), Fixture(c.expected));
@@ -112,6 +114,40 @@ TEST_F(CliExportTest, DefaultsAreTheDialogsThisMonthAndName) {
     EXPECT_NE(ReadText(file).find(range), std::string::npos);
 }
 
+// Every run counts its names from 0 again: a second run of the day (or 1 November after
+// 11 January) moves on to the first free number instead of replacing the earlier page, and a
+// file named with -o is replaced only with --force.
+TEST_F(CliExportTest, EarlierPagesAreKeptAndTypedFilesNeedForce) {
+    WriteSampleLedger();
+    const LocalDay day = Today();
+    const auto page = [&](int n) {
+        return DataFolder() / ("kv" + std::to_string(day.year) + std::to_string(day.month) +
+                               std::to_string(day.day) + "_" + std::to_string(n) + ".html");
+    };
+    test::WriteBytes(page(0), {'m', 'o', 'r', 'n'});
+    test::WriteBytes(page(2), {'n', 'o', 'o', 'n'});
+    for (const int expected : {1, 3}) {
+        const CliRun run = Cli({"export", "--json"});
+        if (Today().day != day.day) GTEST_SKIP() << "the day changed during the test";
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["file"], page(expected).string());
+    }
+    EXPECT_EQ(ReadText(page(0)), "morn");
+    EXPECT_EQ(ReadText(page(2)), "noon");
+
+    const fs::path typed = home_ / "mine.html";
+    test::WriteBytes(typed, {'o', 'l', 'd'});
+    const CliRun refused = Cli({"export", "-o", typed.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "kovarin-cli: 이미 있는 파일입니다: " + typed.string() + " (바꾸려면 --force)\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadText(typed), "old");
+    const CliRun forced = Cli({"export", "--force", "-o", typed.string()});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadText(typed).rfind("\xEF\xBB\xBF<html>", 0), 0u);
+}
+
 TEST_F(CliExportTest, RefusesFoldersAndKeepsAFileItCannotReplace) {
     WriteLedger(test::HtmlExportSample());
     const std::string message = "kovarin-cli: HTML 파일을 작성할 수 없습니다: ";
@@ -137,9 +173,9 @@ TEST_F(CliExportTest, RefusesFoldersAndKeepsAFileItCannotReplace) {
         return names;
     };
     const std::vector<std::string> before = listing();
-    const CliRun run =
-        Cli({"export", "--from", "2006-07-01", "--to", "2006-07-31", "-o", file.string()}, {},
-            rlim_t(4096));
+    const CliRun run = Cli(
+        {"export", "--from", "2006-07-01", "--to", "2006-07-31", "--force", "-o", file.string()},
+        {}, rlim_t(4096));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadText(file), "old");
     EXPECT_EQ(listing(), before);  // no temporary file left beside it

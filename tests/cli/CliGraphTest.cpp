@@ -116,6 +116,24 @@ TEST_F(CliGraphTest, PngIsTheWholeSurface) {
     }
 }
 
+// "--png -" gives the same picture on standard output, and nothing else there.
+TEST_F(CliGraphTest, PngOnStandardOutput) {
+    WriteLedger(GraphLedger());
+    for (const char* graph : {"monthly", "assets"}) {
+        SCOPED_TRACE(graph);
+        const std::filesystem::path png = home_ / "g.png";
+        std::filesystem::remove(png);
+        ASSERT_EQ(Cli({"graph", graph, "--png", png.string()}).status, 0);
+        const CliRun piped = Cli({"graph", graph, "--png", "-"});
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, test::ReadText(png));
+        EXPECT_FALSE(std::filesystem::exists(home_ / "-"));
+    }
+    const CliRun both = Cli({"graph", "monthly", "--json", "--png", "-"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+}
+
 TEST_F(CliGraphTest, RefusesWhatTheScreensRefuse) {
     WriteLedger(GraphLedger());
     const struct {

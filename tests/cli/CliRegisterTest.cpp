@@ -76,9 +76,6 @@ TEST_F(CliRegisterTest, CardsTakeTheirPeriodsFromTheCompanyTableUnlessGiven) {
     EXPECT_EQ(stored.cards.back().payDay, 25);
 
     Run({"card", "delete", "KB카드", "--json"});
-    const CliRun none = Cli({"card", "delete", "없는카드"});
-    EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(none.out, "삭제할 카드가 없습니다: 없는카드\n");
     stored = ReadLedger();
     EXPECT_EQ(Names(stored.cards), (std::vector<std::u16string>{u"신한", u"삼성2", u"롯데"}));
 }
@@ -193,6 +190,8 @@ TEST_F(CliRegisterTest, RefusalsPrintOneLineAndChangeNothing) {
          1,
          "계좌(없는계좌)가 존재하지 않습니다"},
         {{"card", "delete", ""}, 1, "카드명을 입력해주십시오"},
+        // Every register's delete of a name it does not hold fails, as the accounts' does.
+        {{"card", "delete", "없는카드"}, 1, "삭제할 카드가 없습니다: 없는카드"},
         {{"card"}, 2, ""},
         {{"account", "add", ""}, 1, "이름을 입력해 주십시오"},
         {{"account", "add", "여덟글자계좌이름"}, 1, "이름이 너무 깁니다 (7자 이하)"},
@@ -217,6 +216,11 @@ TEST_F(CliRegisterTest, RefusalsPrintOneLineAndChangeNothing) {
          1,
          "이름이 너무 깁니다 (15자 이하)"},
         {{"category", "delete", "--income", ""}, 1, "내용을 입력해 주십시오"},
+        {{"category", "delete", "--income", "없는분류"},
+         1,
+         "삭제할 수입 분류가 없습니다: 없는분류"},
+        // A name of the other list is not in this one.
+        {{"category", "delete", "--expense", "급여"}, 1, "삭제할 지출 분류가 없습니다: 급여"},
         {{"category", "add", "식비"}, 2, "--income"},
         {{"category", "add", "--income", "--expense", "식비"}, 2, "--income"},
     };

@@ -196,6 +196,26 @@ TEST_F(CliSettingsTest, SettingsResetRemovesTheSettingsAndKeepsTheOldFile) {
     }
 }
 
+// A settings file that is a link to nothing is no file without settings: the link is named,
+// the run fails and the link stays for the user to mend.
+TEST_F(CliSettingsTest, SettingsResetRefusesADanglingLink) {
+    fs::create_directories(RegistryFile().parent_path());
+    const fs::path target = home_ / "gone" / "registry.reg";
+    fs::create_symlink(target, RegistryFile());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"settings", "reset", "--yes"},
+          std::vector<std::string>{"settings", "reset"}}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(Has(r.err, RegistryFile().string())) << r.err;
+        EXPECT_TRUE(Has(r.err, target.string())) << r.err;
+        EXPECT_TRUE(fs::is_symlink(RegistryFile()));
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(Kept()));
+    }
+}
+
 TEST_F(CliSettingsTest, SettingsResetWithoutSettingsDoesNothing) {
     const CliRun r = Cli({"settings", "reset", "--yes"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -119,6 +119,12 @@ const ShownCase kShownCases[] = {
      u"1m",
      "a\\u009b1m"},
     {"line separator", u"a\u2028b", "a\\u2028b"},
+    // Bidirectional controls would show the rest of the line reordered.
+    {"right-to-left override", u"a\u202e000,01", "a\\u202e000,01"},
+    {"left-to-right embedding and pop", u"\u202ab\u202c", "\\u202ab\\u202c"},
+    {"isolates", u"\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
+    {"marks", u"a\u200eb\u200fc\u061cd", "a\\u200eb\\u200fc\\u061cd"},
+    {"zero width joiner stays", u"a\u200db", "a\u200db"},
     {"Korean", u"점심 김밥", "점심 김밥"},
 };
 
@@ -150,11 +156,14 @@ TEST_F(CliTest, ListShowsControlCharactersEscapedAndJsonAsStored) {
     ASSERT_EQ(lines.size(), std::size(kShownCases) + 1) << r.out;
     for (std::size_t i = 0; i < std::size(kShownCases); ++i) {
         const ShownCase& c = kShownCases[i];
-        EXPECT_EQ(lines[i],
-                  "2026-03-0" + std::to_string(i + 1) + "\t현금 지출\t식비\t" + c.shown + "\t1,000")
+        char date[16];
+        std::snprintf(date, sizeof date, "2026-03-%02zu", i + 1);
+        EXPECT_EQ(lines[i], date + std::string("\t현금 지출\t식비\t") + c.shown + "\t1,000")
             << c.name;
     }
-    EXPECT_EQ(lines.back(), "2026-03-10\t현금 지출\t식\\t비\tx\t1,000");
+    char last[16];
+    std::snprintf(last, sizeof last, "2026-03-%02zu", std::size(kShownCases) + 1);
+    EXPECT_EQ(lines.back(), last + std::string("\t현금 지출\t식\\t비\tx\t1,000"));
 
     const CliRun doc = Cli({"list", "--json"});
     ASSERT_EQ(doc.status, 0) << doc.err;

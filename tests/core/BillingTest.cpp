@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,39 @@ TEST_F(BillEntryTest, EntriesThatAreNeverBilled) {
         EXPECT_EQ(ledger->BillEntry(entry, 1), -1) << c.name;
         EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0) << c.name;
         EXPECT_EQ(CopiesInTable(), 0u) << c.name;
+    }
+}
+
+// BuildBilling indexes its cards by name; a table grown or replaced after it is still billed
+// by the names it holds, and of two elements of one name the first takes the purchase.
+TEST_F(BillEntryTest, ATableChangedAfterItWasBuiltIsBilledByItsNames) {
+    const struct {
+        const char* name;
+        std::function<void(std::vector<CardBilling>&)> change;
+        std::u16string card;  // the purchase's card
+        std::size_t element;  // the element that must take it
+    } cases[] = {
+        {"appended", [](auto& b) { b.push_back(b[0]), b.back().name = u"추가"; }, u"추가", 3},
+        {"replaced by a table made by hand",
+         [](auto& b) {
+             std::vector<CardBilling> other = {b[1], b[0]};
+             other[0].name = u"다른";
+             b = std::move(other);
+         },
+         u"다른", 0},
+        {"two of one name", [](auto& b) { b[2].name = b[1].name; }, u"초순", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({2006, 1, 1}, {2006, 12, 1});
+        c.change(ledger->billing);
+        DatRecord entry = Purchase(c.card, {2006, 6, 1});
+        ASSERT_EQ(ledger->BillEntry(entry, 0), 0);
+        for (std::size_t i = 0; i < ledger->billing.size(); ++i) {
+            std::size_t copies = 0;
+            for (const BillingPeriod& p : ledger->billing[i].billMonths) copies += p.billed.size();
+            EXPECT_EQ(copies, i == c.element ? 1u : 0u) << i;
+        }
     }
 }
 

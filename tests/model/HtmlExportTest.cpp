@@ -227,26 +227,26 @@ TEST(HtmlExportTest, SuggestedNamesAndTheirCounter) {
 TEST(HtmlExportTest, WritesWholeFilesOwnerOnlyAndRefusesFolders) {
     test::TempDir dir;
     const fs::path file = dir.path() / "page.html";
-    ASSERT_EQ(HtmlExport::WriteFile(file, "new"), HtmlExport::WriteResult::Written);
+    ASSERT_EQ(HtmlExport::WriteFile(file, "new", {}, false), platform::OutputResult::Written);
     EXPECT_EQ(test::ReadText(file), "new");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
     // Replaced whole, and a refused write leaves the old file as it was.
-    ASSERT_EQ(HtmlExport::WriteFile(file, "newer"), HtmlExport::WriteResult::Written);
+    ASSERT_EQ(HtmlExport::WriteFile(file, "newer", {}, true), platform::OutputResult::Written);
     EXPECT_EQ(test::ReadText(file), "newer");
     fs::permissions(file, fs::perms::owner_read);
-    EXPECT_EQ(HtmlExport::WriteFile(file, "lost"), HtmlExport::WriteResult::CannotWrite);
+    EXPECT_EQ(HtmlExport::WriteFile(file, "lost", {}, true), platform::OutputResult::Failed);
     EXPECT_EQ(test::ReadText(file), "newer");
     test::WriteBytes(dir.path() / "afile", {1});
-    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "afile" / "x.html", "x"),
-              HtmlExport::WriteResult::CannotWrite);
-    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "missing" / "x.html", "x"),
-              HtmlExport::WriteResult::CannotWrite);
+    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "afile" / "x.html", "x", {}, false),
+              platform::OutputResult::Failed);
+    EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "missing" / "x.html", "x", {}, false),
+              platform::OutputResult::Failed);
 
     for (const fs::path& folder : {fs::path(), dir.path(), fs::path(dir.path().string() + "/"),
                                    dir.path() / ".", dir.path() / ".."}) {
         SCOPED_TRACE(folder.string());
-        EXPECT_EQ(HtmlExport::WriteFile(folder, "x"), HtmlExport::WriteResult::NoFileName);
+        EXPECT_EQ(HtmlExport::WriteFile(folder, "x", {}, true), platform::OutputResult::NoFileName);
     }
     EXPECT_EQ(fs::directory_entry(dir.path()).is_directory(), true);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);

@@ -1,11 +1,14 @@
-// The HTML export dialog: the suggested name and range, the counter after each export, the
-// folder chooser keeping the file name, a typed path, paths it cannot write, the sections, the
-// file equal to kovarin-cli export of the same ledger, and the main menu's 파일 menu opening it.
+// The HTML export dialog: the suggested name and range, the counter after each export, names
+// moving on past earlier pages, the question before replacing a file, the ledger's own files
+// refused, the folder chooser keeping the file name, a typed path, paths it cannot write, the
+// sections, the file equal to kovarin-cli export of the same ledger, and the main menu's 파일
+// menu opening it.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include "support/TestSupport.h"
 #include "tests/model/HtmlExportSample.h"
 #include "ui/CMenuBar.h"
+#include "ui/CMessageBox.h"
 
 namespace fs = std::filesystem;
 using kov::CHtmlExportDlg;
@@ -148,6 +152,98 @@ private slots:
         RunDialog([&](CHtmlExportDlg& d) { QCOMPARE(PathField(d)->text(), Q(Suggested(2))); });
     }
 
+    // Pages of an earlier run (the counter starts at 0 again) or of 11 January on 1 November
+    // keep their names: the suggestion moves on to the first number no file has taken, a
+    // dangling link included.
+    void earlierPagesAreNeverReplaced() {
+        for (const int taken : {0, 1, 3}) kov::test::WriteBytes(Suggested(taken), {'o', 'l', 'd'});
+        fs::create_symlink(dir_->path() / "nowhere", Suggested(4));
+        RunDialog([&](CHtmlExportDlg& d) {
+            QCOMPARE(PathField(d)->text(), Q(Suggested(2)));
+            QVERIFY(ClickId(&d, 2));
+            QCOMPARE(Shown(), QStringList{QStringLiteral("HTML 내보내기를 완료했습니다")});
+            QCOMPARE(kov::test::ReadText(Suggested(2)), Fixture("basic.html"));
+            QCOMPARE(PathField(d)->text(), Q(Suggested(5)));
+            QCOMPARE(app_->exportCounter, 5);
+        });
+        for (const int taken : {0, 1, 3})
+            QCOMPARE(kov::test::ReadText(Suggested(taken)), std::string("old"));
+        QVERIFY(!fs::exists(dir_->path() / "nowhere"));
+    }
+
+    // A file the user names that exists is replaced only after a yes.
+    void replacingAnExistingFileIsAsked_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes replaces it") << true;
+        QTest::newRow("no keeps it") << false;
+    }
+    void replacingAnExistingFileIsAsked() {
+        QFETCH(bool, yes);
+        const fs::path file = dir_->path() / "report.html";
+        kov::test::WriteBytes(file, {'o', 'l', 'd'});
+        script_.answers = {yes};
+        RunDialog([&](CHtmlExportDlg& d) {
+            PathField(d)->setText(Q(file));
+            QVERIFY(ClickId(&d, 2));
+        });
+        QStringList shown{QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?")};
+        if (yes) shown << QStringLiteral("HTML 내보내기를 완료했습니다");
+        QCOMPARE(Shown(), shown);
+        QCOMPARE(kov::test::ReadText(file), yes ? Fixture("basic.html") : std::string("old"));
+    }
+
+    // The ledger's own files are refused with their reason, whichever path leads there; no
+    // question is asked about replacing them.
+    void ledgerFilesAreRefused_data() {
+        QTest::addColumn<QString>("typed");  // relative: in the data folder
+        QTest::addColumn<QString>("link");   // when not empty: typed is a link to this
+        QTest::newRow("Money.Dat by its bare name") << "Money.Dat"
+                                                    << "";
+        QTest::newRow("a link to Money.Dat") << "page.html"
+                                             << "Money.Dat";
+        QTest::newRow("a dangling link to Money.Old") << "old.html"
+                                                      << "Money.Old";
+    }
+    void ledgerFilesAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        if (!link.isEmpty())
+            fs::create_symlink(DataFolder() / link.toStdString(),
+                               DataFolder() / typed.toStdString());
+        const std::vector<std::uint8_t> ledger = kov::test::ReadBytes(DataFile());
+        const std::vector<std::string> before = Listing(dir_->path());
+        RunDialog([&](CHtmlExportDlg& d) {
+            PathField(d)->setText(typed);
+            QVERIFY(ClickId(&d, 2));
+            QCOMPARE(Shown().size(), 1);
+            QVERIFY2(Shown().front().startsWith(QStringLiteral("가계부 자신의 파일")),
+                     qPrintable(Shown().front()));
+            QCOMPARE(PathField(d)->text(), typed);
+        });
+        QCOMPARE(kov::test::ReadBytes(DataFile()), ledger);
+        QCOMPARE(Listing(dir_->path()), before);
+        if (kov::ui::test::ScreenshotsWanted() && !link.isEmpty()) GrabRefusal(typed);
+    }
+
+    // The refusal as the user sees it: the real box over the dialog, for review.
+    void GrabRefusal(const QString& typed) {
+        kov::ui::CMessageBox::SetScript(nullptr);
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != kov::ui::CMessageBox::kDialogId) return;
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                QVERIFY(kov::ui::test::GrabPng(
+                    frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/export-refused.png")));
+                dialog->EndDialog(CDialog::IDOK);
+            });
+        });
+        RunDialog([&](CHtmlExportDlg& d) {
+            PathField(d)->setText(typed);
+            QVERIFY(ClickId(&d, 2));
+        });
+        CDialog::SetStartHook({});
+        kov::ui::CMessageBox::SetScript(&script_);
+    }
+
     void folderChooserKeepsTheFileName() {
         const fs::path elsewhere = dir_->path() / "내보내기";
         fs::create_directories(elsewhere);
@@ -233,10 +329,17 @@ private slots:
                                  Q(readOnly)};
         const QString path = paths[kind];
         const std::vector<std::string> before = Listing(dir_->path());
+        // The read-only file is there already: replacing it is asked first.
+        QStringList shown;
+        if (kind == 5) {
+            script_.answers = {true};
+            shown << QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?");
+        }
+        shown << QStringLiteral("HTML 파일을 작성할 수 없습니다");
         RunDialog([&](CHtmlExportDlg& d) {
             PathField(d)->setText(path);
             QVERIFY(ClickId(&d, 2));
-            QCOMPARE(Shown(), QStringList{QStringLiteral("HTML 파일을 작성할 수 없습니다")});
+            QCOMPARE(Shown(), shown);
             QCOMPARE(PathField(d)->text(), path);
             QCOMPARE(app_->exportCounter, 0);
         });
