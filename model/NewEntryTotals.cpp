@@ -123,6 +123,11 @@ int NewEntryTotals::ShiftBillMonth(CLedgerApp& app, DatRecord& entry, int step) 
 
 int NewEntryTotals::ToggleCancelled(CLedgerApp& app, DatRecord& entry) {
     if (entry.kind != kCard) return -1;
+    // Cancelling gives a check card's amount back to its account, restoring takes it again:
+    // refused (after the message) when that would pass the balance's range.
+    DatRecord counted = entry;
+    counted.cancelled = 0;
+    if (!app.BalancesFit({{&counted, entry.cancelled == 0 ? 1 : 0}})) return kBalanceOutOfRange;
     if (entry.cancelled == 0) {
         app.BillEntry(entry, 1);
         RecomputeCardAmounts(app, today_);

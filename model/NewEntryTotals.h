@@ -63,7 +63,8 @@ public:
 
     // 결제 취소 on a stored card purchase: cancels an active one (out of the billing and the
     // totals, its check-card amount back) or restores a cancelled one. 0, or -1 when the entry
-    // is not a card purchase (nothing changed).
+    // is not a card purchase, kBalanceOutOfRange when its account's balance would pass its
+    // range (nothing changed).
     int ToggleCancelled(CLedgerApp& app, DatRecord& entry);
 
     std::int64_t monthIncome() const { return monthIncome_; }
