@@ -27,8 +27,8 @@ struct Figures {
 
 Figures Of(const AssetBalances& b) {
     EXPECT_EQ(b.accounts.size(), 2u);
-    return {b.wallet, b.accounts.front().balance, b.accounts.back().balance, b.totalBalance,
-            b.totalAssets};
+    EXPECT_EQ(b.balances.size(), 2u);
+    return {b.wallet, b.balances.front(), b.balances.back(), b.totalBalance, b.totalAssets};
 }
 
 // Two accounts, the second outside the total balance, and a check card paid from the first;
