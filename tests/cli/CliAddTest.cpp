@@ -156,11 +156,14 @@ TEST_F(CliAddTest, AnEntryThatWouldPassTheBalancesRangeIsInvalid) {
         std::vector<std::string> out;
         std::int32_t balance;
     } cases[] = {
-        {"the second deposit", {"add"}, {deposit(2, "1500000000"), deposit(3, "700000000")},
+        {"the second deposit",
+         {"add"},
+         {deposit(2, "1500000000"), deposit(3, "700000000")},
          {"줄 1: 등록했습니다", "줄 2: 잘못된 내역입니다: " + reason,
           "등록 1, 중복 0, 잘못됨 1, 저장하지 못함 0"},
          1500000000},
-        {"as JSON, then one that fits", {"add", "--json"},
+        {"as JSON, then one that fits",
+         {"add", "--json"},
          {deposit(4, "700000000"), deposit(5, "647483647")},
          {R"({"line":1,"result":"invalid","reason":")" + reason + R"("})",
           R"({"line":2,"result":"added"})"},

@@ -97,9 +97,8 @@ TEST_F(CliReportViewsTest, AssetsBalancesAndPassbookAgreePastTheInt32Range) {
     const auto bank = [](int sub, std::int32_t amount, Date date) {
         return EntryMaker(kAccount, sub, amount, date).Category(u"급여").Account(u"국민");
     };
-    l.entries = {
-        bank(0, 1500000000, {2024, 10, 5}), bank(0, 1500000000, {2024, 11, 5}),
-        bank(0, 1200000000, {2024, 12, 5}), bank(1, 2100000000, {2024, 12, 20})};
+    l.entries = {bank(0, 1500000000, {2024, 10, 5}), bank(0, 1500000000, {2024, 11, 5}),
+                 bank(0, 1200000000, {2024, 12, 5}), bank(1, 2100000000, {2024, 12, 20})};
     WriteLedger(l);
     const struct {
         const char* at;
