@@ -6,10 +6,17 @@
 
 namespace kov {
 
+// One entry's amount is typed with at most eight digits, field and keypad alike.
+inline constexpr std::int32_t kAmountLimit = 99'999'999;
+inline constexpr char16_t kAmountLimitMessage[] = u"금액은 99,999,999원까지 적을 수 있습니다";
+
+// Whether one more digit keeps the value within ±99,999,999.
+bool TakesAnotherDigit(std::int32_t value);
 // The value after one typed digit: the digit appended to the number shown, so a negative value
-// grows away from zero (-5, 3 gives -53). A digit that would carry the value beyond the 32-bit
-// range is not taken: the field stops growing there, as the keypad stops at eight digits.
+// grows away from zero (-5, 3 gives -53). A ninth digit is not taken (the value stays).
 std::int32_t AmountAfterDigit(std::int32_t value, int digit);
+// Tells the user that a ninth digit was not taken.
+void TellAmountLimit();
 
 class CAmountEdit : public QLineEdit {
     Q_OBJECT
@@ -32,6 +39,7 @@ signals:
     void navigationKey(int key);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -39,8 +47,15 @@ protected:
 private:
     // Opens the keypad with the value; its result becomes the value.
     void openKeypad();
+    // A typed digit: replaces the value shown when it is the first since the field was entered
+    // (or its text is selected), else is appended. False when it was a ninth digit.
+    bool typeDigit(int digit);
+    // The limit's message; the focus it gives back is no new entering of the field.
+    void tellLimit();
 
     std::int32_t value_ = 0;
+    bool replaceNext_ = false;  // the field was entered: the next digit starts a new amount
+    bool telling_ = false;
 };
 
 }  // namespace kov
