@@ -469,6 +469,30 @@ private slots:
                  told ? std::vector<QString>{kLimitMessage} : std::vector<QString>{});
     }
 
+    // The limit's message box takes the focus and gives it back: that is no new entering of
+    // the field, so the next digit does not start a new amount (it is a ninth again).
+    void theLimitsMessageDoesNotRestartTheField() {
+        CMessageBox::SetScript(nullptr);  // real boxes, which move the focus
+        int boxes = 0;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CMessageBox::kDialogId) return;
+            ++boxes;
+            dialog->EndDialog(CDialog::IDOK);
+        });
+        FieldHost host;
+        bool focusedAfter = false;
+        RunModal(&host, [&] {
+            host.amount->setFocus();
+            TypeKeys(&host, QStringLiteral("123456789"));
+            focusedAfter = host.amount->hasFocus();
+            TypeKeys(&host, QStringLiteral("5"));
+            host.EndDialog(CDialog::IDOK);
+        });
+        QVERIFY(focusedAfter);
+        QCOMPARE(boxes, 2);
+        QCOMPARE(host.amount->value(), 12345678);
+    }
+
     // A modifier pressed on its own changes nothing: the selection stays for the digit after.
     void loneModifierKeepsTheSelection_data() {
         QTest::addColumn<int>("modifier");

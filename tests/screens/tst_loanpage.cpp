@@ -17,6 +17,7 @@
 #include "fields/CKeypadDlg.h"
 #include "model/NewEntryTotals.h"
 #include "tests/core/LedgerBuilder.h"
+#include "ui/CMessageBox.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CReportList.h"
 
@@ -471,6 +472,30 @@ private slots:
                  asked.isEmpty() ? std::vector<QString>{} : std::vector<QString>{asked});
         QCOMPARE(AmountsOf(app_->entries), amounts);
         QCOMPARE(FileDiffersFromMemory(), QString());
+    }
+
+    // The question as the user sees it, over the loan page, for review; 아니오 adds nothing.
+    void collectionQuestionScreenshot() {
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        const DatRecord lend = Loan({2006, 5, 10}, 0, u"철수", 150'000);
+        Given({lend, SettlementOf(lend, {2006, 5, 12}, 20'000, 0)});
+        CMessageBox::SetScript(nullptr);  // the real box
+        bool asked = false;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CMessageBox::kDialogId) return;
+            asked = GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-overcollect.png"));
+            dialog->EndDialog(CDialog::IDNO);
+        });
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            CLoanInputDlg* page = LoanPage(screen);
+            Select(page, 1021, kCollectKind);
+            TypeOver(page, 1016, QStringLiteral("200000"));
+            Register(page);
+        });
+        QVERIFY(asked);
+        QCOMPARE(AmountsOf(app_->entries), (QList<int>{150'000, 20'000}));
     }
 
     // 대차 완료 on a loan partly settled already, with an open loan of the other kind beside
