@@ -292,7 +292,8 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     std::vector<std::u16string> shown = runner.messages().Release();
     if (rc != kRegisterOk) return Refused(runner, rc, name, kAccountNameMax);
     if (!recorded && !shown.empty()) {
-        // The settlement entry was refused as a duplicate. An initial settlement has already
+        // The settlement entry was refused as a duplicate (or, general, its difference was too
+        // large for one entry). An initial settlement has already
         // reset the balance in memory; leaving without saving keeps the file as it was, so
         // the balance still follows the entries.
         for (std::size_t i = 1; i < shown.size(); ++i) runner.messages().Print(shown[i]);
