@@ -12,16 +12,17 @@
 
 namespace kov {
 
-bool TakesAnotherDigit(std::int32_t value) {
-    return value < (kAmountLimit + 1) / 10 && value > -(kAmountLimit + 1) / 10;
+std::int32_t AmountAfterDigit(std::int32_t value, int digit, bool& taken, std::int32_t limit) {
+    const std::int64_t grown =
+        std::int64_t{value} * 10 + (value < 0 ? -std::int64_t{digit} : std::int64_t{digit});
+    taken = grown <= limit && grown >= -std::int64_t{limit};
+    return taken ? static_cast<std::int32_t>(grown) : value;
 }
 
-std::int32_t AmountAfterDigit(std::int32_t value, int digit) {
-    if (!TakesAnotherDigit(value)) return value;
-    return value * 10 + (value < 0 ? -digit : digit);
+void TellAmountLimit(std::int32_t limit) {
+    ui::CMessageBox::Show(QStringLiteral("금액은 %1원까지 적을 수 있습니다")
+                              .arg(QString::fromStdU16String(FormatAmount(limit))));
 }
-
-void TellAmountLimit() { ui::CMessageBox::Show(QString::fromUtf16(kAmountLimitMessage)); }
 
 CAmountEdit::CAmountEdit(QWidget* parent) : QLineEdit(parent) {
     // The text changes only through the typing rules: no input method composing into it, and
@@ -88,14 +89,14 @@ void CAmountEdit::inputMethodEvent(QInputMethodEvent* event) {
 bool CAmountEdit::typeDigit(int digit) {
     if (hasSelectedText() || replaceNext_) value_ = 0;
     replaceNext_ = false;
-    if (!TakesAnotherDigit(value_)) return false;
-    value_ = AmountAfterDigit(value_, digit);
-    return true;
+    bool taken = true;
+    value_ = AmountAfterDigit(value_, digit, taken, limit);
+    return taken;
 }
 
 void CAmountEdit::tellLimit() {
     telling_ = true;
-    TellAmountLimit();
+    TellAmountLimit(limit);
     telling_ = false;
 }
 

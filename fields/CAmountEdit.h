@@ -8,15 +8,14 @@ namespace kov {
 
 // One entry's amount is typed with at most eight digits, field and keypad alike.
 inline constexpr std::int32_t kAmountLimit = 99'999'999;
-inline constexpr char16_t kAmountLimitMessage[] = u"금액은 99,999,999원까지 적을 수 있습니다";
 
-// Whether one more digit keeps the value within ±99,999,999.
-bool TakesAnotherDigit(std::int32_t value);
 // The value after one typed digit: the digit appended to the number shown, so a negative value
-// grows away from zero (-5, 3 gives -53). A ninth digit is not taken (the value stays).
-std::int32_t AmountAfterDigit(std::int32_t value, int digit);
-// Tells the user that a ninth digit was not taken.
-void TellAmountLimit();
+// grows away from zero (-5, 3 gives -53). A digit that would carry it beyond ±limit is not
+// taken: the value stays, and taken is set false.
+std::int32_t AmountAfterDigit(std::int32_t value, int digit, bool& taken,
+                              std::int32_t limit = kAmountLimit);
+// Tells the user that a digit beyond limit was not taken.
+void TellAmountLimit(std::int32_t limit = kAmountLimit);
 
 class CAmountEdit : public QLineEdit {
     Q_OBJECT
@@ -31,6 +30,9 @@ public:
     void refresh();
     // 0: the keypad opens on the right of the screen; 1: on the left (fee fields).
     int keypadSide = 0;
+    // The largest amount typed (either sign). An entry's amount; a balance the account
+    // settlement sets may take the whole 32-bit range.
+    std::int32_t limit = kAmountLimit;
 
 signals:
     // Enter, Left or Right typed in the field (after it showed its value again): the page goes
@@ -48,7 +50,7 @@ private:
     // Opens the keypad with the value; its result becomes the value.
     void openKeypad();
     // A typed digit: replaces the value shown when it is the first since the field was entered
-    // (or its text is selected), else is appended. False when it was a ninth digit.
+    // (or its text is selected), else is appended. False when it passed the limit.
     bool typeDigit(int digit);
     // The limit's message; the focus it gives back is no new entering of the field.
     void tellLimit();

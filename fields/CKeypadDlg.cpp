@@ -46,9 +46,9 @@ bool KeypadCalculator::Digit(int digit) {
     StartDigit();
     // Appended to what the display shows, also to a negative result (-3, 9 gives -39, not
     // -21); the limit counts digits, whatever the sign.
-    if (!TakesAnotherDigit(value)) return false;
-    value = AmountAfterDigit(value, digit);
-    return true;
+    bool taken = true;
+    value = AmountAfterDigit(value, digit, taken);
+    return taken;
 }
 
 bool KeypadCalculator::DoubleZero() {
