@@ -157,15 +157,21 @@ void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names) 
 }
 
 void WriteAccountJson(JsonWriter& json, const PbkRecord& a) {
+    WriteAccountJson(json, a, a.balance);
+}
+
+void WriteAccountJson(JsonWriter& json, const PbkRecord& a, std::int64_t balance) {
     json.Object()
         .Field("name", FieldText(a.name))
-        .Field("balance", a.balance)
+        .Field("balance", balance)
         .Field("inTotal", a.inTotal != 0)
         .End();
 }
 
-std::string AccountLine(const PbkRecord& a) {
-    return ShownText(GetText(a.name)) + '\t' + SumText(a.balance) + (a.inTotal ? "\t잔액합산" : "");
+std::string AccountLine(const PbkRecord& a) { return AccountLine(a, a.balance); }
+
+std::string AccountLine(const PbkRecord& a, std::int64_t balance) {
+    return ShownText(GetText(a.name)) + '\t' + SumText(balance) + (a.inTotal ? "\t잔액합산" : "");
 }
 
 std::string Dump(const nlohmann::ordered_json& doc) {

@@ -76,6 +76,9 @@ void WriteNamesJson(JsonWriter& json, const std::vector<std::u16string>& names);
 // when it counts in the total balance, tab-separated.
 void WriteAccountJson(JsonWriter& json, const PbkRecord& account);
 std::string AccountLine(const PbkRecord& account);
+// The same with a balance replayed beside the record (which holds only 32 bits).
+void WriteAccountJson(JsonWriter& json, const PbkRecord& account, std::int64_t balance);
+std::string AccountLine(const PbkRecord& account, std::int64_t balance);
 
 // One JSON document on one line; invalid text is replaced rather than thrown on.
 std::string Dump(const nlohmann::ordered_json& doc);

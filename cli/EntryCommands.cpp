@@ -106,6 +106,11 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
             result = runner.app().RewritePending() ? kNotSaved : kAdded;
             backedUp = result != kAdded || !runner.app().BackupBehind();
             backupFailed_ = backupFailed_ || !backedUp;
+        } else if (rc == kBalanceOutOfRange) {
+            // Not a duplicate: the line cannot be taken as it stands.
+            result = kInvalid;
+            reason = platform::ToUtf8(std::u16string(kBalanceRangeMessage));
+            std::erase(shown, std::u16string(kBalanceRangeMessage));
         } else {
             result = kDuplicate;
             reason = "동일한 데이터가 존재합니다";

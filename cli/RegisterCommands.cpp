@@ -293,7 +293,8 @@ int RegisterCommands::SettleAccount(Runner& runner) {
     if (rc != kRegisterOk && rc != kRegisterNotSaved)
         return Refused(runner, rc, name, kAccountNameMax);
     if (!recorded && !shown.empty()) {
-        // The settlement entry was refused as a duplicate, which changed nothing.
+        // The settlement entry was refused (a duplicate, or a general settlement's difference
+        // too large for one entry), which changed nothing.
         for (std::size_t i = 1; i < shown.size(); ++i) runner.messages().Print(shown[i]);
         return runner.Fail(shown.front());
     }

@@ -83,7 +83,8 @@ int ReportCommands::Balances(Runner& runner) {
         ChunkedOut chunks(out);
         JsonWriter json(chunks.text());
         json.Object().Field("wallet", wallet).Key("accounts").Array();
-        for (const PbkRecord& a : accounts) WriteAccountJson(json, a);
+        std::size_t p = 0;
+        for (const PbkRecord& a : accounts) WriteAccountJson(json, a, balances.balances[p++]);
         json.End().Field("totalBalance", totalBalance).Field("totalAssets", totalAssets);
         if (at_) json.Field("at", IsoDate(*at_));
         json.End();
@@ -92,7 +93,8 @@ int ReportCommands::Balances(Runner& runner) {
     }
     if (at_) out << IsoDate(*at_) << " 현재\n";
     out << "내지갑\t" << SumText(wallet) << '\n';
-    for (const PbkRecord& a : accounts) out << AccountLine(a) << '\n';
+    std::size_t p = 0;
+    for (const PbkRecord& a : accounts) out << AccountLine(a, balances.balances[p++]) << '\n';
     out << "총 잔액\t" << SumText(totalBalance) << '\n';
     out << "총 자산\t" << SumText(totalAssets) << '\n';
     return 0;

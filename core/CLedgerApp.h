@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <optional>
@@ -32,6 +33,13 @@ inline constexpr int kSaveAppend = 0;           // append the last entry
 inline constexpr int kSaveRewrite = 1;          // rewrite, and mirror into the backup
 inline constexpr int kSaveRewriteNoMirror = 2;  // rewrite Money.Dat only
 
+// The result of adding, replacing or removing an entry (and of cancelling a check-card
+// purchase) that would take an account's stored balance past the int32 range: refused,
+// nothing changed.
+inline constexpr int kBalanceOutOfRange = -4;
+inline constexpr std::u16string_view kBalanceRangeMessage =
+    u"계좌 잔액이 표시할 수 있는 범위(±2,147,483,647원)를 넘습니다";
+
 using EntryNode = EntryList::iterator;
 
 // What AddEntry stored: result 0 and the node that holds the entry now, or -1 (refused,
@@ -59,7 +67,7 @@ enum class LoanLinks {
 struct EntryChange {
     // 0; -1 refused (a duplicate, a read-only ledger: after the message); -2 no entry given;
     // -3 not that kind of change (no card purchase, a relink the edit does not allow): no
-    // message, nothing changed.
+    // message, nothing changed; kBalanceOutOfRange (after its message).
     int result = 0;
     // The node that holds the new or changed entry; entries.end() after a removal.
     EntryNode stored{};
@@ -214,7 +222,9 @@ public:
     static int AddToHistory(std::list<std::u16string>& list, const std::u16string& text);
 
     // --- Entries (Transactions.cpp) ---
-    // Adds an entry: refuses a duplicate ("동일한 데이터가 존재합니다", -1), applies its account
+    // Adds an entry: refuses a duplicate ("동일한 데이터가 존재합니다", -1) and one that would take
+    // a balance past its range (kBalanceOutOfRange; a replacement is checked by ReplaceEntry
+    // as a whole), applies its account
     // and check-card effects, places it (before replaced when that is not entries.end(), else
     // in date order), saves (append or rewrite; not when replacing) and feeds the histories.
     // Replacing through it leaves the old entry in place: ReplaceEntry is the whole change.
@@ -223,10 +233,27 @@ public:
     // Moves money in the named accounts of an account entry or a loan entry by account.
     // 0 when a named account was found, -1 otherwise.
     static int ApplyAccountEffect(const DatRecord& entry, int undo, std::list<PbkRecord>& accounts);
+    // The same on balances held beside the accounts (balances[p] for the account at position
+    // p), in 64 bits: what a replay sums, which no record field limits.
+    static int ApplyAccountEffect(const DatRecord& entry, int undo,
+                                  const std::list<PbkRecord>& accounts,
+                                  std::vector<std::int64_t>& balances);
     // A check-card purchase takes its amount from the card's account (a cancelled one takes
     // nothing). 1 when a balance changed.
     int ApplyCheckCardEffect(const DatRecord& entry, int undo,
                              std::list<PbkRecord>& accounts) const;
+    int ApplyCheckCardEffect(const DatRecord& entry, int undo, const std::list<PbkRecord>& named,
+                             std::vector<std::int64_t>& balances) const;
+    // One entry's effects on the stored balances, applied (undo 0) or undone (undo 1).
+    struct BalanceEffect {
+        const DatRecord* entry;
+        int undo;
+    };
+    // Whether every stored balance stays within the int32 range of its record after these
+    // effects, in this order; nothing is changed. When not, the user is told
+    // (kBalanceRangeMessage).
+    bool BalancesFit(std::initializer_list<BalanceEffect> effects) const;
+    bool BalancesFit(const std::vector<BalanceEffect>& effects) const;
     // The lend or borrow entry that a collect or repay entry settles; entries.end() when none.
     EntryNode FindLoanOf(const DatRecord& entry);
     // "%d/%d %s %s": month/day counterpart amount, the text a collect or repay carries in memo.

@@ -225,10 +225,13 @@ int SettleAccount(CLedgerApp& app, std::u16string_view name, SettleKind kind, st
             entry = SettlementEntry(name, account::kReset, kAccountSettle, target, date);
         } else {
             const std::int64_t difference = std::int64_t(target) - account.balance;
+            if (difference == 0) break;
             // A difference beyond what one entry can carry is not booked at all rather than
-            // booked wrapped around.
-            if (difference == 0 || difference > std::numeric_limits<std::int32_t>::max() ||
+            // booked wrapped around, and the user is told.
+            if (difference > std::numeric_limits<std::int32_t>::max() ||
                 difference < -std::numeric_limits<std::int32_t>::max()) {
+                app.messages().Notify(u"차액(" + FormatAmount(difference) +
+                                      u"원)이 한 내역에 담기에 너무 큽니다");
                 break;
             }
             entry = difference > 0 ? SettlementEntry(name, account::kDeposit, kSettleIncome,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,11 +59,119 @@ bool IsDuplicate(const DatRecord& stored, const DatRecord& e) {
 }
 
 // Balances are int32 fields. The change is summed in 64 bits and the result stored modulo
-// 2^32, as the field must hold it: a balance pushed past the int32 range wraps instead of
-// being pinned, so that undoing an entry always gives back exactly the balance it found.
+// 2^32, as the field must hold it. Entries that would pass the range are refused before
+// anything moves (BalancesFit), so this wraps only in a series of moves whose end fits, and
+// modular sums give that end exactly.
 void MoveBalance(std::int32_t& balance, std::int64_t change) {
     balance = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::int64_t{balance} + change)));
+}
+void MoveBalance(std::int64_t& balance, std::int64_t change) { balance += change; }
+
+// What an entry does to the balances: the accounts by their positions in the list (-1: not
+// found) and how each moves; a balance reset sets its account instead.
+struct BalanceMove {
+    int source = -1;
+    int target = -1;
+    std::int64_t sourceChange = 0;
+    std::int64_t targetChange = 0;
+    bool setSource = false;
+    std::int64_t sourceValue = 0;
+};
+
+// ApplyAccountEffect's rules, without changing anything. 0 when a named account was found.
+int AccountMove(const DatRecord& entry, int undo, const std::list<PbkRecord>& accounts,
+                BalanceMove& move) {
+    if (!MovesByAccount(entry)) return -1;
+    const std::u16string_view sourceName = FieldText(entry.account);
+    const std::u16string_view targetName = FieldText(entry.toAccount);
+    int position = 0;
+    for (const PbkRecord& account : accounts) {
+        const std::u16string_view name = FieldText(account.name);
+        if (name == sourceName) move.source = position;  // the last match counts
+        if (name == targetName) move.target = position;
+        ++position;
+    }
+    if (move.source < 0 && move.target < 0) return -1;
+
+    const std::int64_t a = entry.amount;
+    const std::int64_t f = entry.fee;
+    const std::int64_t sign = undo != 0 ? -1 : 1;
+    if (entry.kind == kAccount) {
+        switch (entry.subKind) {
+            case account::kDeposit:
+                move.sourceChange = sign * (a - f);
+                break;
+            case account::kWithdrawal:
+                move.sourceChange = sign * (-a - f);
+                break;
+            case account::kTransfer:
+                move.sourceChange = sign * (-a - f);
+                move.targetChange = sign * a;
+                break;
+            case account::kReset:  // what it replaced is not known, so undoing leaves it
+                move.setSource = undo == 0;
+                move.sourceValue = a;
+                break;
+            case account::kKeptDeposit:  // moved nothing when applied; undoing takes the amount out
+                if (undo != 0) move.sourceChange = -a + f;
+                break;
+            case account::kKeptWithdrawal:
+                if (undo != 0) move.sourceChange = a + f;
+                break;
+            default:
+                break;
+        }
+    } else if (entry.subKind == loan::kBorrow || entry.subKind == loan::kCollect) {  // money in
+        move.sourceChange = sign * (a - f);
+    } else if (entry.subKind == loan::kLend || entry.subKind == loan::kRepay) {  // money out
+        move.sourceChange = sign * (-a - f);
+    }
+    return 0;
+}
+
+// ApplyCheckCardEffect's rule, without changing anything. 1 when it moves a balance.
+int CheckCardMove(const std::list<CrdRecord>& cards, const DatRecord& entry, int undo,
+                  const std::list<PbkRecord>& accounts, BalanceMove& move) {
+    // A cancelled purchase takes nothing from a check card's account: cancelling gives the
+    // amount back and restoring takes it again, so an entry stored cancelled must not take it.
+    if (entry.kind != kCard || entry.cancelled != 0) return 0;
+    const CrdRecord* card = nullptr;
+    for (const CrdRecord& c : cards) {
+        if (FieldText(c.name) == FieldText(entry.cardName)) card = &c;  // the last match counts
+    }
+    if (card == nullptr || card->cardType == 0) return 0;
+    int position = 0;
+    for (const PbkRecord& account : accounts) {
+        if (FieldText(account.name) == FieldText(card->account)) {
+            // The whole amount at once, whatever the instalments: the account pays immediately.
+            move.source = position;
+            move.sourceChange = undo != 0 ? entry.amount : -std::int64_t{entry.amount};
+            return 1;
+        }
+        ++position;
+    }
+    return 0;
+}
+
+std::int64_t& At(std::vector<std::int64_t>& balances, int position) {
+    return balances[std::size_t(position)];
+}
+std::int32_t& At(std::list<PbkRecord>& accounts, int position) {
+    return std::next(accounts.begin(), position)->balance;
+}
+
+template <class Balances>
+void ApplyMove(const BalanceMove& move, Balances& balances) {
+    if (move.source >= 0) {
+        auto& balance = At(balances, move.source);
+        if (move.setSource) {
+            balance = static_cast<std::int32_t>(move.sourceValue);
+        } else {
+            MoveBalance(balance, move.sourceChange);
+        }
+    }
+    if (move.target >= 0) MoveBalance(At(balances, move.target), move.targetChange);
 }
 
 // What follows sep in text, or nothing when sep is not there.
@@ -110,6 +220,13 @@ std::vector<EntryNode> WithSettlements(CLedgerApp& app, EntryNode node) {
     return nodes;
 }
 
+// The effects given, then those of undoing each node.
+std::vector<CLedgerApp::BalanceEffect> Effects(std::vector<CLedgerApp::BalanceEffect> effects,
+                                               const std::vector<EntryNode>& undone) {
+    for (const EntryNode node : undone) effects.push_back({&*node, 1});
+    return effects;
+}
+
 }  // namespace
 
 AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
@@ -130,6 +247,12 @@ AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
             messages().Notify(std::u16string(kDuplicate));
             return added;
         }
+    }
+
+    // A replacement is checked by ReplaceEntry, with the old entry's effects undone.
+    if (replaced == entries.end() && !BalancesFit({{&entry, 0}})) {
+        added.result = kBalanceOutOfRange;
+        return added;
     }
 
     const int checkCardMoved = ApplyCheckCardEffect(entry, 0, accounts);
@@ -160,74 +283,64 @@ AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
 
 int CLedgerApp::ApplyAccountEffect(const DatRecord& entry, int undo,
                                    std::list<PbkRecord>& accounts) {
-    if (!MovesByAccount(entry)) return -1;
-    const std::u16string_view sourceName = FieldText(entry.account);
-    const std::u16string_view targetName = FieldText(entry.toAccount);
-    PbkRecord* source = nullptr;
-    PbkRecord* target = nullptr;
-    for (PbkRecord& account : accounts) {
-        const std::u16string_view name = FieldText(account.name);
-        if (name == sourceName) source = &account;  // the last match counts
-        if (name == targetName) target = &account;
-    }
-    if (source == nullptr && target == nullptr) return -1;
+    BalanceMove move;
+    const int found = AccountMove(entry, undo, accounts, move);
+    if (found == 0) ApplyMove(move, accounts);
+    return found;
+}
 
-    const std::int64_t a = entry.amount;
-    const std::int64_t f = entry.fee;
-    const std::int64_t sign = undo != 0 ? -1 : 1;
-    std::int64_t sourceChange = 0;
-    std::int64_t targetChange = 0;
-    if (entry.kind == kAccount) {
-        switch (entry.subKind) {
-            case account::kDeposit:
-                sourceChange = sign * (a - f);
-                break;
-            case account::kWithdrawal:
-                sourceChange = sign * (-a - f);
-                break;
-            case account::kTransfer:
-                sourceChange = sign * (-a - f);
-                targetChange = sign * a;
-                break;
-            case account::kReset:  // what it replaced is not known, so undoing leaves it
-                if (undo == 0 && source != nullptr) source->balance = entry.amount;
-                break;
-            case account::kKeptDeposit:  // moved nothing when applied; undoing takes the amount out
-                if (undo != 0) sourceChange = -a + f;
-                break;
-            case account::kKeptWithdrawal:
-                if (undo != 0) sourceChange = a + f;
-                break;
-            default:
-                break;
-        }
-    } else if (entry.subKind == loan::kBorrow || entry.subKind == loan::kCollect) {  // money in
-        sourceChange = sign * (a - f);
-    } else if (entry.subKind == loan::kLend || entry.subKind == loan::kRepay) {  // money out
-        sourceChange = sign * (-a - f);
-    }
-    if (source != nullptr) MoveBalance(source->balance, sourceChange);
-    if (target != nullptr) MoveBalance(target->balance, targetChange);
-    return 0;
+int CLedgerApp::ApplyAccountEffect(const DatRecord& entry, int undo,
+                                   const std::list<PbkRecord>& accounts,
+                                   std::vector<std::int64_t>& balances) {
+    BalanceMove move;
+    const int found = AccountMove(entry, undo, accounts, move);
+    if (found == 0) ApplyMove(move, balances);
+    return found;
 }
 
 int CLedgerApp::ApplyCheckCardEffect(const DatRecord& entry, int undo,
                                      std::list<PbkRecord>& balances) const {
-    // A cancelled purchase takes nothing from a check card's account: cancelling gives the
-    // amount back and restoring takes it again, so an entry stored cancelled must not take it.
-    if (entry.kind != kCard || entry.cancelled != 0) return 0;
-    const CrdRecord* card = nullptr;
-    for (const CrdRecord& c : cards) {
-        if (FieldText(c.name) == FieldText(entry.cardName)) card = &c;  // the last match counts
+    BalanceMove move;
+    const int moved = CheckCardMove(cards, entry, undo, balances, move);
+    if (moved == 1) ApplyMove(move, balances);
+    return moved;
+}
+
+int CLedgerApp::ApplyCheckCardEffect(const DatRecord& entry, int undo,
+                                     const std::list<PbkRecord>& named,
+                                     std::vector<std::int64_t>& balances) const {
+    BalanceMove move;
+    const int moved = CheckCardMove(cards, entry, undo, named, move);
+    if (moved == 1) ApplyMove(move, balances);
+    return moved;
+}
+
+bool CLedgerApp::BalancesFit(std::initializer_list<BalanceEffect> effects) const {
+    return BalancesFit(std::vector<BalanceEffect>(effects));
+}
+
+bool CLedgerApp::BalancesFit(const std::vector<BalanceEffect>& effects) const {
+    // The stored balances in 64 bits, moved as the effects would move them: only the end
+    // counts, as that is what the records then hold.
+    const bool moves = std::any_of(effects.begin(), effects.end(), [](const BalanceEffect& e) {
+        return MovesByAccount(*e.entry) || e.entry->kind == kCard;
+    });
+    if (!moves) return true;  // a cash entry, or an entry of a loan in cash or in kind
+    std::vector<std::int64_t> balances;
+    balances.reserve(accounts.size());
+    for (const PbkRecord& a : accounts) balances.push_back(a.balance);
+    for (const BalanceEffect& effect : effects) {
+        ApplyCheckCardEffect(*effect.entry, effect.undo, accounts, balances);
+        ApplyAccountEffect(*effect.entry, effect.undo, accounts, balances);
     }
-    if (card == nullptr || card->cardType == 0) return 0;
-    for (PbkRecord& account : balances) {
-        if (FieldText(account.name) != FieldText(card->account)) continue;
-        // The whole amount at once, whatever the instalments: the account pays immediately.
-        MoveBalance(account.balance, undo != 0 ? entry.amount : -std::int64_t{entry.amount});
-        return 1;
+    for (const std::int64_t balance : balances) {
+        if (balance > std::numeric_limits<std::int32_t>::max() ||
+            balance < std::numeric_limits<std::int32_t>::min()) {
+            messages().Notify(std::u16string(kBalanceRangeMessage));
+            return false;
+        }
     }
-    return 0;
+    return true;
 }
 
 EntryNode CLedgerApp::FindLoanOf(const DatRecord& entry) {
@@ -290,6 +403,13 @@ EntryChange CLedgerApp::ReplaceEntry(EntryNode old, const DatRecord& entry, Loan
     DatRecord replacement = entry;
     // Its collects and repays stay, so the loan stays as settled as they made it.
     if (relink) replacement.settled = old->settled;
+    // The balances as the whole change leaves them: the new entry in, the old ones out (with
+    // the collects and repays that go with the loan).
+    if (!BalancesFit(Effects({{&replacement, 0}},
+                             relink ? std::vector<EntryNode>{old} : WithSettlements(*this, old)))) {
+        change.result = kBalanceOutOfRange;
+        return change;
+    }
     // The loan takes the state before the replacement, so it keeps it when that is refused.
     change.loanSettled = SettleParent(*this, replacement, old) != entries.end();
     const bool loans = old->kind == kLoan || entry.kind == kLoan || change.loanSettled;
@@ -345,6 +465,10 @@ EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
         return change;
     }
     EnsureHistories();  // they keep what the entry gave them
+    if (!BalancesFit(Effects({}, WithSettlements(*this, node)))) {
+        change.result = kBalanceOutOfRange;
+        return change;
+    }
     MarkUnsaved();
     const bool loan = node->kind == kLoan;
     if (IsCollectOrRepay(*node)) {
@@ -364,6 +488,18 @@ EntryChange CLedgerApp::RemoveEntry(EntryNode node) {
 }
 
 EntryChange CLedgerApp::ToggleCancelled(EntryNode node) {
+    // Cancelling gives a check card's amount back to its account, restoring takes it again:
+    // refused (after the message) when that would pass the balance's range.
+    if (node != entries.end() && node->kind == kCard && readOnly_ == ReadOnly::No) {
+        DatRecord counted = *node;
+        counted.cancelled = 0;
+        if (!BalancesFit({{&counted, node->cancelled == 0 ? 1 : 0}})) {
+            EntryChange change;
+            change.stored = entries.end();
+            change.result = kBalanceOutOfRange;
+            return change;
+        }
+    }
     return EditPurchase(node, [this](DatRecord& entry) {
         if (entry.cancelled == 0) {
             BillEntry(entry, 1);
@@ -420,6 +556,8 @@ bool CLedgerApp::SettleLoanOf(const DatRecord& entry) {
 AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
     // A read-only ledger takes nothing, its loans' states neither.
     if (RefusedReadOnly()) return AddedEntry{-1, entries.end()};
+    // Refused before its loan is touched, so that nothing changes.
+    if (!BalancesFit({{&entry, 0}})) return AddedEntry{kBalanceOutOfRange, entries.end()};
     // The loan takes the state before the add, so it keeps it when the add is refused; it is
     // then written at once, as a refused add saves nothing else.
     const EntryNode settledLoan = SettleParent(*this, entry, entries.end());

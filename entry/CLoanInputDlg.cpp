@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <algorithm>
 
+#include "core/EntryKinds.h"
 #include "entry/CFeeDlg.h"
 #include "entry/EntryHost.h"
 #include "fields/CAmountEdit.h"
@@ -161,6 +162,20 @@ int CLoanInputDlg::buildRecord() {
     loan.modifying = host_.modifyMode;
     if (!host_.modifyMode) record_ = MakeDatRecord();
     return BuildLoanRecord(app_, loan, record_);
+}
+
+void CLoanInputDlg::registerEntry() {
+    // A form the builder refuses gets its message from the registration itself.
+    if (buildRecord() == 0 && IsCollectOrRepay(record_)) {
+        const std::int64_t open =
+            LoanStillOpen(app_, record_, host_.modifyMode ? host_.modifyNode : app_.entries.end());
+        if (open >= 0 && record_.amount > open &&
+            !ui::CMessageBox::Ask(
+                QString::fromStdU16String(OverSettlementQuestion(record_, open)))) {
+            return;
+        }
+    }
+    CEntryFormPage::registerEntry();
 }
 
 void CLoanInputDlg::entryAdded(EntryNode) { host_.repaintScreen(); }

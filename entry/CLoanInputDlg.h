@@ -17,6 +17,8 @@ public:
 
     void resetPage() override;
     int buildRecord() override;
+    // A collect or repay of more than is still open on its loan asks first.
+    void registerEntry() override;
     void loadEntry(const DatRecord& record) override;
     CDateEdit* dateField() const override { return Control<CDateEdit>(kDateField); }
     int registerButtonId() const override { return kRegister; }

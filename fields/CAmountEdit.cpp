@@ -1,23 +1,27 @@
 #include "fields/CAmountEdit.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <limits>
 
 #include "core/Format.h"
 #include "fields/CKeypadDlg.h"
+#include "ui/CMessageBox.h"
 #include "ui/InputPanel.h"
 
 namespace kov {
 
-std::int32_t AmountAfterDigit(std::int32_t value, int digit) {
+std::int32_t AmountAfterDigit(std::int32_t value, int digit, bool& taken, std::int32_t limit) {
     const std::int64_t grown =
         std::int64_t{value} * 10 + (value < 0 ? -std::int64_t{digit} : std::int64_t{digit});
-    if (grown > std::numeric_limits<std::int32_t>::max() ||
-        grown < std::numeric_limits<std::int32_t>::min())
-        return value;
-    return static_cast<std::int32_t>(grown);
+    taken = grown <= limit && grown >= -std::int64_t{limit};
+    return taken ? static_cast<std::int32_t>(grown) : value;
+}
+
+void TellAmountLimit(std::int32_t limit) {
+    ui::CMessageBox::Show(QStringLiteral("금액은 %1원까지 적을 수 있습니다")
+                              .arg(QString::fromStdU16String(FormatAmount(limit))));
 }
 
 CAmountEdit::CAmountEdit(QWidget* parent) : QLineEdit(parent) {
@@ -56,14 +60,17 @@ void CAmountEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    bool refused = false;
     if (plain && key >= Qt::Key_0 && key <= Qt::Key_9) {
-        if (hasSelectedText()) value_ = 0;
-        value_ = AmountAfterDigit(value_, key - Qt::Key_0);
+        refused = !typeDigit(key - Qt::Key_0);
     } else if (plain && key == Qt::Key_Backspace) {
+        // Corrects the amount shown: the digits after it are appended to what is left.
+        replaceNext_ = false;
         if (hasSelectedText()) value_ = 0;
         value_ /= 10;
     }
     refresh();
+    if (refused) tellLimit();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Left ||
         key == Qt::Key_Right)
         emit navigationKey(key);
@@ -71,10 +78,35 @@ void CAmountEdit::keyPressEvent(QKeyEvent* event) {
 
 void CAmountEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Sent to the field all the same: its digits count as typed ones, the rest is dropped.
+    bool refused = false;
     for (const QChar c : event->commitString())
-        if (c >= u'0' && c <= u'9') value_ = AmountAfterDigit(value_, c.unicode() - u'0');
+        if (c >= u'0' && c <= u'9') refused = !typeDigit(c.unicode() - u'0') || refused;
     refresh();
     event->accept();
+    if (refused) tellLimit();
+}
+
+bool CAmountEdit::typeDigit(int digit) {
+    if (hasSelectedText() || replaceNext_) value_ = 0;
+    replaceNext_ = false;
+    bool taken = true;
+    value_ = AmountAfterDigit(value_, digit, taken, limit);
+    return taken;
+}
+
+void CAmountEdit::tellLimit() {
+    telling_ = true;
+    TellAmountLimit(limit);
+    telling_ = false;
+}
+
+void CAmountEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Entered anew, as a calculator shows a result: the first digit replaces the amount.
+    // Not when a message box or a popup gives the focus back, nor the window coming up again.
+    const Qt::FocusReason reason = event->reason();
+    if (!telling_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        replaceNext_ = true;
 }
 
 void CAmountEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -23,8 +23,7 @@ constexpr int kEqualsKey = 1021;
 constexpr int kPlusKey = 1022;
 constexpr int kMinusKey = 1023;
 
-constexpr std::int32_t kEightDigits = 10'000'000;  // a digit is taken below this
-constexpr std::int32_t kSixDigits = 1'000'000;     // 00 is taken below this
+constexpr std::int32_t kSixDigits = 1'000'000;  // 00 is taken below this
 
 // The digit keys: 1 .. 9, then 0.
 int DigitOf(int id) {
@@ -36,25 +35,31 @@ int DigitOf(int id) {
 }  // namespace
 
 void KeypadCalculator::StartDigit() {
-    if (newNumber) {
+    if (newNumber || replaceShown) {
         value = 0;
         newNumber = false;
+        replaceShown = false;
     }
 }
 
-void KeypadCalculator::Digit(int digit) {
+bool KeypadCalculator::Digit(int digit) {
     StartDigit();
     // Appended to what the display shows, also to a negative result (-3, 9 gives -39, not
     // -21); the limit counts digits, whatever the sign.
-    if (value < kEightDigits && value > -kEightDigits) value = AmountAfterDigit(value, digit);
+    bool taken = true;
+    value = AmountAfterDigit(value, digit, taken);
+    return taken;
 }
 
-void KeypadCalculator::DoubleZero() {
+bool KeypadCalculator::DoubleZero() {
     StartDigit();
-    if (value < kSixDigits && value > -kSixDigits) value *= 100;
+    if (value >= kSixDigits || value <= -kSixDigits) return false;
+    value *= 100;
+    return true;
 }
 
 void KeypadCalculator::Operator(char newOp) {
+    replaceShown = false;
     if (!pending) {
         pending = true;
         operand = value;
@@ -64,6 +69,7 @@ void KeypadCalculator::Operator(char newOp) {
 }
 
 void KeypadCalculator::Evaluate() {
+    replaceShown = false;
     if (!pending) return;
     // In 64 bits, then held within the display's eight digits on both sides: a product or a
     // difference of two eight-digit numbers would not fit 32 bits, let alone the display.
@@ -114,8 +120,9 @@ void CKeypadDlg::showValue() {
 }
 
 void CKeypadDlg::digitPressed(int digit) {
-    calc_.Digit(digit);
+    const bool taken = calc_.Digit(digit);
     showValue();
+    if (!taken) TellAmountLimit();
 }
 
 void CKeypadDlg::confirm() {
@@ -146,7 +153,10 @@ void CKeypadDlg::OnCommand(int id) {
     if (const int digit = DigitOf(id); digit >= 0) {
         digitPressed(digit);
     } else if (id == kDoubleZeroKey) {
-        calc_.DoubleZero();
+        if (!calc_.DoubleZero()) {
+            showValue();
+            TellAmountLimit();
+        }
     } else if (id == kBack) {
         if (backHeld_)
             calc_.Clear();

@@ -16,14 +16,20 @@ public:
 
     explicit KeypadCalculator(std::int32_t start = 0) : value(start) {}
 
-    // 0..9; nothing once eight digits stand on the display.
-    void Digit(int digit);
-    // 00; nothing from seven digits on.
-    void DoubleZero();
+    // 0..9; nothing once eight digits stand on the display (false then).
+    bool Digit(int digit);
+    // 00; nothing from seven digits on (false then).
+    bool DoubleZero();
     // ← tapped: the last digit goes.
-    void Back() { value /= 10; }
+    void Back() {
+        replaceShown = false;
+        value /= 10;
+    }
     // ← held: the display is cleared.
-    void Clear() { value = 0; }
+    void Clear() {
+        replaceShown = false;
+        value = 0;
+    }
     // '*', '+' or '-'. A second operator only replaces the pending one: 3 + 4 + 5 = is 8.
     void Operator(char op);
     // Runs the pending operation; the result stays within ±99,999,999.
@@ -35,6 +41,9 @@ public:
 
     std::int32_t value = 0;
     bool newNumber = false;  // the next digit starts a new number (after an operator)
+    // The amount the keypad opened with is shown, not typed: the first digit replaces it, as
+    // on any calculator. Any key clears it.
+    bool replaceShown = true;
     bool pending = false;
     std::int32_t operand = 0;
     char op = 0;

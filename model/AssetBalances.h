@@ -4,6 +4,7 @@
 // balance changes.
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "core/CLedgerApp.h"
 #include "core/Format.h"
@@ -14,9 +15,12 @@ namespace kov {
 
 struct AssetBalances {
     std::int64_t wallet = 0;
-    std::list<PbkRecord> accounts;  // copies, in register order
-    std::int64_t totalBalance = 0;  // the wallet and the accounts counted in the total
-    std::int64_t totalAssets = 0;   // the wallet and every account
+    // Copies, in register order; their balances are in `balances`, whose sums no record field
+    // limits (a replay may pass the int32 range where a stored balance cannot).
+    std::list<PbkRecord> accounts;
+    std::vector<std::int64_t> balances;  // balances[p]: the account at position p
+    std::int64_t totalBalance = 0;       // the wallet and the accounts counted in the total
+    std::int64_t totalAssets = 0;        // the wallet and every account
 };
 
 // The ledger replayed from nothing, as the reports walk it: copies of the accounts with every
@@ -29,11 +33,12 @@ struct LedgerReplay {
     // their order is of no account. Returns the entry's own income and expense, and the wallet
     // after it.
     Contribution Step(const CLedgerApp& app, const DatRecord& e);
-    std::int64_t TotalBalance() const { return CLedgerApp::TotalBalance(running.wallet, accounts); }
-    std::int64_t TotalAssets() const { return CLedgerApp::TotalAssets(running.wallet, accounts); }
+    std::int64_t TotalBalance() const;
+    std::int64_t TotalAssets() const;
 
-    std::list<PbkRecord> accounts;  // in register order
-    Contribution running;           // income, expense and wallet so far
+    std::list<PbkRecord> accounts;       // in register order, for their names and inTotal
+    std::vector<std::int64_t> balances;  // balances[p]: the account at position p, in 64 bits
+    Contribution running;                // income, expense and wallet so far
 };
 
 // The wallet over every entry and the balances the accounts hold now.

@@ -109,8 +109,6 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
     }
 
     LedgerReplay replay(app);
-    std::vector<const PbkRecord*> byRow;
-    for (const PbkRecord& a : replay.accounts) byRow.push_back(&a);
     Date billTo = end;
     AddMonths(billTo, 1, 1);
     app.BuildBilling(start, billTo);
@@ -127,8 +125,8 @@ AssetGraph ComputeAssetGraph(CLedgerApp& app, const Date& start, const Date& end
                     value = wallet;
                     break;
                 case AccountRow:  // the last row: the accounts' sum
-                    value = chosen[i].row < byRow.size() ? byRow[chosen[i].row]->balance
-                                                         : totalAssets - wallet;
+                    value = chosen[i].row < replay.balances.size() ? replay.balances[chosen[i].row]
+                                                                   : totalAssets - wallet;
                     break;
                 case TotalBalance:
                     value = replay.TotalBalance();

@@ -84,8 +84,7 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     bool taken = false;
     const auto take = [&] {
         snapshotWallet = replay.running.wallet;
-        snapshot.clear();
-        for (const PbkRecord& a : replay.accounts) snapshot.push_back(a.balance);
+        snapshot = replay.balances;
         taken = true;
     };
     for (const DatRecord& e : app.entries) {
@@ -102,10 +101,11 @@ AssetReport BuildAssetReport(CLedgerApp& app, const Date& date, AssetPeriod peri
     std::int64_t balanceChange = wallet - snapshotWallet, assetsChange = balanceChange;
     std::size_t p = 0;
     for (const PbkRecord& a : replay.accounts) {
-        const std::int64_t change = std::int64_t(a.balance) - snapshot[p];
+        const std::int64_t balance = replay.balances[p];
+        const std::int64_t change = balance - snapshot[p];
         report.balances.push_back(MakeRow(u" " + GetText(a.name),
                                           kFirstAccountIcon + int(p % kAccountIconCount), change,
-                                          a.balance));
+                                          balance));
         if (a.inTotal != 0) balanceChange += change;
         assetsChange += change;
         ++p;

@@ -1,5 +1,6 @@
 #include "model/EntryForms.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -235,6 +236,24 @@ std::int32_t LoanFullAmount(std::u16string_view identity) {
     std::u16string amount(identity.substr(last + 1));
     std::erase(amount, u',');
     return ReadDecimal(amount);
+}
+
+std::int64_t LoanStillOpen(CLedgerApp& app, const DatRecord& settlement, EntryNode except) {
+    const EntryNode loan = app.FindLoanOf(settlement);
+    if (loan == app.entries.end()) return -1;
+    std::int64_t open = loan->amount;
+    for (const EntryNode taken : app.SettlementsOf(loan)) {
+        if (taken != except) open -= taken->amount;
+    }
+    return open;
+}
+
+std::u16string OverSettlementQuestion(const DatRecord& settlement, std::int64_t open) {
+    const bool collect = settlement.subKind == loan::kCollect;
+    return std::u16string(collect ? u"회수" : u"상환") + u" 금액(" +
+           FormatAmount(settlement.amount) + u"원)이 아직 남은 " + (collect ? u"대출" : u"차입") +
+           u" 금액(" + FormatAmount(std::max<std::int64_t>(open, 0)) +
+           u"원)보다 큽니다. 그래도 등록하겠습니까?";
 }
 
 std::u16string_view EntryFormMessage(EntryKind page, int code) {

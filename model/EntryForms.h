@@ -124,6 +124,13 @@ inline std::int32_t CompletionAmount(std::u16string_view identity, bool checked)
     return checked ? LoanFullAmount(identity) : 0;
 }
 
+// What a collect or repay may still take of the loan it settles: the loan's amount less the
+// amounts of its collects or repays in the ledger, except the one being replaced (`except`;
+// entries.end() for a new entry). -1 when its loan is not found.
+std::int64_t LoanStillOpen(CLedgerApp& app, const DatRecord& settlement, EntryNode except);
+// Asked before a collect or repay of more than what is still open on its loan.
+std::u16string OverSettlementQuestion(const DatRecord& settlement, std::int64_t open);
+
 // The message a page shows for a builder's code; "" for 0 or a code the page does not give.
 std::u16string_view EntryFormMessage(EntryKind page, int code);
 

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <limits>
 
 #include "core/CLedgerApp.h"
 #include "core/Registers.h"
@@ -56,6 +57,8 @@ void CPBRegPage::OnInitDialog() {
     connect(list, &ui::CReportList::rowChanged, this, [this](int row) { rowChosen(row); });
     Control<QComboBox>(kSettleKind)
         ->addItems({QStringLiteral("초기잔고"), QStringLiteral("일반정산")});
+    // A balance, not one entry's amount: it may need more than eight digits.
+    Control<CAmountEdit>(kSettleAmount)->limit = std::numeric_limits<std::int32_t>::max();
 
     fillList();
     resetForm();

@@ -137,6 +137,48 @@ TEST_F(CliAddTest, EachLineIsAddedRefusedAsDuplicateOrInvalidAndTheFileIsWhatThe
     EXPECT_EQ(stored.entries.front().day, 20);  // the older withdrawal went to the front
 }
 
+// 1,500,000,000 and then 700,000,000 into one account would pass the largest balance a record
+// holds: that line is invalid with the reason, the others are added, the balance never wraps.
+TEST_F(CliAddTest, AnEntryThatWouldPassTheBalancesRangeIsInvalid) {
+    LedgerCollections l = StartLedger();
+    l.accounts.front().balance = 0;
+    WriteLedger(l);
+    const auto deposit = [](int day, const char* amount) {
+        return std::string(R"({"year":2026,"month":3,"day":)") + std::to_string(day) +
+               R"(,"kind":2,"subKind":0,"category":"급여","account":"국민","amount":)" + amount +
+               "}";
+    };
+    const std::string reason = "계좌 잔액이 표시할 수 있는 범위(±2,147,483,647원)를 넘습니다";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        std::vector<std::string> out;
+        std::int32_t balance;
+    } cases[] = {
+        {"the second deposit",
+         {"add"},
+         {deposit(2, "1500000000"), deposit(3, "700000000")},
+         {"줄 1: 등록했습니다", "줄 2: 잘못된 내역입니다: " + reason,
+          "등록 1, 중복 0, 잘못됨 1, 저장하지 못함 0"},
+         1500000000},
+        {"as JSON, then one that fits",
+         {"add", "--json"},
+         {deposit(4, "700000000"), deposit(5, "647483647")},
+         {R"({"line":1,"result":"invalid","reason":")" + reason + R"("})",
+          R"({"line":2,"result":"added"})"},
+         2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = Cli(c.args, Join(c.lines));
+        EXPECT_EQ(r.status, 1);  // not every line was added
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Lines(r.out), c.out);
+        EXPECT_EQ(ReadLedger().accounts.front().balance, c.balance);
+    }
+}
+
 TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
     WriteLedger(StartLedger());
     // The reason quotes an unknown key as the other text output shows user text.

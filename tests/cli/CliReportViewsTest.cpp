@@ -86,6 +86,45 @@ TEST_F(CliReportViewsTest, AssetsAsJson) {
     EXPECT_EQ(doc["forecast"], forecast);
 }
 
+// 국민 passes 2^31 and 2^32 won in the autumn of 2024 and comes back by December's end (a file
+// written directly: adding refuses such entries). The asset report, balances --at and the
+// passbook agree at every month's end.
+TEST_F(CliReportViewsTest, AssetsBalancesAndPassbookAgreePastTheInt32Range) {
+    LedgerCollections l;
+    l.incomeCategories.names = {u"급여"};
+    l.expenseCategories.names = {u"식비"};
+    l.accounts = {test::MakeAccount(u"국민", 2100000000, 1)};
+    const auto bank = [](int sub, std::int32_t amount, Date date) {
+        return EntryMaker(kAccount, sub, amount, date).Category(u"급여").Account(u"국민");
+    };
+    l.entries = {bank(0, 1500000000, {2024, 10, 5}), bank(0, 1500000000, {2024, 11, 5}),
+                 bank(0, 1200000000, {2024, 12, 5}), bank(1, 2100000000, {2024, 12, 20})};
+    WriteLedger(l);
+    const struct {
+        const char* at;
+        const char* month;
+        const char* shown;
+        std::int64_t balance;
+    } cases[] = {
+        {"2024-10-31", "2024-10", "1,500,000,000", 1500000000},
+        {"2024-11-30", "2024-11", "3,000,000,000", 3000000000},
+        {"2024-12-31", "2024-12", "2,100,000,000", 2100000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const CliRun assets = Cli({"assets", "--at", c.at, "--json"});
+        ASSERT_EQ(assets.status, 0) << assets.err;
+        EXPECT_EQ(json::parse(assets.out)["rows"][1]["cells"][2], c.shown);
+        const CliRun balances = Cli({"balances", "--at", c.at, "--json"});
+        ASSERT_EQ(balances.status, 0) << balances.err;
+        EXPECT_EQ(json::parse(balances.out)["accounts"][0]["balance"], c.balance);
+        const CliRun passbook = Cli({"passbook", "국민", "--from", "2024-10", "--to", c.month});
+        ASSERT_EQ(passbook.status, 0) << passbook.err;
+        ASSERT_FALSE(Lines(passbook.out).empty());
+        EXPECT_EQ(Lines(passbook.out).back(), std::string("    ") + c.shown);
+    }
+}
+
 // April and May 2006 (start day 25 set in the registry): salary, a credit purchase, a card
 // payment and a cash loan in the settlement month from 25 April to 24 May.
 LedgerCollections SettleLedger() {

@@ -301,13 +301,17 @@ TEST_F(RegistersTest, SettlementEdgeCases) {
     ASSERT_EQ(ledger.messages.shown.size(), 1u);
     EXPECT_EQ(ledger.messages.shown[0].text, u"동일한 데이터가 존재합니다");
 
-    // A difference that one entry cannot hold is not booked wrapped around.
+    // A difference that one entry cannot hold is not booked wrapped around, and is told.
     app().accounts.front().balance = -2'000'000'000;
+    ledger.messages.shown.clear();
     EXPECT_EQ(SettleAccount(app(), u"월급", SettleKind::General, 2'000'000'000, date, &recorded),
               0);
     EXPECT_FALSE(recorded);
     EXPECT_EQ(app().entries.size(), 1u);
     EXPECT_EQ(app().accounts.front().balance, -2'000'000'000);
+    ASSERT_EQ(ledger.messages.shown.size(), 1u);
+    EXPECT_EQ(ledger.messages.shown[0].text,
+              u"차액(4,000,000,000원)이 한 내역에 담기에 너무 큽니다");
 }
 
 // --- Categories ---

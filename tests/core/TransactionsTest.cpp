@@ -450,6 +450,167 @@ TEST(ApplyAccountEffectTest, UndoingGivesBackTheBalanceEvenPastTheInt32Range) {
     }
 }
 
+// A change that would take a stored balance past the int32 range is refused whole: the
+// message, no entry, balance or loan changed, nothing written. One at the very edge is taken.
+TEST_F(TransactionsTest, ChangesThatWouldPassABalancesRangeAreRefused) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    enum class Op { Add, Register, ReplaceFirst, RemoveFirst };
+    const DatRecord lend = Loan(0, 10000, {2006, 5, 1}).Medium(1).Account(u"월급");
+    const struct {
+        const char* name;
+        std::int32_t salary, savings;  // the balances of 월급 and 적금 before
+        std::vector<DatRecord> stored;
+        Op op;
+        DatRecord entry;                  // added, registered or the replacement
+        std::vector<std::int32_t> after;  // empty: refused
+    } cases[] = {
+        {"1,500,000,000 then a deposit of 700,000,000",
+         1500000000,
+         0,
+         {},
+         Op::Add,
+         Bank(0, 700000000),
+         {}},
+        {"a deposit up to the largest balance",
+         kMax - 1000,
+         0,
+         {},
+         Op::Add,
+         Bank(0, 1000),
+         {kMax, 0}},
+        {"a deposit whose fee keeps it in range",
+         kMax - 1000,
+         0,
+         {},
+         Op::Add,
+         Bank(0, 1500).Fee(500),
+         {kMax, 0}},
+        {"a withdrawal with its fee below the smallest",
+         kMin + 100,
+         0,
+         {},
+         Op::Add,
+         Bank(1, 100).Fee(1),
+         {}},
+        {"a withdrawal down to the smallest", kMin + 100, 0, {}, Op::Add, Bank(1, 100), {kMin, 0}},
+        {"a transfer's target past the largest",
+         0,
+         kMax - 5,
+         {},
+         Op::Add,
+         Bank(2, 10).ToAccount(u"적금"),
+         {}},
+        {"a check-card purchase below the smallest",
+         kMin + 10,
+         0,
+         {},
+         Op::Add,
+         Purchase(u"체크", 20),
+         {}},
+        {"a credit-card purchase moves no balance",
+         kMin + 10,
+         0,
+         {},
+         Op::Add,
+         Purchase(u"생활", 20),
+         {kMin + 10, 0}},
+        {"a borrow by account past the largest",
+         kMax - 9000,
+         0,
+         {},
+         Op::Add,
+         Loan(1, 10000).Medium(1).Account(u"월급"),
+         {}},
+        {"a collect by account past the largest, its loan untouched",
+         kMax - 100,
+         0,
+         {lend},
+         Op::Register,
+         SettlementOf(lend, 10000, kToday, 1).Medium(1).Account(u"월급"),
+         {}},
+        {"removing a withdrawal gives back past the largest",
+         kMax - 500,
+         0,
+         {Bank(1, 1000)},
+         Op::RemoveFirst,
+         {},
+         {}},
+        {"removing a check-card purchase gives back past the largest",
+         kMax - 5,
+         0,
+         {Purchase(u"체크", 10)},
+         Op::RemoveFirst,
+         {},
+         {}},
+        {"removing a lend takes its collect along: the two cancel out",
+         kMax - 5,
+         0,
+         {lend, SettlementOf(lend, 10000, kToday, 1).Medium(1).Account(u"월급")},
+         Op::RemoveFirst,
+         {},
+         {kMax - 5, 0}},
+        // Only where the whole change leaves the balance counts: the old entry is undone.
+        {"replacing a deposit by a larger one that fits once the old is out",
+         2000000000,
+         0,
+         {Bank(0, 1000000000)},
+         Op::ReplaceFirst,
+         Bank(0, 1100000000),
+         {2100000000, 0}},
+        {"replacing a deposit by one that does not fit",
+         2000000000,
+         0,
+         {Bank(0, 1000000000)},
+         Op::ReplaceFirst,
+         Bank(0, 1200000000),
+         {}},
+        {"replacing a deposit by a transfer into a full account",
+         0,
+         kMax,
+         {Bank(0, 100)},
+         Op::ReplaceFirst,
+         Bank(2, 100).ToAccount(u"적금"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().accounts = {MakeAccount(u"월급", c.salary), MakeAccount(u"적금", c.savings)};
+        app().entries = {c.stored.begin(), c.stored.end()};
+        app().RebuildLoanLists();
+        const Bytes before = Seal();
+        const std::vector<Bytes> entries = EntryBytes(app().entries);
+        ledger.messages.shown.clear();
+        int result = 0;
+        switch (c.op) {
+            case Op::Add:
+                result = app().AddEntry(c.entry).result;
+                break;
+            case Op::Register:
+                result = app().RegisterEntry(c.entry).result;
+                break;
+            case Op::ReplaceFirst:
+                result = app().ReplaceEntry(Node(0), c.entry).result;
+                break;
+            case Op::RemoveFirst:
+                result = app().RemoveEntry(Node(0)).result;
+                break;
+        }
+        if (!c.after.empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(Balances(), c.after);
+            EXPECT_TRUE(Shown().empty());
+            continue;
+        }
+        EXPECT_EQ(result, kBalanceOutOfRange);
+        EXPECT_EQ(Shown(), Names{std::u16string(kBalanceRangeMessage)});
+        EXPECT_EQ(Balances(), (std::vector<std::int32_t>{c.salary, c.savings}));
+        EXPECT_EQ(EntryBytes(app().entries), entries);  // the loan's settled state too
+        EXPECT_EQ(FileBytes(), before);
+        EXPECT_FALSE(app().RewritePending());
+    }
+}
+
 TEST_F(TransactionsTest, ApplyCheckCardEffectTakesFromTheCardsFirstAccount) {
     app().cards = {
         MakeCard(u"체크", 1, 25, 9, 8, 9, 8, u"월급"),

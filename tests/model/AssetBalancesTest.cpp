@@ -7,6 +7,10 @@
 
 #include "core/BuiltinData.h"
 #include "core/CLedgerApp.h"
+#include "model/AssetGraph.h"
+#include "model/AssetReport.h"
+#include "model/PassbookView.h"
+#include "model/SettleReport.h"
 #include "tests/core/LedgerBuilder.h"
 
 namespace kov {
@@ -27,8 +31,8 @@ struct Figures {
 
 Figures Of(const AssetBalances& b) {
     EXPECT_EQ(b.accounts.size(), 2u);
-    return {b.wallet, b.accounts.front().balance, b.accounts.back().balance, b.totalBalance,
-            b.totalAssets};
+    EXPECT_EQ(b.balances.size(), 2u);
+    return {b.wallet, b.balances.front(), b.balances.back(), b.totalBalance, b.totalAssets};
 }
 
 // Two accounts, the second outside the total balance, and a check card paid from the first;
@@ -98,6 +102,78 @@ TEST_F(AssetBalancesTest, TheReplayEndsAtTheFirstEntryAfterTheDay) {
 
 TEST_F(AssetBalancesTest, CurrentBalancesAreTheStoredOnesAndTheWholeWallet) {
     EXPECT_EQ(Of(CurrentBalances(app)), (Figures{80000, 500000, 70000, 580000, 650000}));
+}
+
+// An account whose history passes 2^31 and 2^32 won and comes back (a ledger written directly:
+// adding refuses such entries now). Every replay sums in 64 bits and agrees with the
+// account's passbook over the same entries; 적금, outside the total balance, takes a transfer.
+TEST(LedgerReplayTest, AnAccountPastTheInt32RangeAgreesWithItsPassbook) {
+    test::TestLedger ledger;
+    ASSERT_EQ(ledger.Start(), 0);
+    CLedgerApp& app = *ledger;
+    app.accounts = {MakeAccount(u"국민", 1500000000, 1), MakeAccount(u"적금", 500000000, 0)};
+    const auto deposit = [](std::int32_t amount, Date date) {
+        return EntryMaker(kAccount, account::kDeposit, amount, date)
+            .Account(u"국민")
+            .Category(u"급여");
+    };
+    app.entries = {
+        deposit(1500000000, {2024, 12, 1}),
+        deposit(1500000000, {2024, 12, 5}),
+        deposit(1000000000, {2024, 12, 10}),
+        EntryMaker(kAccount, account::kTransfer, 500000000, {2024, 12, 15})
+            .Account(u"국민")
+            .ToAccount(u"적금"),
+        EntryMaker(kAccount, account::kWithdrawal, 2000000000, {2024, 12, 20})
+            .Account(u"국민")
+            .Category(u"식비"),
+    };
+    const std::vector<DatRecord> all(app.entries.begin(), app.entries.end());
+    const struct {
+        const char* name;
+        Date at;
+        std::int64_t kookmin, savings;
+    } cases[] = {
+        {"below 2^31", {2024, 12, 1}, 1500000000, 0},
+        {"past 2^31", {2024, 12, 5}, 3000000000, 0},
+        {"past 2^32", {2024, 12, 10}, 4000000000, 0},
+        {"after the transfer", {2024, 12, 15}, 3500000000, 500000000},
+        {"back within the range", {2024, 12, 31}, 1500000000, 500000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AssetBalances at = BalancesAt(app, c.at);
+        EXPECT_EQ(at.balances, (std::vector<std::int64_t>{c.kookmin, c.savings}));
+        EXPECT_EQ(at.totalBalance, c.kookmin);
+        EXPECT_EQ(at.totalAssets, c.kookmin + c.savings);
+
+        const AssetReport report = BuildAssetReport(app, c.at, AssetPeriod::Month);
+        ASSERT_EQ(report.balances.size(), 3u);
+        EXPECT_EQ(report.balances[1].amount, c.kookmin);
+        EXPECT_EQ(report.balances[1].change, c.kookmin);  // nothing before the comparison date
+        EXPECT_EQ(report.totalAssets, c.kookmin + c.savings);
+
+        // The passbook over the same entries: those up to the day.
+        app.entries.clear();
+        for (const DatRecord& e : all)
+            if (!(c.at < EntryDate(e))) app.entries.push_back(e);
+        PassbookView passbook;
+        ASSERT_EQ(passbook.Run(app, u"국민", MonthSpan{2024, 12, 2024, 12}), 0);
+        EXPECT_EQ(passbook.finalBalance(), c.kookmin);
+
+        // The graph's 국민 line ends at the day's balance, its 총자산 line with the savings.
+        AssetChoice choice;
+        choice.accountRows = {true, false, false};
+        const AssetGraph graph = ComputeAssetGraph(app, {2024, 11, 30}, {2024, 12, 31}, choice);
+        ASSERT_EQ(graph.series.size(), 3u);
+        ASSERT_FALSE(graph.series[0].points.empty());
+        EXPECT_EQ(graph.series[0].points.back().value, c.kookmin);
+        EXPECT_EQ(graph.series[2].points.back().value, c.kookmin + c.savings);
+
+        // The settlement report of December closes on the total balance after those entries.
+        EXPECT_EQ(BuildSettleReport(app, SettleMonth{2024, 12}, 1).closing, c.kookmin);
+        app.entries.assign(all.begin(), all.end());
+    }
 }
 
 }  // namespace

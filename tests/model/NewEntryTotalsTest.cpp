@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -314,6 +316,47 @@ TEST_F(NewEntryTotalsTest, CancellingACheckCardPurchaseGivesItsAmountBack) {
     EXPECT_EQ(app.accounts.front().balance, 300000 - 4000);
     EXPECT_EQ(totals.monthExpense(), kOpened.monthExpense + 4000);
     EXPECT_EQ(totals.totalBalance(), kTotal - 4000);
+}
+
+// Cancelling gives a check card's amount back and restoring takes it again: either is refused
+// when the account's balance would pass its range, with the message, the purchase and the
+// totals as they were.
+TEST_F(NewEntryTotalsTest, ACancelOrRestoreThatWouldPassTheBalancesRangeIsRefused) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        const char* name;
+        int cancelled;         // the purchase's state before
+        std::int32_t balance;  // of its account before
+        int result;
+    } cases[] = {
+        {"cancelling gives back past the largest", 0, kMax - 3999, kBalanceOutOfRange},
+        {"cancelling gives back up to the largest", 0, kMax - 4000, 0},
+        {"restoring takes below the smallest", 1, kMin + 3999, kBalanceOutOfRange},
+        {"restoring takes down to the smallest", 1, kMin + 4000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.entries.push_back(Card(4000, kToday, u"체크").Cancelled(c.cancelled));
+        app.accounts.front().balance = c.balance;
+        ledger.messages.shown.clear();
+        totals.Open(app, kToday);
+        const Totals before = Of(totals);
+        DatRecord& entry = app.entries.back();
+        const EntryChange change = app.ToggleCancelled(std::prev(app.entries.end()));
+        EXPECT_EQ(change.result, c.result);
+        if (c.result == 0) {
+            EXPECT_NE(entry.cancelled, c.cancelled);
+            EXPECT_TRUE(ledger.messages.shown.empty());
+        } else {
+            EXPECT_EQ(entry.cancelled, c.cancelled);
+            EXPECT_EQ(app.accounts.front().balance, c.balance);
+            EXPECT_EQ(Of(totals), before);
+            ASSERT_EQ(ledger.messages.shown.size(), 1u);
+            EXPECT_EQ(ledger.messages.shown.front().text, kBalanceRangeMessage);
+        }
+        app.entries.pop_back();
+    }
 }
 
 TEST_F(NewEntryTotalsTest, BillShiftMovesTheBillingMonthWithinTwoEachWay) {

@@ -20,6 +20,7 @@
 #include "fields/CDateEdit.h"
 #include "fields/CKeypadDlg.h"
 #include "ui/CDeviceFrame.h"
+#include "ui/CMessageBox.h"
 #include "ui/InputPanel.h"
 
 using namespace kov;
@@ -27,6 +28,8 @@ using namespace kov::ui;
 using namespace kov::ui::test;
 
 namespace {
+
+const QString kLimitMessage = QStringLiteral("금액은 99,999,999원까지 적을 수 있습니다");
 
 // A page holding an amount field, as the entry pages do, and a second control to leave it for.
 class FieldHost : public CDialog {
@@ -127,7 +130,12 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(ShowFrame()); }
+    void init() {
+        // The limit's message is recorded, not shown.
+        script_ = {};
+        CMessageBox::SetScript(&script_);
+        QVERIFY(ShowFrame());
+    }
     void cleanup() {
         InputPanel::Instance().Simulate(false);
         Close();
@@ -138,64 +146,78 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("confirmed");
-        QTest::newRow("digits are appended to the value it opened with") << 1234 << "5"
-                                                                         << "12,345" << 12345;
-        QTest::newRow("eight digits: 9 changes nothing") << 12345678 << "9"
-                                                         << "12,345,678" << 12345678;
-        QTest::newRow("eight digits: 00 changes nothing") << 12345678 << "Z"
-                                                          << "12,345,678" << 12345678;
-        QTest::newRow("seven digits: 00 changes nothing") << 1234567 << "Z"
-                                                          << "1,234,567" << 1234567;
-        QTest::newRow("six digits take 00") << 123456 << "Z"
-                                            << "12,345,600" << 12345600;
+        QTest::addColumn<bool>("told");  // the message that a ninth digit is not taken
+        QTest::newRow("the first digit replaces the value it opened with") << 20000 << "5"
+                                                                           << "5" << 5 << false;
+        QTest::newRow("later digits are appended") << 20000 << "120000"
+                                                   << "120,000" << 120000 << false;
+        QTest::newRow("the first 00 replaces it too") << 20000 << "Z"
+                                                      << "0" << 0 << false;
+        QTest::newRow("digits after ← are appended") << 1234 << "<5"
+                                                     << "1,235" << 1235 << false;
+        QTest::newRow("eight digits: a ninth is told and not taken")
+            << 0 << "123456789"
+            << "12,345,678" << 12345678 << true;
+        QTest::newRow("eight digits: 00 is told and not taken") << 0 << "12345678Z"
+                                                                << "12,345,678" << 12345678 << true;
+        QTest::newRow("seven digits: 00 is told and not taken") << 0 << "1234567Z"
+                                                                << "1,234,567" << 1234567 << true;
+        QTest::newRow("eight digits opened with: a ninth after ← is not taken")
+            << 12345678 << "<89"
+            << "12,345,678" << 12345678 << true;
+        QTest::newRow("six digits take 00") << 0 << "123456Z"
+                                            << "12,345,600" << 12345600 << false;
         QTest::newRow("a negative result is confirmed as 0") << 0 << "5-8="
-                                                             << "-3" << 0;
+                                                             << "-3" << 0 << false;
         QTest::newRow("a product above the limit") << 0 << "9999999*20="
-                                                   << "99,999,999" << 99999999;
+                                                   << "99,999,999" << 99999999 << false;
         QTest::newRow("a product beyond 32 bits") << 0 << "99999999*99999999="
-                                                  << "99,999,999" << 99999999;
+                                                  << "99,999,999" << 99999999 << false;
         QTest::newRow("a sum above the limit") << 99999999 << "+1="
-                                               << "99,999,999" << 99999999;
+                                               << "99,999,999" << 99999999 << false;
         QTest::newRow("a difference below the limit") << 0 << "5-8=-99999999="
-                                                      << "-99,999,999" << 0;
+                                                      << "-99,999,999" << 0 << false;
         QTest::newRow("a negative product below the limit") << 0 << "5-8=*99999999="
-                                                            << "-99,999,999" << 0;
+                                                            << "-99,999,999" << 0 << false;
         QTest::newRow("7 + = uses the display as second operand") << 0 << "7+="
-                                                                  << "14" << 14;
+                                                                  << "14" << 14 << false;
         QTest::newRow("one pending operation: 3 + 4 + 5 =") << 0 << "3+4+5="
-                                                            << "8" << 8;
+                                                            << "8" << 8 << false;
         QTest::newRow("a second operator replaces the first") << 0 << "6+2*3="
-                                                              << "18" << 18;
+                                                              << "18" << 18 << false;
         QTest::newRow("an operator starts a new number") << 12 << "+3"
-                                                         << "3" << 3;
+                                                         << "3" << 3 << false;
         QTest::newRow("= without an operation") << 42 << "="
-                                                << "42" << 42;
+                                                << "42" << 42 << false;
         QTest::newRow("a digit after = is appended") << 0 << "2+3=1"
-                                                     << "51" << 51;
+                                                     << "51" << 51 << false;
         QTest::newRow("a digit after a negative result") << 0 << "5-8=9"
-                                                         << "-39" << 0;
+                                                         << "-39" << 0 << false;
         QTest::newRow("a tap on ← drops the last digit") << 1234 << "<"
-                                                         << "123" << 123;
+                                                         << "123" << 123 << false;
         QTest::newRow("← leaves the new number pending") << 0 << "5+<3="
-                                                         << "8" << 8;
+                                                         << "8" << 8 << false;
     }
     void keypadKeys() {
         QFETCH(int, start);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(int, confirmed);
+        QFETCH(bool, told);
         QString display;
         std::int32_t result = -1;
         QVERIFY(RunKeys(start, keys, display, result));
         QCOMPARE(display, shown);
         QCOMPARE(result, confirmed);
+        QCOMPARE(script_.shown,
+                 told ? std::vector<QString>{kLimitMessage} : std::vector<QString>{});
     }
 
     void keysTypedOnTheDisplay_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digits") << "305"
-                                << "12,305";
+        QTest::newRow("digits replace the value it opened with") << "305"
+                                                                 << "305";
         QTest::newRow("operators and letters are consumed") << "+*-=a가"
                                                             << "12";
     }
@@ -335,9 +357,9 @@ private slots:
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("value");
-        QTest::newRow("digits appended") << 1234 << "5"
-                                         << "1,234"
-                                         << "12,345" << 12345;
+        QTest::newRow("the first digit replaces the field's value") << 20000 << "120000"
+                                                                    << "20,000"
+                                                                    << "120,000" << 120000;
         QTest::newRow("a negative result gives 0") << 5 << "-8="
                                                    << "5"
                                                    << "0" << 0;
@@ -395,22 +417,30 @@ private slots:
         QTest::addColumn<QString>("keys");  // '<' is Backspace
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("told");  // the message that a ninth digit is not taken
         QTest::newRow("digits") << 0 << false << "1234"
-                                << "1,234" << 1234;
+                                << "1,234" << 1234 << false;
+        QTest::newRow("the first digit after entering replaces the amount")
+            << 20000 << false << "120000"
+            << "120,000" << 120000 << false;
+        QTest::newRow("digits after Backspace are appended") << 20000 << false << "<5"
+                                                             << "20,005" << 20005 << false;
         QTest::newRow("select all and type 5") << 1234567 << true << "5"
-                                               << "5" << 5;
+                                               << "5" << 5 << false;
         QTest::newRow("Backspace drops a digit") << 1234 << false << "<"
-                                                 << "123" << 123;
+                                                 << "123" << 123 << false;
         QTest::newRow("Backspace on a selection") << 1234 << true << "<"
-                                                  << "0" << 0;
+                                                  << "0" << 0 << false;
         QTest::newRow("other keys are consumed") << 12 << false << "a-.,가 "
-                                                 << "12" << 12;
-        QTest::newRow("up to the 32-bit limit") << 214748364 << false << "7"
-                                                << "2,147,483,647" << 2147483647;
-        QTest::newRow("no digit beyond it") << 214748364 << false << "8"
-                                            << "214,748,364" << 214748364;
-        QTest::newRow("a negative value grows away from zero") << -5 << false << "3"
-                                                               << "-53" << -53;
+                                                 << "12" << 12 << false;
+        QTest::newRow("eight digits: a ninth is told and not taken")
+            << 0 << false << "123456789"
+            << "12,345,678" << 12345678 << true;
+        QTest::newRow("an amount loaded beyond eight digits takes no digit after Backspace")
+            << 2000000000 << false << "<1"
+            << "200,000,000" << 200000000 << true;
+        QTest::newRow("a negative value grows away from zero") << -53 << false << "<3"
+                                                               << "-53" << -53 << false;
     }
     void fieldTypingRules() {
         QFETCH(int, start);
@@ -418,6 +448,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(int, value);
+        QFETCH(bool, told);
         FieldHost host;
         host.amount->setValue(start);
         host.amount->refresh();
@@ -434,6 +465,32 @@ private slots:
         });
         QCOMPARE(host.amount->text(), shown);
         QCOMPARE(host.amount->value(), value);
+        QCOMPARE(script_.shown,
+                 told ? std::vector<QString>{kLimitMessage} : std::vector<QString>{});
+    }
+
+    // The limit's message box takes the focus and gives it back: that is no new entering of
+    // the field, so the next digit does not start a new amount (it is a ninth again).
+    void theLimitsMessageDoesNotRestartTheField() {
+        CMessageBox::SetScript(nullptr);  // real boxes, which move the focus
+        int boxes = 0;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CMessageBox::kDialogId) return;
+            ++boxes;
+            dialog->EndDialog(CDialog::IDOK);
+        });
+        FieldHost host;
+        bool focusedAfter = false;
+        RunModal(&host, [&] {
+            host.amount->setFocus();
+            TypeKeys(&host, QStringLiteral("123456789"));
+            focusedAfter = host.amount->hasFocus();
+            TypeKeys(&host, QStringLiteral("5"));
+            host.EndDialog(CDialog::IDOK);
+        });
+        QVERIFY(focusedAfter);
+        QCOMPARE(boxes, 2);
+        QCOMPARE(host.amount->value(), 12345678);
     }
 
     // A modifier pressed on its own changes nothing: the selection stays for the digit after.

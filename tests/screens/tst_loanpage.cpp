@@ -13,8 +13,11 @@
 #include "core/DataFile.h"
 #include "entry/CFeeDlg.h"
 #include "entry/CLoanInputDlg.h"
+#include "fields/CAmountEdit.h"
+#include "fields/CKeypadDlg.h"
 #include "model/NewEntryTotals.h"
 #include "tests/core/LedgerBuilder.h"
+#include "ui/CMessageBox.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CReportList.h"
 
@@ -80,6 +83,19 @@ struct LoanInput {
 LoanInput Form(int kind, const QString& person, const QString& memo, const QString& amount,
                int medium = 0, const QString& date = kToday) {
     return {kind, date, person, memo, amount, medium};
+}
+
+// The question asked before a collect or repay of more than its loan still has open.
+QString OverQuestion(int kind, const QString& amount, const QString& open) {
+    return kind == kCollectKind
+               ? QStringLiteral(
+                     "회수 금액(%1원)이 아직 남은 대출 금액(%2원)보다 큽니다. 그래도 "
+                     "등록하겠습니까?")
+                     .arg(amount, open)
+               : QStringLiteral(
+                     "상환 금액(%1원)이 아직 남은 차입 금액(%2원)보다 큽니다. 그래도 "
+                     "등록하겠습니까?")
+                     .arg(amount, open);
 }
 
 }  // namespace
@@ -382,6 +398,106 @@ private slots:
         QVERIFY(script_.shown.empty());
     }
 
+    // A lend of 150,000 with 20,000 collected: the amount field of a collect entered anew
+    // (through the keypad a tap opens, or with the focus given to it) takes the digits typed
+    // as a new amount, and more than is still open asks first; 아니오 changes nothing.
+    void amountEnteredAnewAndTheCollectionQuestion_data() {
+        QTest::addColumn<bool>("modify");  // the 20,000 collect, else a new collect
+        QTest::addColumn<bool>("keypad");  // else typed into the field
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("answer");         // to the question, when asked
+        QTest::addColumn<QString>("asked");       // "" when nothing is asked
+        QTest::addColumn<QList<int>>("amounts");  // of the entries afterwards
+        const QList<int> untouched{150'000, 20'000};
+        const QString over =
+            OverQuestion(kCollectKind, QStringLiteral("200,000"), QStringLiteral("150,000"));
+        QTest::newRow("modified on the keypad, within the loan")
+            << true << true << "120000" << false << "" << QList<int>{150'000, 120'000};
+        QTest::newRow("modified by typing, within the loan")
+            << true << false << "120000" << false << "" << QList<int>{150'000, 120'000};
+        QTest::newRow("modified on the keypad beyond the loan, 아니오")
+            << true << true << "200000" << false << over << untouched;
+        QTest::newRow("modified by typing beyond the loan, 예")
+            << true << false << "200000" << true << over << QList<int>{150'000, 200'000};
+        QTest::newRow("a new collect of what is open")
+            << false << true << "130000" << false << "" << QList<int>{150'000, 20'000, 130'000};
+        QTest::newRow("a new collect beyond it, 아니오")
+            << false << false << "130001" << false
+            << OverQuestion(kCollectKind, QStringLiteral("130,001"), QStringLiteral("130,000"))
+            << untouched;
+    }
+    void amountEnteredAnewAndTheCollectionQuestion() {
+        QFETCH(bool, modify);
+        QFETCH(bool, keypad);
+        QFETCH(QString, digits);
+        QFETCH(bool, answer);
+        QFETCH(QString, asked);
+        QFETCH(QList<int>, amounts);
+        const DatRecord lend = Loan({2006, 5, 10}, 0, u"철수", 150'000);
+        Given({lend, SettlementOf(lend, {2006, 5, 12}, 20'000, 0)});
+        // The keypad's digit keys: 1 .. 9 are 1008 .. 1016, 0 is 1018.
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CKeypadDlg::kDialogId) return;
+            for (const QChar d : digits) ClickId(dialog, d == u'0' ? 1018 : 1007 + d.digitValue());
+            ClickId(dialog, CKeypadDlg::kDisplay);
+        });
+        CNewEntryDlg screen(*app_);
+        QString shownBefore;
+        RunScreen(screen, [&] {
+            CLoanInputDlg* page = LoanPage(screen);
+            auto* amount = page->Control<CAmountEdit>(1016);
+            if (modify) {
+                ShowList(screen, 0);
+                QVERIFY(ChooseFromRowMenu(screen, 1, CNewEntryDlg::kModify));
+            } else {
+                Select(page, 1021, kCollectKind);
+                amount->setValue(20'000);  // a value left in the field
+                amount->refresh();
+            }
+            shownBefore = amount->text();
+            if (keypad) {
+                QVERIFY(ClickAt(amount, amount->rect().center()));
+            } else {
+                amount->setFocus(Qt::OtherFocusReason);
+                TypeKeys(amount, digits);
+            }
+            QCOMPARE(amount->value(), digits.toInt());
+            script_.answers.push_back(answer);
+            Register(page);
+            // Refused: the form stays as it was, still modifying.
+            QCOMPARE(screen.modifyMode, modify && !asked.isEmpty() && !answer);
+        });
+        QCOMPARE(shownBefore, QStringLiteral("20,000"));
+        QCOMPARE(script_.shown,
+                 asked.isEmpty() ? std::vector<QString>{} : std::vector<QString>{asked});
+        QCOMPARE(AmountsOf(app_->entries), amounts);
+        QCOMPARE(FileDiffersFromMemory(), QString());
+    }
+
+    // The question as the user sees it, over the loan page, for review; 아니오 adds nothing.
+    void collectionQuestionScreenshot() {
+        if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
+        const DatRecord lend = Loan({2006, 5, 10}, 0, u"철수", 150'000);
+        Given({lend, SettlementOf(lend, {2006, 5, 12}, 20'000, 0)});
+        CMessageBox::SetScript(nullptr);  // the real box
+        bool asked = false;
+        CDialog::SetStartHook([&](CDialog* dialog) {
+            if (dialog->dialogId() != CMessageBox::kDialogId) return;
+            asked = GrabPng(frame_.get(),
+                            QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-overcollect.png"));
+            dialog->EndDialog(CDialog::IDNO);
+        });
+        CNewEntryDlg screen(*app_);
+        RunScreen(screen, [&] {
+            CLoanInputDlg* page = LoanPage(screen);
+            Select(page, 1021, kCollectKind);
+            TypeOver(page, 1016, QStringLiteral("200000"));
+            Register(page);
+        });
+        QVERIFY(asked);
+        QCOMPARE(AmountsOf(app_->entries), (QList<int>{150'000, 20'000}));
+    }
+
     // 대차 완료 on a loan partly settled already, with an open loan of the other kind beside
     // it: the completing entry closes the loan, and a modified earlier entry of it, not
     // completing, opens it again.
@@ -422,9 +538,14 @@ private slots:
             QVERIFY(ClickId(page, 1023));
             QCOMPARE(amount->value(), 0);
 
+            // With 30,000 in already the full amount is more than is open: asked, and taken.
             QVERIFY(ClickId(page, 1023));
+            script_.answers.push_back(true);
             Register(page);
-            QCOMPARE(script_.shown, std::vector<QString>{});
+            QCOMPARE(script_.shown,
+                     std::vector<QString>{
+                         OverQuestion(kind, QStringLiteral("120,000"), QStringLiteral("90,000"))});
+            script_.shown.clear();
             const DatRecord& added = app_->entries.back();
             QCOMPARE(int(added.subKind), kind);
             QCOMPARE(added.settled, 1);
@@ -458,12 +579,15 @@ private slots:
             QVERIFY(!page->Control<QCheckBox>(1023)->isChecked());
             QCOMPARE(amount->value(), 30'000);
             TypeOver(page, 1016, QStringLiteral("40000"));
+            script_.answers.push_back(true);  // the completion took all that was open
             Register(page);
             QVERIFY(!screen.modifyMode);
             QCOMPARE(FileDiffersFromMemory(), QString());  // written at once
             QVERIFY(Combo(page, 1021)->isEnabled());
         });
-        QCOMPARE(script_.shown, std::vector<QString>{nothingLeft});
+        QCOMPARE(script_.shown,
+                 (std::vector<QString>{nothingLeft, OverQuestion(kind, QStringLiteral("40,000"),
+                                                                 QStringLiteral("0"))}));
         QCOMPARE(AmountsOf(app_->entries), (QList<int>{120'000, 9'000, 40'000, 120'000}));
         const DatRecord& modified = *std::next(app_->entries.begin(), 2);
         QCOMPARE(QString::fromStdU16String(GetText(modified.memo)), identity);

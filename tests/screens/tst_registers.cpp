@@ -551,6 +551,10 @@ private slots:
         QTest::newRow("yes to 0") << true << "" << 0 << "계좌(국민)를 0원으로 초기화하겠습니까?";
         QTest::newRow("no") << false << "25000" << 25000
                             << "계좌(국민)를 25,000원으로 초기화하겠습니까?";
+        // A balance is no one entry's amount: it takes more than eight digits.
+        QTest::newRow("a balance of ten digits")
+            << true << "2100000000" << 2100000000
+            << "계좌(국민)를 2,100,000,000원으로 초기화하겠습니까?";
     }
     void accountInitialBalance() {
         QFETCH(bool, yes);
