@@ -45,6 +45,8 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     cli.require_subcommand(1);
     cli.add_option("--data", options.dataFolder,
                    "이번 실행에만 쓸 자료 및 백업 폴더 (설정에는 저장하지 않음)");
+    cli.add_flag("--create", options.create,
+                 "--data 폴더에 Money.Dat가 없으면 바꾸는 명령이 새 장부를 만듦");
     cli.add_flag("--password-stdin", options.passwordStdin,
                  "패스워드를 터미널 대신 표준 입력에서 한 줄씩 읽음 (세 번까지)");
 

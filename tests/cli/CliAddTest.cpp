@@ -1,5 +1,5 @@
 // kovarin-cli add: JSON lines registered one by one through the core's entry registration.
-#include <sys/file.h>
+#include "platform/InstanceLock.h"
 
 #include <cstdio>
 #include <fstream>
@@ -303,13 +303,13 @@ TEST_F(CliAddTest, ExitStatusTellsAScriptWhetherEveryLineWasAdded) {
     for (const Case& c : cases) {
         WriteLedger(StartLedger());
         const std::vector<std::uint8_t> before = ReadBytes(DataFile());
-        int lock = -1;
+        // Held the way a running program holds the folder.
+        platform::InstanceLock lock;
         if (c.locked) {
-            lock = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
-            ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0) << c.name;
+            ASSERT_TRUE(lock.Acquire(DataFolder())) << c.name;
         }
         const CliRun r = Cli(c.args, Join(c.lines));
-        if (lock >= 0) close(lock);
+        lock.Release();
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out << r.err;
         const std::vector<std::string> out = Lines(r.out);
         EXPECT_EQ(out.empty() ? "" : out.back(), c.countLine) << c.name;

@@ -1,5 +1,4 @@
 // kovarin-cli: info, list, categories, settings and the errors every command shares.
-#include <sys/file.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -194,7 +193,7 @@ TEST_F(CliTest, EveryTextCommandShowsNamesEscaped) {
         {{"category", "add", "--income", "상\r여"}, {"수입 분류를 등록했습니다: 상\\r여"}},
         {{"card", "delete", "신\t한"}, {"카드를 삭제했습니다: 신\\t한"}},
         {{"account", "settle", "없\x1b는", "--general", "--amount", "1"}, {"없\\x1b는"}},
-        {{"--data", oddFolder, "info"}, {"da\\nta/Money.Dat"}},
+        {{"--data", oddFolder, "--create", "info"}, {"da\\nta/Money.Dat"}},
     };
     for (const Case& c : cases) {
         WriteLedger(ledger);
@@ -251,7 +250,7 @@ TEST_F(CliTest, SettingsShowEveryValueWithTheDigestInHex) {
 
 TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
     const std::filesystem::path other = home_ / "elsewhere";
-    const CliRun r = Cli({"--data", other.string() + "/", "info", "--json"});
+    const CliRun r = Cli({"--data", other.string() + "/", "--create", "info", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json doc = json::parse(r.out);
     EXPECT_EQ(doc["dataFile"]["path"], (other / "Money.Dat").string());
@@ -294,19 +293,6 @@ TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(ReadBytes(DataFile()), before) << c.name;
     }
-}
-
-TEST_F(CliTest, ASecondInstanceOnTheSameFolderIsRefused) {
-    WriteSampleLedger();
-    // Hold the folder's lock the way a running program does.
-    const int fd = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    const CliRun r = Cli({"info"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_EQ(r.out, "");
-    close(fd);
 }
 
 }  // namespace
