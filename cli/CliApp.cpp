@@ -1,8 +1,11 @@
 #include "cli/CliApp.h"
 
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/BackupCommands.h"
 #include "cli/CliSupport.h"
@@ -35,6 +38,76 @@ std::string UnknownCommand(const CLI::App& cli, int argc, const char* const* arg
         return known ? std::string() : arg;
     }
     return {};
+}
+
+// The deepest command the command line chose (cli itself when none).
+const CLI::App& ChosenCommand(const CLI::App& cli) {
+    for (const CLI::App* sub : cli.get_subcommands({})) {
+        if (sub->parsed()) return ChosenCommand(*sub);
+    }
+    return cli;
+}
+
+// "card add": the words that chose app after the program's name ("" for the program).
+std::string CommandWords(const CLI::App& app) {
+    std::string words;
+    for (const CLI::App* at = &app; at->get_parent() != nullptr; at = at->get_parent()) {
+        words = at->get_name() + (words.empty() ? "" : " " + words);
+    }
+    return words;
+}
+
+// What follows marker in text ("" when it is not there).
+std::string After(const std::string& text, std::string_view marker) {
+    const std::size_t at = text.find(marker);
+    return at == std::string::npos ? std::string() : text.substr(at + marker.size());
+}
+
+// CLI11's own error texts are English; said here in the words of the other errors, naming
+// what it names.
+std::string ParseErrorText(const CLI::App& cli, const CLI::ParseError& e) {
+    const std::string what = e.what();
+    const std::string name = what.substr(0, what.find(':'));
+    const CLI::App& at = ChosenCommand(cli);
+    const std::string words = CommandWords(at);
+    std::string text;
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        // CLI11 lists them last first.
+        std::vector<std::string> extras;
+        std::istringstream listed(After(what, "expected: "));
+        for (std::string word; listed >> word;) extras.insert(extras.begin(), word);
+        text = "알 수 없는 인자입니다:";
+        for (const std::string& word : extras) text += " " + word;
+    } else if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+        if (what.ends_with(" is required") && !what.starts_with("A subcommand")) {
+            text =
+                what.substr(0, what.size() - std::strlen(" is required")) + "을(를) 주어야 합니다";
+        } else {
+            std::string names;
+            for (const CLI::App* sub : at.get_subcommands({})) {
+                names += (names.empty() ? "" : ", ") + sub->get_name();
+            }
+            text = (words.empty() ? std::string() : words + " 다음에 ") +
+                   "명령이 필요합니다: " + names;
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        text = what.find(" required ") != std::string::npos && what.ends_with(" missing")
+                   ? name + " 다음에 값이 필요합니다"
+                   : "값의 수가 맞지 않습니다: " + After(what, "arguments to ");
+    } else if (dynamic_cast<const CLI::ConversionError*>(&e)) {
+        if (const std::string value = After(what, "Could not convert: "); !value.empty()) {
+            text = "값을 읽을 수 없습니다: " + value;
+        } else if (what.find(": too many inputs for a flag") != std::string::npos) {
+            text = name + "은(는) 값을 받지 않습니다";
+        } else {
+            text = "값을 읽을 수 없습니다: " + name;
+        }
+    } else if (dynamic_cast<const CLI::ValidationError*>(&e)) {
+        text = "잘못된 값입니다: " + name;
+    } else {
+        text = "명령줄을 읽을 수 없습니다";
+    }
+    return text + " (kovarin-cli " + (words.empty() ? "" : words + " ") + "--help)";
 }
 
 }  // namespace
@@ -76,7 +149,7 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
             *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << ShownText(unknown)
                      << " (kovarin-cli --help)\n";
         } else {
-            *env.err << "kovarin-cli: " << ShownText(e.what()) << " (kovarin-cli --help)\n";
+            *env.err << "kovarin-cli: " << ShownText(ParseErrorText(cli, e)) << '\n';
         }
         return kExitUsage;
     }

@@ -265,6 +265,36 @@ TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
     }
 }
 
+// The command line's own errors are said in Korean like the others, naming what was wrong and
+// where to read more; the status stays 2.
+TEST_F(CliTest, CommandLineErrorsAreSaidInKorean) {
+    WriteSampleLedger();
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;  // the whole line after "kovarin-cli: "
+    } cases[] = {
+        {{"list", "--colour"}, "알 수 없는 인자입니다: --colour (kovarin-cli list --help)"},
+        {{"balances", "a", "b"}, "알 수 없는 인자입니다: a b (kovarin-cli balances --help)"},
+        {{"card", "add", "하나", "둘"}, "알 수 없는 인자입니다: 둘 (kovarin-cli card add --help)"},
+        {{"card"}, "card 다음에 명령이 필요합니다: add, delete (kovarin-cli card --help)"},
+        {{"graph"},
+         "graph 다음에 명령이 필요합니다: monthly, yearly, category, assets (kovarin-cli graph "
+         "--help)"},
+        {{"account", "settle"}, "NAME을(를) 주어야 합니다 (kovarin-cli account settle --help)"},
+        {{"list", "--from"}, "--from 다음에 값이 필요합니다 (kovarin-cli list --help)"},
+        {{"--data"}, "--data 다음에 값이 필요합니다 (kovarin-cli --help)"},
+        {{"graph", "monthly", "--scale", "x"},
+         "값을 읽을 수 없습니다: --scale = x (kovarin-cli graph monthly --help)"},
+        {{"frobnicate"}, "알 수 없는 명령입니다: frobnicate (kovarin-cli --help)"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, "kovarin-cli: " + c.said + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 // Every error: one line on stderr, a non-zero status, and the ledger untouched.
 TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
     WriteSampleLedger();
