@@ -40,6 +40,31 @@ std::string UnknownCommand(const CLI::App& cli, int argc, const char* const* arg
     return {};
 }
 
+// The help's own words in Korean, as the descriptions are; set before any option or command
+// is added, which take them over.
+void KoreanHelp(CLI::App& cli) {
+    cli.option_defaults()->group("옵션");
+    cli.set_help_flag("-h,--help", "이 도움말을 보이고 끝냄");
+    // The value names (TEXT, INT) and REQUIRED stay: the option column is padded by bytes, and
+    // a Korean word there would pull the descriptions out of line.
+    const auto formatter = cli.get_formatter();
+    const std::pair<const char*, const char*> labels[] = {
+        {"Usage", "사용법"},     {"OPTIONS", "옵션"},     {"SUBCOMMAND", "명령"},
+        {"SUBCOMMANDS", "명령"}, {"Positionals", "인자"},
+    };
+    for (const auto& [key, label] : labels) formatter->label(key, label);
+}
+
+// Every command's list heading, below app.
+void NameCommandGroups(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands({})) {
+        sub->group("명령");
+        // A command's help flag is made before it takes the option group over.
+        if (CLI::Option* help = sub->get_help_ptr()) help->group("옵션");
+        NameCommandGroups(*sub);
+    }
+}
+
 // The deepest command the command line chose (cli itself when none).
 const CLI::App& ChosenCommand(const CLI::App& cli) {
     for (const CLI::App* sub : cli.get_subcommands({})) {
@@ -115,6 +140,7 @@ std::string ParseErrorText(const CLI::App& cli, const CLI::ParseError& e) {
 int RunCli(int argc, const char* const* argv, const Environment& env) {
     Options options;
     CLI::App cli{"Kovarin 가계부의 명령줄 도구", "kovarin-cli"};
+    KoreanHelp(cli);
     cli.require_subcommand(1);
     cli.add_option("--data", options.dataFolder,
                    "이번 실행에만 쓸 자료 및 백업 폴더 (설정에는 저장하지 않음)");
@@ -137,6 +163,7 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     CommandGroup* const groups[] = {&info,    &entries, &reports, &reportViews, &registers,
                                     &backups, &exports, &views,   &graphs,      &reset};
     for (CommandGroup* group : groups) group->Define(cli, options);
+    NameCommandGroups(cli);
 
     try {
         cli.parse(argc, argv);

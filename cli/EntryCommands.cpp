@@ -89,7 +89,8 @@ std::string UnregisteredReason(const CLedgerApp& app, const DatRecord& e) {
 }  // namespace
 
 void EntryCommands::Define(CLI::App& cli, Options& options) {
-    add_ = cli.add_subcommand("add", "JSON 줄의 내역을 하나씩 등록 (FILE이 없으면 표준 입력)");
+    add_ =
+        cli.add_subcommand("add", "JSON 줄의 내역을 하나씩 등록 (FILE이 없거나 -이면 표준 입력)");
     add_->add_option("FILE", fileName_, "한 줄에 내역 하나인 JSON 파일");
     add_->add_flag("--json", options.json, "결과를 줄마다 JSON으로 출력");
     add_->add_flag("--allow-unregistered", allowUnregistered_,

@@ -74,6 +74,10 @@ int Runner::Open(Access access) {
     if (started != 0) return kExitLedger;  // the core has said why
     if (app_->settings.askPassword) app_->unlocked = 1;
 
+    // Only a reading command shares the folder; said also when what it read is damaged.
+    if (app_->heldElsewhere()) {
+        messages_.Print(platform::FormatMessage(kSharedText, app_->settings.dataPath));
+    }
     switch (app_->readOnly()) {
         case CLedgerApp::ReadOnly::No:
             return 0;
@@ -97,10 +101,6 @@ int Runner::Open(Access access) {
             refusedReadOnly_ = true;
             return Fail(app_->NoLockingMessage() + u": 이 명령은 아무것도 바꾸지 않습니다");
         case CLedgerApp::ReadOnly::Shared:
-            // Only a reading command shares the folder.
-            if (app_->heldElsewhere()) {
-                messages_.Print(platform::FormatMessage(kSharedText, app_->settings.dataPath));
-            }
             return 0;
     }
     return 0;

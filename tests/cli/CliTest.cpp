@@ -295,6 +295,23 @@ TEST_F(CliTest, CommandLineErrorsAreSaidInKorean) {
     }
 }
 
+// The help's headings are Korean too, for the program and for its commands.
+TEST_F(CliTest, HelpIsInKorean) {
+    const std::vector<std::string> cases[] = {
+        {"--help"}, {"card", "add", "--help"}, {"graph", "--help"}, {"add", "-h"}};
+    for (const std::vector<std::string>& args : cases) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_NE(r.out.find("사용법: kovarin-cli"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("옵션:\n  -h,--help                   이 도움말을 보이고 끝냄"),
+                  std::string::npos)
+            << r.out;
+        for (const char* english : {"Usage", "Options", "Subcommands", "Positionals", "Print"}) {
+            EXPECT_EQ(r.out.find(english), std::string::npos) << english << " in " << r.out;
+        }
+    }
+}
+
 // Every error: one line on stderr, a non-zero status, and the ledger untouched.
 TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
     WriteSampleLedger();
