@@ -35,7 +35,7 @@ constexpr std::u16string_view kNoLockingText =
     u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아, 다른 프로그램이 같은 장부를 고쳐 쓰는 "
     u"것을 막을 수 없으므로 읽기 전용으로 엽니다";
 constexpr std::u16string_view kNoLockingNewText =
-    u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 새 장부를 만들 수 없습니다";
+    u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 이 폴더에 장부를 둘 수 없습니다";
 constexpr std::u16string_view kNoLockingNotSaved =
     u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 읽기 전용으로 열었으므로 저장하지 "
     u"않았습니다";
@@ -280,8 +280,9 @@ int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock&
         *readOnly = why;
         return 0;
     }
+    // The ledger was to be written there (another data folder).
     messages().Notify(platform::FormatMessage(
-        why == ReadOnly::NoLocking ? kNoLockingText : kFolderReadOnlyText, folder));
+        why == ReadOnly::NoLocking ? kNoLockingNewText : kFolderReadOnlyText, folder));
     return kFolderUnusable;
 }
 

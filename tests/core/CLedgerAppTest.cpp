@@ -986,10 +986,23 @@ TEST_F(LedgerAppTest, AFileSystemWithoutLocksOpensReadOnly) {
             EXPECT_EQ(NewApp()->StartUp(), CLedgerApp::kFolderUnusable);
             EXPECT_FALSE(fs::exists(DataFile()));
             ASSERT_EQ(Messages().size(), 1u);
-            EXPECT_NE(Messages()[0].find(u"잠금을 지원하지 않아 새 장부를 만들 수 없습니다"),
+            EXPECT_NE(Messages()[0].find(u"잠금을 지원하지 않아 이 폴더에 장부를 둘 수 없습니다"),
                       std::u16string::npos);
         }
     }
+
+    // Nor is the ledger moved onto such a file system.
+    UseSite("moved");
+    WriteDataFile(SampleLedger());
+    auto app = Start();
+    const fs::path target = base() / "elsewhere";
+    const LocklessFileSystem lockless(ENOLCK);
+    sink.shown.clear();
+    EXPECT_EQ(app->ChangeDataFolder(U16(target)), -1);
+    EXPECT_EQ(Messages(), (Names{U16(target) + u" 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 "
+                                               u"이 폴더에 장부를 둘 수 없습니다"}));
+    EXPECT_FALSE(fs::exists(target / "Money.Dat"));
+    EXPECT_EQ(app->settings.dataPath, U16(Folder()));
 }
 
 }  // namespace
