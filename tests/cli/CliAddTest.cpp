@@ -1,6 +1,4 @@
 // kovarin-cli add: JSON lines registered one by one through the core's entry registration.
-#include "platform/InstanceLock.h"
-
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +6,7 @@
 #include "CliFixture.h"
 #include "core/CLedgerApp.h"
 #include "platform/Clock.h"
+#include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"

@@ -1,11 +1,16 @@
 // Which folders a command may take: a missing ledger is never made up, and reading goes on
 // beside a program that holds the folder.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "core/CLedgerApp.h"
+#include "platform/Clock.h"
 #include "platform/InstanceLock.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
 
 namespace kov {
 namespace {
@@ -134,6 +139,59 @@ TEST_F(CliFolderTest, ReadingCommandsShareTheFolderWithTheProgramHoldingIt) {
         platform::InstanceLock second;
         EXPECT_EQ(second.Take(DataFolder()), platform::InstanceLock::Result::Held);
     }
+}
+
+// A program saving all the while: every read sees a whole ledger, never a damaged one, and
+// sees the entries grow. The holder appends each entry and now and then rewrites the file.
+TEST_F(CliFolderTest, AReadWhileTheHolderSavesSeesAWholeLedger) {
+    WriteSampleLedger();
+    int stop[2], ready[2];
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(stop[1]);
+        close(ready[0]);
+        fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        platform::FixedClock clock({2026, 12, 10, 12, 0, 0});
+        platform::RecordingMessageSink sink;
+        CLedgerApp app(
+            {&clock, &sink, home_ / "writer.reg", platform::FromUtf8(home_.path().string())});
+        const bool started = app.StartUp(platform::FromUtf8(DataFolder().string())) == 0;
+        const char went = started ? 'y' : 'n';
+        if (write(ready[1], &went, 1) != 1 || !started) _exit(1);
+        char end;
+        for (int i = 0; i < 20000 && read(stop[0], &end, 1) < 0; ++i) {
+            DatRecord e = test::Entry(2026, 12, 1 + i % 28, kCash, 1, u"식비", u"", 100 + i);
+            SetText(e.memo, u"메모 " + platform::FromUtf8(std::to_string(i)));
+            if (app.AddEntry(e) != 0) _exit(2);
+            if (i % 50 == 49 && app.SaveLedger(kSaveRewrite) != 0) _exit(3);
+        }
+        _exit(0);
+    }
+    close(stop[0]);
+    close(ready[1]);
+    char went = 0;
+    ASSERT_EQ(read(ready[0], &went, 1), 1);
+    ASSERT_EQ(went, 'y');
+
+    std::size_t seen = 0;
+    for (int run = 0; run < 25; ++run) {
+        const CliRun r = Cli({"list"});
+        ASSERT_EQ(r.status, 0) << run << ": " << r.err;
+        EXPECT_NE(r.err.find("마지막으로 저장된 내용을 보여 줍니다"), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        const std::size_t lines = Lines(r.out).size();
+        EXPECT_GE(lines, seen) << run;
+        seen = lines;
+    }
+    close(stop[1]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    close(ready[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GT(seen, 4u);  // the sample's four, and what the holder added meanwhile
 }
 
 // A reader that found no holder makes no lock file either: nothing in the folder changes.
