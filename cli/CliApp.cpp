@@ -23,19 +23,30 @@
 namespace kov::cli {
 namespace {
 
-// The first word that is neither an option nor a known command, if it stands where the command
-// belongs; CLI11 would only say that a command is required.
-std::string UnknownCommand(const CLI::App& cli, int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
+// Where a command must follow (the program, card, graph, ...), the first word that is neither
+// an option nor one of those commands: the words before it and it ("card frob"), with the
+// command they name; CLI11 would only say that a command is required.
+struct Unknown {
+    std::string words;
+    const CLI::App* within = nullptr;
+};
+Unknown UnknownCommand(const CLI::App& cli, int argc, const char* const* argv) {
+    const CLI::App* at = &cli;
+    std::string words;
+    for (int i = 1; i < argc && at->get_require_subcommand_min() > 0; ++i) {
         const std::string arg = argv[i];
         if (arg == "--data") {
             ++i;
             continue;
         }
         if (arg.starts_with("-")) continue;
-        bool known = false;
-        for (const CLI::App* sub : cli.get_subcommands({})) known = known || sub->get_name() == arg;
-        return known ? std::string() : arg;
+        words += (words.empty() ? "" : " ") + arg;
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : at->get_subcommands({})) {
+            if (sub->get_name() == arg) next = sub;
+        }
+        if (next == nullptr) return {words, at};
+        at = next;
     }
     return {};
 }
@@ -172,9 +183,11 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     } catch (const CLI::CallForAllHelp& e) {
         return cli.exit(e, *env.out, *env.err);
     } catch (const CLI::ParseError& e) {
-        if (const std::string unknown = UnknownCommand(cli, argc, argv); !unknown.empty()) {
-            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << ShownText(unknown)
-                     << " (kovarin-cli --help)\n";
+        if (const Unknown unknown = UnknownCommand(cli, argc, argv); unknown.within) {
+            const std::string within = CommandWords(*unknown.within);
+            *env.err << "kovarin-cli: 알 수 없는 명령입니다: " << ShownText(unknown.words)
+                     << " (kovarin-cli " << ShownText(within) << (within.empty() ? "" : " ")
+                     << "--help)\n";
         } else {
             *env.err << "kovarin-cli: " << ShownText(ParseErrorText(cli, e)) << '\n';
         }

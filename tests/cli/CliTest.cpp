@@ -286,6 +286,10 @@ TEST_F(CliTest, CommandLineErrorsAreSaidInKorean) {
         {{"graph", "monthly", "--scale", "x"},
          "값을 읽을 수 없습니다: --scale = x (kovarin-cli graph monthly --help)"},
         {{"frobnicate"}, "알 수 없는 명령입니다: frobnicate (kovarin-cli --help)"},
+        {{"card", "frob"}, "알 수 없는 명령입니다: card frob (kovarin-cli card --help)"},
+        {{"graph", "weekly", "--month", "2026-12"},
+         "알 수 없는 명령입니다: graph weekly (kovarin-cli graph --help)"},
+        {{"settings", "wipe"}, "알 수 없는 인자입니다: wipe (kovarin-cli settings --help)"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
