@@ -68,7 +68,8 @@ InstanceLock::Result InstanceLock::Take(const std::filesystem::path& folder) {
 
 InstanceLock::Holder InstanceLock::Probe(const std::filesystem::path& folder) {
     const auto file = folder / "Kovarin.lock";
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waited on, whatever stands there (a pipe would hold a plain read-only open).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     // No lock file: no program has ever held this folder.
     if (fd < 0) return Holder::None;
     struct ::flock range = WholeFile();

@@ -148,6 +148,15 @@ TEST(InstanceLockTest, ProbeFindsTheHolderWithoutTakingIt) {
     EXPECT_EQ(AcquireInChild(dir.path()), kRefused);
 }
 
+// A pipe standing in for the lock file does not hold a reader up.
+TEST(InstanceLockTest, ProbeDoesNotWaitOnAPipe) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "Kovarin.lock").c_str(), 0600), 0);
+    alarm(10);  // a probe that waited would end the test here
+    EXPECT_EQ(InstanceLock::Probe(dir.path()), InstanceLock::Holder::None);
+    alarm(0);
+}
+
 int failWith = 0;
 int FailingLock(int, int, struct ::flock*) {
     errno = failWith;
