@@ -1,5 +1,6 @@
 #include "cli/EntryCommands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "cli/CliSupport.h"
 #include "cli/EntryJson.h"
 #include "cli/JsonWriter.h"
+#include "core/BuiltinData.h"
+#include "core/EntryKinds.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -14,12 +17,84 @@ namespace {
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
+constexpr char kDuplicateText[] = "동일한 데이터가 존재합니다";
+// The duplicate rule stays; what tells two such entries apart is the memo (a transfer's is not
+// compared).
+constexpr char kDuplicateHint[] =
+    " (같은 날 같은 내용을 둘 다 기록하려면 메모를 다르게 적어 주십시오)";
+
+bool Listed(const std::vector<std::u16string>& names, std::u16string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+template <typename Record>
+bool Registered(const std::list<Record>& records, std::u16string_view name) {
+    return std::any_of(records.begin(), records.end(),
+                       [name](const Record& r) { return FieldText(r.name) == name; });
+}
+
+// The categories the entry screens offer for an entry of this kind and subKind; nullptr for a
+// loan, whose category is fixed (none).
+const std::vector<std::u16string>* OfferedCategories(const CLedgerApp& app, const DatRecord& e) {
+    static const std::vector<std::u16string> reset{std::u16string(kAccountSettle)};
+    switch (e.kind) {
+        case kCash:
+            return e.subKind == cash::kIncome ? &app.incomeCategories.names
+                                              : &app.expenseCategories.names;
+        case kCard:
+            return &app.cardCategories;
+        case kAccount:
+            switch (e.subKind) {
+                case account::kDeposit:
+                case account::kKeptDeposit:
+                    return &app.depositCategories;
+                case account::kTransfer:
+                    return &app.transferCategories;
+                case account::kReset:
+                    return &reset;
+                default:
+                    return &app.withdrawCategories;
+            }
+        default:
+            return nullptr;
+    }
+}
+
+std::string Unregistered(const char* what, std::u16string_view name) {
+    return std::string("등록되지 않은 ") + what + ": " +
+           (name.empty() ? std::string("(빈 이름)") : platform::ToUtf8(name));
+}
+
+// Why the entry names an account, card or category that the screens could not have chosen:
+// such an entry would count in the sums but move no balance. "" when every name is registered.
+std::string UnregisteredReason(const CLedgerApp& app, const DatRecord& e) {
+    if (MovesByAccount(e) && !Registered(app.accounts, FieldText(e.account))) {
+        return Unregistered("계좌", FieldText(e.account));
+    }
+    if (e.kind == kAccount && e.subKind == account::kTransfer &&
+        !Registered(app.accounts, FieldText(e.toAccount))) {
+        return Unregistered("계좌", FieldText(e.toAccount));
+    }
+    if (e.kind == kCard && !Registered(app.cards, FieldText(e.cardName))) {
+        return Unregistered("카드", FieldText(e.cardName));
+    }
+    const std::u16string_view category = FieldText(e.category);
+    const std::vector<std::u16string>* offered = OfferedCategories(app, e);
+    if (offered ? !Listed(*offered, category) : !category.empty()) {
+        return Unregistered("분류", category);
+    }
+    return {};
+}
+
 }  // namespace
 
 void EntryCommands::Define(CLI::App& cli, Options& options) {
-    add_ = cli.add_subcommand("add", "JSON 줄의 내역을 하나씩 등록 (FILE이 없으면 표준 입력)");
+    add_ =
+        cli.add_subcommand("add", "JSON 줄의 내역을 하나씩 등록 (FILE이 없거나 -이면 표준 입력)");
     add_->add_option("FILE", fileName_, "한 줄에 내역 하나인 JSON 파일");
     add_->add_flag("--json", options.json, "결과를 줄마다 JSON으로 출력");
+    add_->add_flag("--allow-unregistered", allowUnregistered_,
+                   "등록되지 않은 계좌, 카드, 분류를 쓴 내역도 등록");
     add_->footer(
         "종료 상태:\n"
         "  0  모든 줄을 등록하고 저장함 (등록할 줄이 없을 때도)\n"
@@ -29,6 +104,7 @@ void EntryCommands::Define(CLI::App& cli, Options& options) {
 }
 
 void EntryCommands::Check() {
+    if (fileName_ == "-") fileName_.clear();  // standard input, as without FILE
     if (fileName_.empty()) return;
     std::error_code ec;
     if (std::filesystem::is_directory(fileName_, ec)) {
@@ -93,6 +169,7 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
                                              std::string reason) {
     DatRecord entry;
     if (reason.empty()) reason = EntryFromJson(line, entry);
+    if (reason.empty() && !allowUnregistered_) reason = UnregisteredReason(runner.app(), entry);
     Result result = kInvalid;
     bool backedUp = true;
     if (reason.empty()) {
@@ -113,10 +190,14 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
             std::erase(shown, std::u16string(kBalanceRangeMessage));
         } else {
             result = kDuplicate;
-            reason = "동일한 데이터가 존재합니다";
+            reason = kDuplicateText;
             if (!shown.empty()) {
                 reason = platform::ToUtf8(shown.front());
                 shown.erase(shown.begin());
+            }
+            if (reason == kDuplicateText &&
+                !(entry.kind == kAccount && entry.subKind == account::kTransfer)) {
+                reason += kDuplicateHint;
             }
         }
         // What is left reports a failed save, or a saved entry whose backup was not written.

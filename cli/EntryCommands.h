@@ -41,6 +41,7 @@ private:
     std::vector<char> buffer_;
     std::string line_;
     bool backupFailed_ = false;
+    bool allowUnregistered_ = false;
 };
 
 }  // namespace kov::cli

@@ -10,6 +10,7 @@
 #include "cli/EntryJson.h"
 #include "cli/JsonWriter.h"
 #include "cli/TextOut.h"
+#include "model/ViewRows.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -98,6 +99,10 @@ bool InfoCommands::Chosen() const {
 void InfoCommands::Check() {
     if (fromText_) from_ = ParseIsoDate(*fromText_);
     if (toText_) to_ = ParseIsoDate(*toText_);
+    // As the views refuse it, rather than an empty list that looks like no entries.
+    if (from_ && to_ && *to_ < *from_) {
+        throw CliError{platform::ToUtf8(kBadPeriodMessage), kExitLedger};
+    }
 }
 
 int InfoCommands::Run(Runner& runner) {

@@ -28,6 +28,9 @@ std::u16string DamagedFoldersText(const SettingsDamage& damage) {
     return text + u". 이번 실행에 쓸 자료 폴더를 --data DIR로 주십시오";
 }
 
+constexpr std::u16string_view kSharedText =
+    u"%s 폴더를 다른 Kovarin이 사용하고 있어 마지막으로 저장된 내용을 보여 줍니다";
+
 }  // namespace
 
 Runner::~Runner() {
@@ -52,14 +55,29 @@ int Runner::Open(Access access) {
     PasswordGate password(*env_.in, options_.passwordStdin);
     // The password is checked before the data folder is even looked at.
     const auto gate = [&] { return !app_->settings.askPassword || password.Ask(app_->settings); };
-    const int started = app_->StartUp(folder, gate);
+    // A folder named for this run may be mistyped: no new ledger there unless asked for. The
+    // default folder gets its ledger at the first start, as the window makes it.
+    CLedgerApp::FolderUse use;
+    use.share = access == Access::Read;
+    use.create = folder.empty() || options_.create;
+    const int started = app_->StartUp(folder, gate, use);
     if (started == CLedgerApp::kLocked) return Fail(password.failure());
+    if (started == CLedgerApp::kNoLedger) {
+        const std::u16string missing = u"자료 폴더 " + app_->settings.dataPath + u"에 " +
+                                       platform::FromUtf8(kDataFileName) + u"가 없습니다";
+        if (access == Access::Read) return Fail(missing + u" (폴더 이름을 확인해 주십시오)");
+        return Fail(missing + u". 이 폴더에 새 장부를 만들려면 --create를 붙여 주십시오");
+    }
     if (started == CLedgerApp::kSettingsDamaged) {
         return Fail(DamagedFoldersText(app_->settingsStore().damage()));
     }
     if (started != 0) return kExitLedger;  // the core has said why
     if (app_->settings.askPassword) app_->unlocked = 1;
 
+    // Only a reading command shares the folder; said also when what it read is damaged.
+    if (app_->heldElsewhere()) {
+        messages_.Print(platform::FormatMessage(kSharedText, app_->settings.dataPath));
+    }
     switch (app_->readOnly()) {
         case CLedgerApp::ReadOnly::No:
             return 0;
@@ -75,6 +93,15 @@ int Runner::Open(Access access) {
             return Fail(u"자료 폴더 " + app_->settings.dataPath +
                         u"에 쓸 수 없어 장부가 읽기 전용입니다: 이 명령은 아무것도 바꾸지 "
                         u"않습니다");
+        case CLedgerApp::ReadOnly::NoLocking:
+            if (access == Access::Read) {
+                messages_.Print(app_->NoLockingMessage());
+                return 0;
+            }
+            refusedReadOnly_ = true;
+            return Fail(app_->NoLockingMessage() + u": 이 명령은 아무것도 바꾸지 않습니다");
+        case CLedgerApp::ReadOnly::Shared:
+            return 0;
     }
     return 0;
 }

@@ -20,6 +20,7 @@ enum class Access {
 
 struct Options {
     std::string dataFolder;
+    bool create = false;  // --create: a writing command may make a new ledger in --data
     bool passwordStdin = false;
     bool json = false;
 };

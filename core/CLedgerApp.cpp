@@ -31,6 +31,16 @@ constexpr std::u16string_view kDamagedNotSaved =
     u"(kovarin-cli repair)";
 constexpr std::u16string_view kFolderOnlyNotSaved =
     u"%s 폴더에 쓸 수 없어 읽기 전용으로 열었으므로 저장하지 않았습니다";
+constexpr std::u16string_view kNoLockingText =
+    u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아, 다른 프로그램이 같은 장부를 고쳐 쓰는 "
+    u"것을 막을 수 없으므로 읽기 전용으로 엽니다";
+constexpr std::u16string_view kNoLockingNewText =
+    u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 이 폴더에 장부를 둘 수 없습니다";
+constexpr std::u16string_view kNoLockingNotSaved =
+    u"%s 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 읽기 전용으로 열었으므로 저장하지 "
+    u"않았습니다";
+constexpr std::u16string_view kSharedNotSaved =
+    u"%s 폴더의 장부를 읽기 전용으로 열었으므로 저장하지 않았습니다";
 constexpr char kDamagedFileName[] = "Money.Damaged";
 constexpr std::u16string_view kSettingsKeptText =
     u"설정 파일에 읽을 수 없는 줄이 있어 그 줄을 뺐습니다. 원래 파일은 %s에 보관했습니다";
@@ -131,7 +141,8 @@ void CLedgerApp::LoadSettings() {
     if (damage.startUpMode) messages().Notify(std::u16string(kStartUpModeText));
 }
 
-int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::function<bool()>& gate) {
+int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::function<bool()>& gate,
+                        FolderUse use) {
     // Taken below or dropped (joined) with this call, whichever way it ends.
     const std::shared_ptr<LedgerReadAhead> ahead = std::move(readAhead_);
     LoadSettings();
@@ -147,29 +158,40 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     }
     unlocked = 0;
     readOnly_ = ReadOnly::No;
+    heldElsewhere_ = false;
     loadReport_ = {};
 
-    bool folderReadOnly = false;
+    const std::filesystem::path dataFile = DataFilePath();
+    std::error_code ec;
+    const bool dataMissing = std::filesystem::symlink_status(dataFile, ec).type() ==
+                             std::filesystem::file_type::not_found;
+    // Looked at before anything is made: a mistyped folder gets no folder, lock or ledger.
+    if (dataMissing && !use.create) return kNoLedger;
+    if (use.share && !dataMissing) {
+        const int read = ReadShared();
+        if (read == 0) exportCounter = 0;
+        return read;
+    }
+
+    ReadOnly folderReadOnly = ReadOnly::No;
     if (const int taken = TakeFolder(settings.dataPath, folderLock_, &folderReadOnly); taken != 0) {
         return taken;
     }
-    if (!folderReadOnly) {
+    if (folderReadOnly == ReadOnly::No) {
         // Saves killed half way leave whole temporary copies behind; the folder is ours now,
         // so every such file is stale.
         platform::RemoveStaleTemporaries(DataFilePath());
         platform::RemoveStaleTemporaries(FolderFile(settings.dataPath, kBackupFileName));
     }
 
-    const std::filesystem::path dataFile = DataFilePath();
     LedgerCollections loaded;
     ReadReport report;
     if (TakeReadAhead(ahead.get(), dataFile, loaded, report) ||
         ReadLedgerFile(dataFile, loaded, &report) == 0) {
         AdoptLedger(std::move(loaded));
-        if (folderReadOnly) readOnly_ = ReadOnly::FolderOnly;
+        readOnly_ = folderReadOnly;
         NoteLoad(report);
     } else {
-        std::error_code ec;
         if (std::filesystem::symlink_status(dataFile, ec).type() !=
             std::filesystem::file_type::not_found) {
             // A file that is there but cannot be read is never replaced by an empty ledger.
@@ -178,9 +200,15 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
             folderLock_.Release();
             return kDataUnreadable;
         }
-        if (folderReadOnly) {
-            // A new ledger could not be written there.
-            messages().Notify(platform::FormatMessage(kFolderReadOnlyText, settings.dataPath));
+        if (!use.create) {
+            folderLock_.Release();
+            return kNoLedger;
+        }
+        if (folderReadOnly != ReadOnly::No) {
+            // A new ledger could not be written there, or not safely.
+            messages().Notify(platform::FormatMessage(
+                folderReadOnly == ReadOnly::NoLocking ? kNoLockingNewText : kFolderReadOnlyText,
+                settings.dataPath));
             return kFolderUnusable;
         }
         BuildDefaultCategories();
@@ -191,13 +219,50 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
     return 0;
 }
 
+int CLedgerApp::ReadShared() {
+    const std::filesystem::path dataFile = DataFilePath();
+    switch (platform::InstanceLock::Probe(platform::ToUtf8(settings.dataPath) + "/")) {
+        case platform::InstanceLock::Holder::None:
+            break;
+        case platform::InstanceLock::Holder::Other:
+            heldElsewhere_ = true;
+            break;
+        case platform::InstanceLock::Holder::Unknown:
+            readOnly_ = ReadOnly::NoLocking;
+            break;
+    }
+    LedgerCollections loaded;
+    ReadReport report;
+    // A save of the holder renames a whole file into place or appends whole records; a read
+    // that did not come out clean while the file changed under it is read again.
+    constexpr int kTries = 5;
+    for (int tries = 1;; ++tries) {
+        platform::FileStamp before, after;
+        const bool stamped = platform::StampOf(dataFile, before);
+        loaded = {};
+        report = {};
+        if (ReadLedgerFile(dataFile, loaded, &report) != 0) {
+            messages().Notify(
+                platform::FormatMessage(kCannotRead, platform::FromUtf8(dataFile.string())));
+            return kDataUnreadable;
+        }
+        const bool changed = !stamped || !platform::StampOf(dataFile, after) || after != before;
+        if (report.clean() || !changed || tries == kTries) break;
+    }
+    AdoptLedger(std::move(loaded));
+    if (readOnly_ == ReadOnly::No) readOnly_ = ReadOnly::Shared;
+    NoteLoad(report);
+    return 0;
+}
+
 int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock& lock,
-                           bool* readOnlyFolder) {
+                           ReadOnly* readOnly) {
     const std::filesystem::path path = platform::ToUtf8(folder) + "/";
     if (!platform::EnsureFolder(path)) {
         messages().Notify(platform::FormatMessage(kFolderUnusableText, folder));
         return kFolderUnusable;
     }
+    ReadOnly why = ReadOnly::FolderOnly;
     switch (lock.Take(path)) {
         case platform::InstanceLock::Result::Taken:
             return 0;
@@ -206,13 +271,18 @@ int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock&
             return kFolderInUse;
         case platform::InstanceLock::Result::CannotCreate:
             break;
+        case platform::InstanceLock::Result::Unsupported:
+            why = ReadOnly::NoLocking;
+            break;
     }
-    // Nobody can write there, so nobody needs the lock to read.
-    if (readOnlyFolder) {
-        *readOnlyFolder = true;
+    // Nobody can write there (or nobody can be kept out), so the ledger is only read.
+    if (readOnly) {
+        *readOnly = why;
         return 0;
     }
-    messages().Notify(platform::FormatMessage(kFolderReadOnlyText, folder));
+    // The ledger was to be written there (another data folder).
+    messages().Notify(platform::FormatMessage(
+        why == ReadOnly::NoLocking ? kNoLockingNewText : kFolderReadOnlyText, folder));
     return kFolderUnusable;
 }
 
@@ -236,8 +306,16 @@ std::u16string CLedgerApp::ReadOnlyMessage() const {
                                            platform::FromUtf8(DataFilePath().string()));
         case ReadOnly::FolderOnly:
             return platform::FormatMessage(kFolderOnlyNotSaved, settings.dataPath);
+        case ReadOnly::NoLocking:
+            return platform::FormatMessage(kNoLockingNotSaved, settings.dataPath);
+        case ReadOnly::Shared:
+            return platform::FormatMessage(kSharedNotSaved, settings.dataPath);
     }
     return {};
+}
+
+std::u16string CLedgerApp::NoLockingMessage() const {
+    return platform::FormatMessage(kNoLockingText, settings.dataPath);
 }
 
 int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptAs) {

@@ -96,6 +96,17 @@ struct MemoHistory {
 
 struct HistorySet;
 
+// How StartUp takes the data folder.
+struct LedgerFolderUse {
+    // Reading only: no lock is taken and nothing is created or cleaned, so that a program
+    // holding the folder (the window) is never stood in the way of; what its last save left
+    // is read (saves are whole renames and flushed appends). Without a Money.Dat the
+    // folder is taken as a writer takes it, when create allows.
+    bool share = false;
+    // A missing folder or Money.Dat is created, the ledger with the default categories.
+    bool create = true;
+};
+
 class CLedgerApp : public LedgerCollections {
 public:
     struct Services {
@@ -130,12 +141,19 @@ public:
     // A stored folder cannot be used (settingsStore().damage() says which and why) and no
     // folderOverride was given: no folder was looked at, and the caller tells of the folders.
     static constexpr int kSettingsDamaged = -5;
+    // The folder holds no Money.Dat and FolderUse::create was false: nothing was created, and
+    // the caller says it its own way.
+    static constexpr int kNoLedger = -6;
+
+    using FolderUse = LedgerFolderUse;
 
     // Why this run may not write Money.Dat.
     enum class ReadOnly {
         No,
         Damaged,     // Money.Dat did not read cleanly to its end: writing would lose bytes
         FolderOnly,  // the data folder cannot be written (a read-only medium): reading only
+        NoLocking,   // the file system cannot lock, so nobody could be kept out: reading only
+        Shared,      // opened with FolderUse::share: reading only
     };
 
     explicit CLedgerApp(Services services);
@@ -151,7 +169,11 @@ public:
     // 0, or one of the results above after a message (kLocked: none); nothing is written then.
     // A Money.Dat that does not read cleanly, or a folder that cannot be written, still starts
     // (0) but read-only (readOnly(), without a message: the caller says it its own way).
-    int StartUp(const std::u16string& folderOverride = {}, const std::function<bool()>& gate = {});
+    // use: see FolderUse; the window takes the folder as a writer and creates what is missing.
+    int StartUp(const std::u16string& folderOverride = {}, const std::function<bool()>& gate = {},
+                FolderUse use = {});
+    // After a shared start: another program held the folder's lock when it was read.
+    bool heldElsewhere() const { return heldElsewhere_; }
     // Reads Money.Dat of the stored data folder on a thread of its own, so that a window reads
     // its ledger while it starts. The next StartUp takes that read in place of its own only when
     // it reads the same file and finds it unchanged since (the same size, times and inode before
@@ -187,6 +209,8 @@ public:
     std::u16string DamageMessage() const;
     // Why a save is refused ("" when it is not).
     std::u16string ReadOnlyMessage() const;
+    // What a start read-only because the file system cannot lock tells the user.
+    std::u16string NoLockingMessage() const;
     // Salvages Money.Dat by the records' own tags: keeps the damaged file as Money.Damaged
     // (Money.Damaged.1, ... when that exists), writes the recovered ledger in its place and
     // takes it. 0, or -1 after a message (nothing changed).
@@ -394,10 +418,12 @@ private:
     void RefreshDerived();
     // Creates folder when missing and takes its lock, telling the user what stops it.
     // 0, kFolderUnusable or kFolderInUse.
-    // With readOnlyFolder given, a folder whose lock file cannot be made is taken without the
-    // lock and *readOnlyFolder set.
+    // With readOnly given, a folder whose lock file cannot be made, or whose file system
+    // cannot lock, is taken without the lock and *readOnly says which.
     int TakeFolder(const std::u16string& folder, platform::InstanceLock& lock,
-                   bool* readOnlyFolder = nullptr);
+                   ReadOnly* readOnly = nullptr);
+    // The shared start's reading of Money.Dat, beside a program that may be saving.
+    int ReadShared();
     // Takes what a read found: read-only when it was not clean.
     void NoteLoad(const ReadReport& report);
     // Writes a whole file, telling the user when it fails.
@@ -431,6 +457,7 @@ private:
     SettingsStore settingsStore_;
     platform::InstanceLock folderLock_;
     ReadOnly readOnly_ = ReadOnly::No;
+    bool heldElsewhere_ = false;
     ReadReport loadReport_;
 
     // A read of Money.Dat begun by ReadAhead.

@@ -2,6 +2,8 @@
 // One program instance owns a data folder at a time.
 #include <filesystem>
 
+struct flock;
+
 namespace kov::platform {
 
 class InstanceLock {
@@ -23,10 +25,25 @@ public:
         Taken,
         Held,          // another process holds it
         CannotCreate,  // the lock file cannot be made (a read-only folder or medium)
+        Unsupported,   // the file system cannot lock (ENOLCK, EOPNOTSUPP)
     };
     Result Take(const std::filesystem::path& folder);
     void Release();
     bool held() const { return fd_ >= 0; }
+
+    // Whether a program holds the lock of folder, found without taking it, creating anything
+    // or waiting: a reader never stands in a writer's way.
+    enum class Holder {
+        None,
+        Other,
+        Unknown,  // the file system cannot lock
+    };
+    static Holder Probe(const std::filesystem::path& folder);
+
+    // The lock call (fcntl with F_OFD_SETLK or F_OFD_GETLK); a test puts in one that fails
+    // as a file system without locks does. nullptr restores the real one.
+    using LockCall = int (*)(int fd, int command, struct ::flock* range);
+    static void SetLockCall(LockCall call);
 
 private:
     int fd_ = -1;

@@ -33,6 +33,8 @@ void OfferRepairAtStart(CLedgerApp& app, ui::CDeviceFrame& frame) {
         }
     } else if (app.readOnly() == CLedgerApp::ReadOnly::FolderOnly) {
         app.messages().Notify(platform::FormatMessage(kFolderReadOnly, app.settings.dataPath));
+    } else if (app.readOnly() == CLedgerApp::ReadOnly::NoLocking) {
+        app.messages().Notify(app.NoLockingMessage() + u". 바꾼 것은 저장되지 않습니다.");
     }
     ShowReadOnlyMark(app, frame);
 }

@@ -1,6 +1,4 @@
 // kovarin-cli add: JSON lines registered one by one through the core's entry registration.
-#include <sys/file.h>
-
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +6,7 @@
 #include "CliFixture.h"
 #include "core/CLedgerApp.h"
 #include "platform/Clock.h"
+#include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -77,7 +76,8 @@ TEST_F(CliAddTest, EachLineIsAddedRefusedAsDuplicateOrInvalidAndTheFileIsWhatThe
         kLunch,         lunchAsIncomeLine, "{oops",       "",      lunchNextMonthLine,
         withdrawalLine, creditCardLine,    checkCardLine, lendLine};
 
-    const CliRun r = Cli({"add", "--json"}, Join(input));
+    // An expense category on income is no entry a screen makes: allowed here for the rule.
+    const CliRun r = Cli({"add", "--json", "--allow-unregistered"}, Join(input));
     ASSERT_EQ(r.status, 1) << r.err;  // not every line was added
     EXPECT_EQ(r.err, "");
     const std::vector<json> results = JsonLines(r.out);
@@ -179,6 +179,98 @@ TEST_F(CliAddTest, AnEntryThatWouldPassTheBalancesRangeIsInvalid) {
     }
 }
 
+// The names an entry screen chooses from the registers: an account, card or category that is
+// not registered makes the line invalid (it would count in the sums but move no balance),
+// unless --allow-unregistered is given. Built-in categories count as registered.
+TEST_F(CliAddTest, NamesThatAreNotRegisteredMakeALineInvalid) {
+    LedgerCollections ledger = StartLedger();
+    ledger.accounts.push_back(test::MakeAccount(u"하나", 0, 1));
+    const auto line = [](int day, const std::string& fields) {
+        return R"({"year":2026,"month":3,"day":)" + std::to_string(day) +
+               R"(,"memo":"메모","amount":1000,)" + fields + "}";
+    };
+    const std::string account = "등록되지 않은 계좌: ", card = "등록되지 않은 카드: ",
+                      category = "등록되지 않은 분류: ";
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string reason;  // "" for added
+    } cases[] = {
+        {"expense, registered", R"("kind":0,"subKind":1,"category":"교통비")", ""},
+        {"expense, built in", R"("kind":0,"subKind":1,"category":"기타지출")", ""},
+        {"income, built in", R"("kind":0,"subKind":0,"category":"정산수입")", ""},
+        {"expense, unknown", R"("kind":0,"subKind":1,"category":"외식")", category + "외식"},
+        {"income, an expense category", R"("kind":0,"subKind":0,"category":"식비")",
+         category + "식비"},
+        {"expense, none", R"("kind":0,"subKind":1)", category + "(빈 이름)"},
+        {"card, registered", R"("kind":1,"cardName":"신한","category":"식비")", ""},
+        {"card, cash service", R"("kind":1,"cardName":"신한","category":"현금서비스")", ""},
+        {"card, unknown card", R"("kind":1,"cardName":"현대","category":"식비")", card + "현대"},
+        {"card, unknown category", R"("kind":1,"cardName":"체크","category":"급여")",
+         category + "급여"},
+        {"deposit, its own category",
+         R"("kind":2,"subKind":0,"account":"국민","category":"현금입금")", ""},
+        {"deposit, an income category",
+         R"("kind":2,"subKind":0,"account":"국민","category":"급여")", ""},
+        {"deposit, an expense category",
+         R"("kind":2,"subKind":0,"account":"국민","category":"식비")", category + "식비"},
+        {"deposit, unknown account", R"("kind":2,"subKind":0,"account":"우리","category":"급여")",
+         account + "우리"},
+        {"withdrawal, card payment",
+         R"("kind":2,"subKind":1,"account":"국민","category":"카드결제")", ""},
+        {"withdrawal, an income category",
+         R"("kind":2,"subKind":1,"account":"국민","category":"급여")", category + "급여"},
+        {"transfer",
+         R"("kind":2,"subKind":2,"account":"국민","toAccount":"하나","category":"계좌간이체")", ""},
+        {"transfer, unknown target",
+         R"("kind":2,"subKind":2,"account":"국민","toAccount":"우리","category":"계좌간이체")",
+         account + "우리"},
+        {"transfer, another category",
+         R"("kind":2,"subKind":2,"account":"하나","toAccount":"국민","category":"식비")",
+         category + "식비"},
+        {"balance reset", R"("kind":2,"subKind":3,"account":"하나","category":"계좌정산")", ""},
+        {"balance reset, another category",
+         R"("kind":2,"subKind":3,"account":"하나","category":"급여")", category + "급여"},
+        {"lend by cash", R"("kind":3,"subKind":0,"counterpart":"홍길동")", ""},
+        {"lend by account",
+         R"("kind":3,"subKind":0,"medium":1,"account":"하나","counterpart":"김")", ""},
+        {"lend by an unknown account",
+         R"("kind":3,"subKind":0,"medium":1,"account":"우리","counterpart":"박")",
+         account + "우리"},
+        {"lend with a category", R"("kind":3,"subKind":0,"category":"식비","counterpart":"이")",
+         category + "식비"},
+    };
+    std::vector<std::string> input;
+    int day = 1;
+    for (const Case& c : cases) input.push_back(line(day++, c.fields));
+
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "allowed" : "refused");
+        WriteLedger(ledger);
+        std::vector<std::string> args = {"add", "--json"};
+        if (allowed) args.push_back("--allow-unregistered");
+        const CliRun r = Cli(args, Join(input));
+        EXPECT_EQ(r.status, allowed ? 0 : 1) << r.err;
+        const std::vector<json> results = JsonLines(r.out);
+        ASSERT_EQ(results.size(), std::size(cases)) << r.out;
+        std::size_t added = 0;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const bool valid = allowed || c.reason.empty();
+            added += valid;
+            EXPECT_EQ(results[i]["result"], valid ? "added" : "invalid") << c.name;
+            EXPECT_EQ(results[i].value("reason", ""), valid ? "" : c.reason) << c.name;
+        }
+        // An invalid line changed nothing.
+        EXPECT_EQ(ReadLedger().entries.size(), 1 + added);
+    }
+
+    // The text line says it too.
+    WriteLedger(ledger);
+    const CliRun text = Cli({"add"}, line(1, cases[8].fields) + "\n");
+    EXPECT_EQ(Lines(text.out).front(), "줄 1: 잘못된 내역입니다: 등록되지 않은 카드: 현대");
+}
+
 TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
     WriteLedger(StartLedger());
     // The reason quotes an unknown key as the other text output shows user text.
@@ -186,7 +278,8 @@ TEST_F(CliAddTest, PlainOutputNamesEachResultAndCountsThem) {
     ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
                                 "줄 1: 등록했습니다",
-                                "줄 2: 동일한 데이터가 존재합니다",
+                                "줄 2: 동일한 데이터가 존재합니다 (같은 날 같은 내용을 둘 다 "
+                                "기록하려면 메모를 다르게 적어 주십시오)",
                                 "줄 3: 잘못된 내역입니다: JSON 객체가 아닙니다",
                                 "줄 4: 잘못된 내역입니다: 알 수 없는 키입니다: \\x1b[2J",
                                 "등록 1, 중복 1, 잘못됨 2, 저장하지 못함 0",
@@ -375,6 +468,11 @@ TEST_F(CliAddTest, ExitStatusTellsAScriptWhetherEveryLineWasAdded) {
          {"", "  ", "\t"},
          0,
          "등록 0, 중복 0, 잘못됨 0, 저장하지 못함 0"},
+        {"- for standard input",
+         {"add", "-"},
+         {kLunch},
+         0,
+         "등록 1, 중복 0, 잘못됨 0, 저장하지 못함 0"},
         {"bad command line", {"add", "a.jsonl", "b.jsonl"}, {kLunch}, 2, ""},
         {"data folder under a file", {"--data", underAFile, "add"}, {kLunch}, 2, ""},
         {"data folder in use", {"add"}, {kLunch}, 2, "", true},
@@ -382,13 +480,13 @@ TEST_F(CliAddTest, ExitStatusTellsAScriptWhetherEveryLineWasAdded) {
     for (const Case& c : cases) {
         WriteLedger(StartLedger());
         const std::vector<std::uint8_t> before = ReadBytes(DataFile());
-        int lock = -1;
+        // Held the way a running program holds the folder.
+        platform::InstanceLock lock;
         if (c.locked) {
-            lock = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
-            ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0) << c.name;
+            ASSERT_TRUE(lock.Acquire(DataFolder())) << c.name;
         }
         const CliRun r = Cli(c.args, Join(c.lines));
-        if (lock >= 0) close(lock);
+        lock.Release();
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out << r.err;
         const std::vector<std::string> out = Lines(r.out);
         EXPECT_EQ(out.empty() ? "" : out.back(), c.countLine) << c.name;
@@ -419,7 +517,8 @@ TEST_F(CliAddTest, OverlongAndDeeplyNestedLinesAreRefusedBeforeTheyAreParsed) {
         {"a megabyte", LunchOn(6, 1 << 20), tooLong},
         {"an array in a key", R"({"memo":["점심"],"year":2026,"month":3,"day":7})",
          "문자열이 아닙니다: memo"},
-        {"brackets in a text", R"({"year":2026,"month":3,"day":8,"memo":"[[[[[{{{{{"})", ""},
+        {"brackets in a text",
+         R"({"year":2026,"month":3,"day":8,"category":"급여","memo":"[[[[[{{{{{"})", ""},
         {"five levels", R"({"memo":[[[[1]]]]})", tooDeep},
         {"60 KiB of brackets", std::string(60 * 1024, '['), tooDeep},
         {"a valid lunch after them", LunchOn(9), ""},
@@ -496,7 +595,8 @@ TEST_F(CliAddTest, AnEntrySavedWhoseBackupCannotBeWrittenIsToldSoAndEndsWithStat
     const CliRun asText = Cli({"add"}, kLunch + "\n" + dinner + "\n");
     EXPECT_EQ(asText.status, 1) << asText.err;
     EXPECT_EQ(Lines(asText.out), (std::vector<std::string>{
-                                     "줄 1: 동일한 데이터가 존재합니다",
+                                     "줄 1: 동일한 데이터가 존재합니다 (같은 날 같은 내용을 둘 다 "
+                                     "기록하려면 메모를 다르게 적어 주십시오)",
                                      "줄 2: 등록해 저장했지만 백업 파일에 쓰지 못했습니다",
                                      "등록 1, 중복 1, 잘못됨 0, 저장하지 못함 0",
                                  }));

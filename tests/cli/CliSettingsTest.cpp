@@ -86,7 +86,7 @@ TEST_F(CliSettingsTest, ADamagedOrRelativeFolderIsRefusedUnlessDataIsGiven) {
         EXPECT_FALSE(fs::exists(home_.path() / "rel"));
 
         const fs::path given = home_.path() / "given";
-        const CliRun r = Cli({"--data", given.string(), "info"});
+        const CliRun r = Cli({"--data", given.string(), "--create", "info"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(fs::exists(given / "Money.Dat"));
         EXPECT_EQ(Cli({"list"}).status, 1);  // --data is for that run only

@@ -1,5 +1,4 @@
 // kovarin-cli: info, list, categories, settings and the errors every command shares.
-#include <sys/file.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -203,7 +202,7 @@ TEST_F(CliTest, EveryTextCommandShowsNamesEscaped) {
         {{"category", "add", "--income", "상\r여"}, {"수입 분류를 등록했습니다: 상\\r여"}},
         {{"card", "delete", "신\t한"}, {"카드를 삭제했습니다: 신\\t한"}},
         {{"account", "settle", "없\x1b는", "--general", "--amount", "1"}, {"없\\x1b는"}},
-        {{"--data", oddFolder, "info"}, {"da\\nta/Money.Dat"}},
+        {{"--data", oddFolder, "--create", "info"}, {"da\\nta/Money.Dat"}},
     };
     for (const Case& c : cases) {
         WriteLedger(ledger);
@@ -260,7 +259,7 @@ TEST_F(CliTest, SettingsShowEveryValueWithTheDigestInHex) {
 
 TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
     const std::filesystem::path other = home_ / "elsewhere";
-    const CliRun r = Cli({"--data", other.string() + "/", "info", "--json"});
+    const CliRun r = Cli({"--data", other.string() + "/", "--create", "info", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json doc = json::parse(r.out);
     EXPECT_EQ(doc["dataFile"]["path"], (other / "Money.Dat").string());
@@ -271,6 +270,57 @@ TEST_F(CliTest, DataOptionIsUsedForThisRunOnly) {
     for (const json& v : json::parse(s.out)) {
         if (v["name"] == "DataPath" || v["name"] == "BackupPath") {
             EXPECT_EQ(v["value"], DataFolder().string());
+        }
+    }
+}
+
+// The command line's own errors are said in Korean like the others, naming what was wrong and
+// where to read more; the status stays 2.
+TEST_F(CliTest, CommandLineErrorsAreSaidInKorean) {
+    WriteSampleLedger();
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;  // the whole line after "kovarin-cli: "
+    } cases[] = {
+        {{"list", "--colour"}, "알 수 없는 인자입니다: --colour (kovarin-cli list --help)"},
+        {{"balances", "a", "b"}, "알 수 없는 인자입니다: a b (kovarin-cli balances --help)"},
+        {{"card", "add", "하나", "둘"}, "알 수 없는 인자입니다: 둘 (kovarin-cli card add --help)"},
+        {{"card"}, "card 다음에 명령이 필요합니다: add, delete (kovarin-cli card --help)"},
+        {{"graph"},
+         "graph 다음에 명령이 필요합니다: monthly, yearly, category, assets (kovarin-cli graph "
+         "--help)"},
+        {{"account", "settle"}, "NAME을(를) 주어야 합니다 (kovarin-cli account settle --help)"},
+        {{"list", "--from"}, "--from 다음에 값이 필요합니다 (kovarin-cli list --help)"},
+        {{"--data"}, "--data 다음에 값이 필요합니다 (kovarin-cli --help)"},
+        {{"graph", "monthly", "--scale", "x"},
+         "값을 읽을 수 없습니다: --scale = x (kovarin-cli graph monthly --help)"},
+        {{"frobnicate"}, "알 수 없는 명령입니다: frobnicate (kovarin-cli --help)"},
+        {{"card", "frob"}, "알 수 없는 명령입니다: card frob (kovarin-cli card --help)"},
+        {{"graph", "weekly", "--month", "2026-12"},
+         "알 수 없는 명령입니다: graph weekly (kovarin-cli graph --help)"},
+        {{"settings", "wipe"}, "알 수 없는 인자입니다: wipe (kovarin-cli settings --help)"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, "kovarin-cli: " + c.said + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The help's headings are Korean too, for the program and for its commands.
+TEST_F(CliTest, HelpIsInKorean) {
+    const std::vector<std::string> cases[] = {
+        {"--help"}, {"card", "add", "--help"}, {"graph", "--help"}, {"add", "-h"}};
+    for (const std::vector<std::string>& args : cases) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_NE(r.out.find("사용법: kovarin-cli"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("옵션:\n  -h,--help                   이 도움말을 보이고 끝냄"),
+                  std::string::npos)
+            << r.out;
+        for (const char* english : {"Usage", "Options", "Subcommands", "Positionals", "Print"}) {
+            EXPECT_EQ(r.out.find(english), std::string::npos) << english << " in " << r.out;
         }
     }
 }
@@ -303,19 +353,6 @@ TEST_F(CliTest, ErrorsPrintOneLineAndChangeNothing) {
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(ReadBytes(DataFile()), before) << c.name;
     }
-}
-
-TEST_F(CliTest, ASecondInstanceOnTheSameFolderIsRefused) {
-    WriteSampleLedger();
-    // Hold the folder's lock the way a running program does.
-    const int fd = open((DataFolder() / "Kovarin.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    const CliRun r = Cli({"info"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_EQ(r.out, "");
-    close(fd);
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ TEST_F(CliViewTest, RefusedQueriesSayWhyAndPrintNothing) {
         {{"view", "--from", "2027-01", "--to", "2026-12", "--by-category", "--json"}, 1, badPeriod},
         {{"cards", "--from", "2026-06", "--to", "2026-05", "--by-payment"}, 1, badPeriod},
         {{"passbook", "국민", "--from", "2026-06", "--to", "2026-05", "--json"}, 1, badPeriod},
+        {{"list", "--from", "2026-05-02", "--to", "2026-05-01"}, 1, badPeriod},
+        {{"list", "--from", "2026-06-01", "--to", "2026-05-31", "--json"}, 1, badPeriod},
         {{"passbook", "없는계좌", "--from", "2026-05", "--to", "2026-05"},
          1,
          "kovarin-cli: 계좌(없는계좌)가 존재하지 않습니다\n"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -863,6 +864,145 @@ TEST_F(LedgerAppTest, DamagedSettingsAreToldAndAFolderThatCannotBeUsedStopsTheSt
         }
         EXPECT_EQ(fs::exists(DataFile()), c.result == 0);
     }
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+// The lock call of a file system without locks, failing with lockErrno.
+int lockErrno = 0;
+int NoLocks(int, int, struct ::flock*) {
+    errno = lockErrno;
+    return -1;
+}
+
+// Puts the lockless call in for one scope.
+struct LocklessFileSystem {
+    explicit LocklessFileSystem(int error) {
+        lockErrno = error;
+        platform::InstanceLock::SetLockCall(NoLocks);
+    }
+    ~LocklessFileSystem() { platform::InstanceLock::SetLockCall(nullptr); }
+};
+
+// A shared start reads without taking the lock, so a program that starts meanwhile takes the
+// folder; and nothing it holds is written.
+TEST_F(LedgerAppTest, ASharedStartTakesNoLockAndWritesNothing) {
+    WriteDataFile(SampleLedger());
+    const Bytes before = test::ReadBytes(DataFile());
+    for (const bool holderFirst : {false, true}) {
+        SCOPED_TRACE(holderFirst);
+        platform::InstanceLock holder;
+        if (holderFirst) {
+            ASSERT_TRUE(holder.Acquire(Folder()));
+        }
+        auto reader = NewApp();
+        ASSERT_EQ(reader->StartUp({}, {}, {.share = true, .create = false}), 0);
+        EXPECT_EQ(reader->heldElsewhere(), holderFirst);
+        EXPECT_EQ(reader->readOnly(), CLedgerApp::ReadOnly::Shared);
+        EXPECT_EQ(AmountsOf(reader->entries), (std::vector<std::int32_t>{1000, 2000}));
+        if (!holderFirst) {
+            EXPECT_FALSE(fs::exists(Folder() / "Kovarin.lock"));
+            // The window starting while the reader is open takes the folder.
+            EXPECT_EQ(holder.Take(Folder()), platform::InstanceLock::Result::Taken);
+        }
+        sink.shown.clear();
+        EXPECT_EQ(reader->SaveLedger(kSaveRewrite), -1);
+        EXPECT_EQ(Messages(),
+                  (Names{U16(Folder()) + u" 폴더의 장부를 읽기 전용으로 열었으므로 저장하지 "
+                                         u"않았습니다"}));
+        EXPECT_EQ(test::ReadBytes(DataFile()), before);
+        reader->ShutDown();
+    }
+}
+
+// Without create, a folder without Money.Dat is left as it was, whatever the start; with it,
+// the ledger is made as at a first start.
+TEST_F(LedgerAppTest, AMissingLedgerIsMadeOnlyWhenCreateAllows) {
+    struct Case {
+        const char* name;
+        bool folderThere;
+        CLedgerApp::FolderUse use;
+        int result;
+    } cases[] = {
+        {"shared, no folder", false, {.share = true, .create = false}, CLedgerApp::kNoLedger},
+        {"shared, empty folder", true, {.share = true, .create = false}, CLedgerApp::kNoLedger},
+        {"writer, no folder", false, {.share = false, .create = false}, CLedgerApp::kNoLedger},
+        {"writer, empty folder", true, {.share = false, .create = false}, CLedgerApp::kNoLedger},
+        {"shared, may create", false, {.share = true, .create = true}, 0},
+        {"writer, may create", true, {.share = false, .create = true}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSite(c.name);
+        if (c.folderThere) fs::create_directories(Folder());
+        auto app = NewApp();
+        EXPECT_EQ(app->StartUp({}, {}, c.use), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(app->incomeCategories.names, DefaultIncome());  // a fresh ledger's
+            EXPECT_TRUE(fs::is_regular_file(DataFile()));
+            continue;
+        }
+        EXPECT_TRUE(sink.shown.empty());  // the caller says it
+        EXPECT_EQ(fs::exists(Folder()), c.folderThere);
+        if (c.folderThere) {
+            EXPECT_TRUE(fs::is_empty(Folder()));
+        }
+    }
+}
+
+// Where the file system cannot lock, the ledger opens read-only and says why; it is never
+// called in use, and no new ledger is made there.
+TEST_F(LedgerAppTest, AFileSystemWithoutLocksOpensReadOnly) {
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        for (const bool share : {false, true}) {
+            SCOPED_TRACE(std::to_string(error) + (share ? " shared" : " writer"));
+            UseSite("lockless" + std::to_string(error) + (share ? "s" : "w"));
+            WriteDataFile(SampleLedger());
+            // As an earlier start left it: without one no program ever held the folder.
+            test::WriteBytes(Folder() / "Kovarin.lock", {});
+            const Bytes before = test::ReadBytes(DataFile());
+            const LocklessFileSystem lockless(error);
+            auto app = NewApp();
+            ASSERT_EQ(app->StartUp({}, {}, {.share = share, .create = true}), 0);
+            EXPECT_EQ(app->readOnly(), CLedgerApp::ReadOnly::NoLocking);
+            EXPECT_EQ(app->entries.size(), 2u);
+            EXPECT_NE(app->NoLockingMessage().find(u"파일 잠금을 지원하지 않아"),
+                      std::u16string::npos);
+            EXPECT_EQ(app->SaveLedger(kSaveRewrite), -1);
+            EXPECT_EQ(test::ReadBytes(DataFile()), before);
+            for (const std::u16string& text : Messages()) {
+                EXPECT_EQ(text.find(u"다른 Kovarin이 사용하고"), std::u16string::npos);
+                EXPECT_NE(text.find(u"잠금을 지원하지 않아"), std::u16string::npos);
+            }
+            app->ShutDown();
+
+            // No ledger is made where nobody could be kept from it.
+            fs::remove(DataFile());
+            sink.shown.clear();
+            EXPECT_EQ(NewApp()->StartUp(), CLedgerApp::kFolderUnusable);
+            EXPECT_FALSE(fs::exists(DataFile()));
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_NE(Messages()[0].find(u"잠금을 지원하지 않아 이 폴더에 장부를 둘 수 없습니다"),
+                      std::u16string::npos);
+        }
+    }
+
+    // Nor is the ledger moved onto such a file system.
+    UseSite("moved");
+    WriteDataFile(SampleLedger());
+    auto app = Start();
+    const fs::path target = base() / "elsewhere";
+    const LocklessFileSystem lockless(ENOLCK);
+    sink.shown.clear();
+    EXPECT_EQ(app->ChangeDataFolder(U16(target)), -1);
+    EXPECT_EQ(Messages(), (Names{U16(target) + u" 폴더의 파일 시스템이 파일 잠금을 지원하지 않아 "
+                                               u"이 폴더에 장부를 둘 수 없습니다"}));
+    EXPECT_FALSE(fs::exists(target / "Money.Dat"));
+    EXPECT_EQ(app->settings.dataPath, U16(Folder()));
 }
 
 }  // namespace

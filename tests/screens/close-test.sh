@@ -66,7 +66,8 @@ for CASE in wmctrl alt-f4 TERM HUP; do
   export XDG_CONFIG_HOME=$W/$CASE/config XDG_DATA_HOME=$W/$CASE/data
   printf '%s\n' "{$DAY,\"kind\":0,\"subKind\":1,\"category\":\"교통비\",\"memo\":\"버스\",\"amount\":1500}" \
     "{$DAY,\"kind\":0,\"subKind\":1,\"category\":\"식비\",\"memo\":\"점심\",\"amount\":6000}" |
-    cli add >/dev/null || { PROBLEMS+=("$CASE: kovarin-cli add failed"); continue; }
+    "$CLI" --data "$XDG_DATA_HOME/Kovarin" --create add >/dev/null ||
+      { PROBLEMS+=("$CASE: kovarin-cli add failed"); continue; }
   start || { PROBLEMS+=("$CASE: no window: $(tail -3 "$W/$CASE/app.log")"); continue; }
   tap 196 51 1.2                 # 새로 기입
   tap 219 38                     # LIST: the recent entries, the newest (점심) selected

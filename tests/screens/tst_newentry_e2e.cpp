@@ -563,12 +563,12 @@ private slots:
         // The same entry added on the command line to a fresh ledger (its default categories
         // are the screen's).
         kov::test::TempDir fresh;
-        const CliRun added =
-            RunCli(fresh.path(),
-                   {"--data", QString::fromStdString(fresh.path().string()), "add", "--json"},
-                   R"({"year":2006,"month":5,"day":28,"kind":0,"subKind":1,"category":"식비",)"
-                   R"("place":"분식집","memo":"점심 김밥","amount":4500})"
-                   "\n");
+        const CliRun added = RunCli(
+            fresh.path(),
+            {"--data", QString::fromStdString(fresh.path().string()), "--create", "add", "--json"},
+            R"({"year":2006,"month":5,"day":28,"kind":0,"subKind":1,"category":"식비",)"
+            R"("place":"분식집","memo":"점심 김밥","amount":4500})"
+            "\n");
         QVERIFY2(added.status == 0, added.err.constData());
         QCOMPARE(JsonObject(added.out)["result"].toString(), QStringLiteral("added"));
         const std::vector<std::uint8_t> fromCli =

@@ -3,6 +3,8 @@
 // every save is refused with a message while the damaged file stays as it was.
 #include <QTest>
 
+#include <cerrno>
+
 #include "ScreenFixture.h"
 #include "core/LedgerBuilder.h"
 #include "shell/CMainMenuDlg.h"
@@ -17,6 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kMark = QStringLiteral("읽기 전용");
+
+// The lock call of a file system without locks.
+int NoLocks(int, int, struct ::flock*) {
+    errno = ENOLCK;
+    return -1;
+}
 
 }  // namespace
 
@@ -65,6 +73,35 @@ private slots:
         QVERIFY(kov::test::ReadBytes(DataFile()) == good_);
         QVERIFY(kov::test::ReadBytes(DataFolder() / "Money.Damaged") == damaged_);
         QVERIFY(frame_->statusMark().isEmpty());
+    }
+
+    // Where the file system cannot lock, the window opens the ledger read-only and says why,
+    // never that another program used the folder.
+    void locklessFileSystemOpensReadOnlyAndSaysWhy() {
+        dir_ = std::make_unique<kov::test::TempDir>();
+        fs::create_directories(DataFolder());
+        kov::LedgerCollections l;
+        l.expenseCategories.names = {u"식비"};
+        l.entries.push_back(kov::test::PlainEntry(1, kov::kCash, 1, 1000, u"식비", u"", u"점심"));
+        QVERIFY(kov::WriteLedgerFile(DataFile(), l));
+        const kov::test::Bytes before = kov::test::ReadBytes(DataFile());
+        kov::platform::InstanceLock::SetLockCall(NoLocks);
+        const int started = StartApp({2026, 12, 18, 12, 0, 0});
+        kov::platform::InstanceLock::SetLockCall(nullptr);
+        QCOMPARE(started, 0);
+        QCOMPARE(app_->readOnly(), kov::CLedgerApp::ReadOnly::NoLocking);
+        QCOMPARE(app_->entries.size(), std::size_t(1));
+
+        kov::OfferRepairAtStart(*app_, *frame_);
+        QCOMPARE(int(script_.shown.size()), 1);
+        QCOMPARE(script_.shown[0],
+                 QString::fromStdString(DataFolder().string()) +
+                     QStringLiteral(" 폴더의 파일 시스템이 파일 잠금을 지원하지 않아, 다른 "
+                                    "프로그램이 같은 장부를 고쳐 쓰는 것을 막을 수 없으므로 "
+                                    "읽기 전용으로 엽니다. 바꾼 것은 저장되지 않습니다."));
+        QCOMPARE(frame_->statusMark(), kMark);
+        QCOMPARE(app_->SaveLedger(kov::kSaveRewrite), -1);
+        QVERIFY(kov::test::ReadBytes(DataFile()) == before);
     }
 
     void repairDeclinedStaysReadOnly() {

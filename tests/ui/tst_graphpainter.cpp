@@ -324,7 +324,7 @@ void GraphPainterTest::cliPngIsThePainterImageOfItsJson() {
         "\n"
         R"({"year":2006,"month":5,"day":25,"kind":0,"subKind":0,"category":"급여","place":"회사","memo":"월급","amount":1500000})"
         "\n";
-    QCOMPARE(run({QStringLiteral("add")}, entries).first, 0);
+    QCOMPARE(run({QStringLiteral("--create"), QStringLiteral("add")}, entries).first, 0);
     const QStringList graphs[] = {
         {QStringLiteral("monthly"), QStringLiteral("--month"), QStringLiteral("2006-05")},
         {QStringLiteral("yearly"), QStringLiteral("--year"), QStringLiteral("2006")},
