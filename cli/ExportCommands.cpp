@@ -6,7 +6,9 @@
 #include "cli/CliSupport.h"
 #include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
+#include "model/CsvExport.h"
 #include "model/HtmlExport.h"
+#include "model/JournalExport.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -14,12 +16,15 @@ namespace kov::cli {
 void ExportCommands::Define(CLI::App& cli, Options& options) {
     export_ = cli.add_subcommand(
         "export", "HTML 내보내기: 기간의 내역을 HTML 파일로 (UTF-8, 바이트 순서 표시로 시작)");
+    export_->add_option("--format", format_, "html (기본), journal (hledger와 ledger), csv")
+        ->check(CLI::IsMember({"html", "journal", "csv"}));
     export_->add_option("--from", fromText_, "시작일 YYYY-MM-DD (기본: 이번 달 1일)");
     export_->add_option("--to", toText_, "종료일 YYYY-MM-DD (기본: 이번 달 말일)");
     export_->add_flag("--no-basic", noBasic_, "\"1. 기본 조회\" 없이 (머리와 끝만)");
     export_->add_flag("--no-colours", noColours_, "배경색 없이");
     export_->add_option("-o,--output", output_,
-                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력)");
+                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력; journal과 csv는 "
+                        "반드시 주어야 함)");
     export_->add_flag("--json", options.json, "결과를 JSON으로 출력");
 }
 
@@ -28,6 +33,7 @@ void ExportCommands::Check() {
     if (fromText_) from_ = ParseIsoDate(*fromText_);
     if (toText_) to_ = ParseIsoDate(*toText_);
     if (output_ && output_->empty()) throw CliError{"-o에 파일을 주십시오"};
+    if (format_ != "html" && !output_) throw CliError{"--format " + format_ + "에는 -o FILE 또는 -o -를 주십시오"};
 }
 
 int ExportCommands::Run(Runner& runner) {
@@ -40,7 +46,18 @@ int ExportCommands::Run(Runner& runner) {
     options.basicList = !noBasic_;
     options.colours = !noColours_;
     std::size_t entries = 0;
-    const std::string page = HtmlExport::Page(app.entries, options, &entries);
+    std::string page;
+    if (format_ == "html") {
+        page = HtmlExport::Page(app.entries, options, &entries);
+    } else {
+        // The other formats take the whole ledger unless a range is given.
+        const std::optional<Date> from = from_, to = to_;
+        if (format_ == "journal") {
+            page = JournalExport::Journal(app, JournalOptions{from, to});
+        } else {
+            page = CsvExport::Table(app.entries, from, to, &entries);
+        }
+    }
 
     if (output_ && *output_ == "-") {
         runner.out().write(page.data(), std::streamsize(page.size()));

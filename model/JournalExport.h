@@ -1,0 +1,38 @@
+#pragma once
+// The ledger as a plain-text accounting journal that both hledger and ledger read: one
+// transaction per entry with the entry's effect exactly as the ledger computes it, so that the
+// other programs' balances and category sums are ours.
+//
+// Account names (users' queries rely on them): 자산:지갑, 자산:계좌:NAME, 부채:카드:NAME,
+// 수입:NAME, 지출:NAME (지출:은행수수료 for the fees of account entries, as the category summary
+// names them), 자산:빌려준돈:PERSON, 부채:빌린돈:PERSON, and under 자본: what balances an entry
+// that moves money from outside the books (settlements, loans in kind, unregistered names).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/CLedgerApp.h"
+#include "core/Format.h"
+
+namespace kov {
+
+struct JournalOptions {
+    // With from, an opening transaction on that day brings the wallet and every account to its
+    // balance at the start, and only the entries from that day on follow.
+    std::optional<Date> from;
+    std::optional<Date> to;
+};
+
+class JournalExport {
+public:
+    // The whole journal, UTF-8. Only reads the ledger.
+    static std::string Journal(const CLedgerApp& app, const JournalOptions& options);
+
+    // A name as one part of an account name: no ":" (which would open a sub-account), no run of
+    // blanks (two end the name), nothing that starts a comment, a virtual posting or a status.
+    static std::string AccountPart(std::u16string_view name);
+    // A text as a transaction's description: one line, no comment, no code or status in front.
+    static std::string Description(std::u16string_view text);
+};
+
+}  // namespace kov
