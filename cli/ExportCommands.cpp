@@ -22,9 +22,10 @@ void ExportCommands::Define(CLI::App& cli, Options& options) {
     export_->add_option("--to", toText_, "종료일 YYYY-MM-DD (기본: 이번 달 말일)");
     export_->add_flag("--no-basic", noBasic_, "\"1. 기본 조회\" 없이 (머리와 끝만)");
     export_->add_flag("--no-colours", noColours_, "배경색 없이");
-    export_->add_option("-o,--output", output_,
-                        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력; journal과 csv는 "
-                        "반드시 주어야 함)");
+    export_->add_option(
+        "-o,--output", output_,
+        "출력 파일 (기본: 자료 폴더의 kvYYYYMD_0.html; -는 표준 출력; journal과 csv는 "
+        "반드시 주어야 함)");
     export_->add_flag("--json", options.json, "결과를 JSON으로 출력");
 }
 
@@ -33,7 +34,8 @@ void ExportCommands::Check() {
     if (fromText_) from_ = ParseIsoDate(*fromText_);
     if (toText_) to_ = ParseIsoDate(*toText_);
     if (output_ && output_->empty()) throw CliError{"-o에 파일을 주십시오"};
-    if (format_ != "html" && !output_) throw CliError{"--format " + format_ + "에는 -o FILE 또는 -o -를 주십시오"};
+    if (format_ != "html" && !output_)
+        throw CliError{"--format " + format_ + "에는 -o FILE 또는 -o -를 주십시오"};
 }
 
 int ExportCommands::Run(Runner& runner) {
@@ -53,7 +55,7 @@ int ExportCommands::Run(Runner& runner) {
         // The other formats take the whole ledger unless a range is given.
         const std::optional<Date> from = from_, to = to_;
         if (format_ == "journal") {
-            page = JournalExport::Journal(app, JournalOptions{from, to});
+            page = JournalExport::Journal(app, JournalOptions{from, to}, &entries);
         } else {
             page = CsvExport::Table(app.entries, from, to, &entries);
         }
@@ -76,12 +78,24 @@ int ExportCommands::Run(Runner& runner) {
         JsonWriter json(chunks.text());
         json.Object()
             .Field("file", file.string())
-            .Field("from", IsoDate(options.from))
-            .Field("to", IsoDate(options.to))
+            .Field("format", format_)
+            // The other formats take the whole ledger without a range: "" for an open end.
+            .Field("from", format_ == "html" ? IsoDate(options.from)
+                           : from_           ? IsoDate(*from_)
+                                             : "")
+            .Field("to", format_ == "html" ? IsoDate(options.to)
+                         : to_             ? IsoDate(*to_)
+                                           : "")
             .Field("entries", entries)
             .Field("bytes", page.size())
             .End();
         chunks.text() += '\n';
+        return 0;
+    }
+    if (format_ != "html") {
+        runner.out() << format_ << " 내보내기를 완료했습니다: " << ShownText(file.string()) << " ("
+                     << (from_ ? IsoDate(*from_) : std::string()) << " ~ "
+                     << (to_ ? IsoDate(*to_) : std::string()) << ", " << entries << "건)\n";
         return 0;
     }
     runner.out() << platform::ToUtf8(HtmlExport::kDone) << ": " << ShownText(file.string()) << " ("

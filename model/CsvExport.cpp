@@ -1,18 +1,11 @@
 #include "model/CsvExport.h"
 
-#include <cstdio>
-
 #include "core/Records.h"
+#include "model/IsoDay.h"
 #include "platform/Text.h"
 
 namespace kov {
 namespace {
-
-std::string IsoDate(int year, int month, int day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
 
 std::string Text(std::u16string_view text) { return CsvExport::Field(platform::ToUtf8(text)); }
 
@@ -26,7 +19,7 @@ void AppendRow(std::string& out, const DatRecord& e) {
     // only the one its kind gives.
     const bool billed = card && (e.billYear() != 0 || e.billMonth() != 0 || e.billDay() != 0);
     const std::string fields[] = {
-        IsoDate(e.year, e.month, e.day),
+        IsoDay(EntryDate(e)),
         std::to_string(e.kind),
         std::to_string(e.subKind),
         Text(FieldText(e.category)),
@@ -41,7 +34,7 @@ void AppendRow(std::string& out, const DatRecord& e) {
         Text(FieldText(e.toAccount)),
         std::to_string(e.fee),
         card ? std::string() : Text(FieldText(e.counterpart)),
-        billed ? IsoDate(e.billYear(), e.billMonth(), e.billDay()) : std::string(),
+        billed ? IsoDay({e.billYear(), e.billMonth(), e.billDay()}) : std::string(),
         std::to_string(e.settled),
         std::to_string(e.medium),
     };

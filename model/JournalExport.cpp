@@ -8,6 +8,7 @@
 #include "core/BuiltinData.h"
 #include "core/EntryKinds.h"
 #include "model/AssetBalances.h"
+#include "model/IsoDay.h"
 #include "platform/Text.h"
 
 namespace kov {
@@ -83,12 +84,6 @@ std::string Clean(std::u16string_view text, bool accountName) {
 
 std::string Amount(std::int64_t won) { return std::to_string(won) + " KRW"; }
 
-std::string IsoDate(const Date& d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(d.year), int(d.month), int(d.day));
-    return text;
-}
-
 struct Posting {
     std::string account;
     std::int64_t amount = 0;
@@ -116,7 +111,9 @@ private:
 
 const std::string kWallet = "자산:지갑";
 
-std::string AccountOf(std::u16string_view name) { return "자산:계좌:" + JournalExport::AccountPart(name); }
+std::string AccountOf(std::u16string_view name) {
+    return "자산:계좌:" + JournalExport::AccountPart(name);
+}
 
 class Writer {
 public:
@@ -128,7 +125,8 @@ public:
     void Opening(const Date& from) {
         std::vector<Posting> postings{{kWallet, replay_.running.wallet, Posting::Form::Assignment}};
         for (const PbkRecord& a : replay_.accounts)
-            postings.push_back({AccountOf(FieldText(a.name)), a.balance, Posting::Form::Assignment});
+            postings.push_back(
+                {AccountOf(FieldText(a.name)), a.balance, Posting::Form::Assignment});
         postings.push_back({"자본:기초잔액", 0, Posting::Form::Inferred});
         Transaction(from, "기초 잔액", postings);
     }
@@ -192,7 +190,8 @@ private:
         for (const PbkRecord& a : replay_.accounts) {
             const std::int64_t change = a.balance - before[i++];
             if (&a == resetAccount) {
-                postings.push_back({AccountOf(FieldText(a.name)), a.balance, Posting::Form::Assignment});
+                postings.push_back(
+                    {AccountOf(FieldText(a.name)), a.balance, Posting::Form::Assignment});
                 counter = "자본:계좌정산";
             } else if (change != 0) {
                 postings.push_back({AccountOf(FieldText(a.name)), change});
@@ -230,12 +229,14 @@ private:
         if (e.kind == kCard && e.cancelled == 0) {
             bool moved = false;
             std::size_t i = 0;
-            for (const PbkRecord& account : replay_.accounts) moved = moved || account.balance != before[i++];
+            for (const PbkRecord& account : replay_.accounts)
+                moved = moved || account.balance != before[i++];
             const CrdRecord* card = nullptr;
             for (const CrdRecord& c : app_.cards)
                 if (FieldText(c.name) == FieldText(e.cardName)) card = &c;
             if (card == nullptr || card->cardType == 0) {
-                postings.push_back({"부채:카드:" + JournalExport::AccountPart(FieldText(e.cardName)), -a});
+                postings.push_back(
+                    {"부채:카드:" + JournalExport::AccountPart(FieldText(e.cardName)), -a});
             } else if (!moved) {
                 counter = "자본:미등록";  // a check card without its account
             }
@@ -245,8 +246,9 @@ private:
             std::u16string_view memo = FieldText(e.memo);
             constexpr std::u16string_view suffix = u" 결제";
             const std::string card =
-                memo.ends_with(suffix) ? JournalExport::AccountPart(memo.substr(0, memo.size() - suffix.size()))
-                                       : std::string("미상");
+                memo.ends_with(suffix)
+                    ? JournalExport::AccountPart(memo.substr(0, memo.size() - suffix.size()))
+                    : std::string("미상");
             postings.push_back({"부채:카드:" + card, a});
         } else if (e.kind == kLoan) {
             const std::string person = JournalExport::AccountPart(FieldText(e.counterpart));
@@ -272,7 +274,8 @@ private:
             // An account entry that moved no account names one that is not registered.
             bool moved = false;
             std::size_t i = 0;
-            for (const PbkRecord& account : replay_.accounts) moved = moved || account.balance != before[i++];
+            for (const PbkRecord& account : replay_.accounts)
+                moved = moved || account.balance != before[i++];
             if (!moved) counter = "자본:미등록";
         }
     }
@@ -291,7 +294,7 @@ private:
 
     void Transaction(const Date& date, const std::string& description,
                      const std::vector<Posting>& postings) {
-        body_ += IsoDate(date) + " " + description + "\n";
+        body_ += IsoDay(date) + " " + description + "\n";
         for (const Posting& p : postings) {
             used_.insert(p.account);
             body_ += "    " + p.account;
@@ -326,8 +329,10 @@ std::string JournalExport::AccountPart(std::u16string_view name) {
 
 std::string JournalExport::Description(std::u16string_view text) { return Clean(text, false); }
 
-std::string JournalExport::Journal(const CLedgerApp& app, const JournalOptions& options) {
+std::string JournalExport::Journal(const CLedgerApp& app, const JournalOptions& options,
+                                   std::size_t* listed) {
     Writer writer(app);
+    std::size_t count = 0;
     bool opened = !options.from.has_value();
     for (const DatRecord& e : app.entries) {
         const Date date = EntryDate(e);
@@ -341,8 +346,10 @@ std::string JournalExport::Journal(const CLedgerApp& app, const JournalOptions& 
             opened = true;
         }
         writer.Entry(e);
+        ++count;
     }
     if (!opened) writer.Opening(*options.from);
+    if (listed) *listed = count;
     return writer.Finish();
 }
 

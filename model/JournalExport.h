@@ -25,8 +25,10 @@ struct JournalOptions {
 
 class JournalExport {
 public:
-    // The whole journal, UTF-8. Only reads the ledger.
-    static std::string Journal(const CLedgerApp& app, const JournalOptions& options);
+    // The whole journal, UTF-8. Only reads the ledger. listed, when given, receives how many
+    // entries it holds (the opening transaction not counted).
+    static std::string Journal(const CLedgerApp& app, const JournalOptions& options,
+                               std::size_t* listed = nullptr);
 
     // A name as one part of an account name: no ":" (which would open a sub-account), no run of
     // blanks (two end the name), nothing that starts a comment, a virtual posting or a status.
