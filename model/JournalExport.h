@@ -2,11 +2,7 @@
 // The ledger as a plain-text accounting journal that both hledger and ledger read: one
 // transaction per entry with the entry's effect exactly as the ledger computes it, so that the
 // other programs' balances and category sums are ours.
-//
-// Account names (users' queries rely on them): 자산:지갑, 자산:계좌:NAME, 부채:카드:NAME,
-// 수입:NAME, 지출:NAME (지출:은행수수료 for the fees of account entries, as the category summary
-// names them), 자산:빌려준돈:PERSON, 부채:빌린돈:PERSON, and under 자본: what balances an entry
-// that moves money from outside the books (settlements, loans in kind, unregistered names).
+// The postings and account names are EntryPostings'.
 #include <optional>
 #include <string>
 #include <string_view>
