@@ -9,6 +9,7 @@
 #include "model/CsvExport.h"
 #include "model/HtmlExport.h"
 #include "model/JournalExport.h"
+#include "model/OfxExport.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -16,8 +17,12 @@ namespace kov::cli {
 void ExportCommands::Define(CLI::App& cli, Options& options) {
     export_ = cli.add_subcommand(
         "export", "HTML 내보내기: 기간의 내역을 HTML 파일로 (UTF-8, 바이트 순서 표시로 시작)");
-    export_->add_option("--format", format_, "html (기본), journal (hledger와 ledger), csv")
-        ->check(CLI::IsMember({"html", "journal", "csv"}));
+    export_
+        ->add_option("--format", format_,
+                     "html (기본), journal (hledger와 ledger), csv, ofx (--account 또는 --card)")
+        ->check(CLI::IsMember({"html", "journal", "csv", "ofx"}));
+    export_->add_option("--account", account_, "ofx: 이 계좌의 명세서");
+    export_->add_option("--card", card_, "ofx: 이 신용카드의 명세서");
     export_->add_option("--from", fromText_, "시작일 YYYY-MM-DD (기본: 이번 달 1일)");
     export_->add_option("--to", toText_, "종료일 YYYY-MM-DD (기본: 이번 달 말일)");
     export_->add_flag("--no-basic", noBasic_, "\"1. 기본 조회\" 없이 (머리와 끝만)");
@@ -34,6 +39,10 @@ void ExportCommands::Check() {
     if (fromText_) from_ = ParseIsoDate(*fromText_);
     if (toText_) to_ = ParseIsoDate(*toText_);
     if (output_ && output_->empty()) throw CliError{"-o에 파일을 주십시오"};
+    if (format_ == "ofx" && account_.has_value() == card_.has_value())
+        throw CliError{"--format ofx에는 --account NAME과 --card NAME 중 하나를 주십시오"};
+    if (format_ != "ofx" && (account_ || card_))
+        throw CliError{"--account와 --card는 --format ofx에만 씁니다"};
     if (format_ != "html" && !output_)
         throw CliError{"--format " + format_ + "에는 -o FILE 또는 -o -를 주십시오"};
 }
@@ -56,6 +65,12 @@ int ExportCommands::Run(Runner& runner) {
         const std::optional<Date> from = from_, to = to_;
         if (format_ == "journal") {
             page = JournalExport::Journal(app, JournalOptions{from, to}, &entries);
+        } else if (format_ == "ofx") {
+            const OfxOptions ofx{platform::FromUtf8(account_.value_or("")),
+                                 platform::FromUtf8(card_.value_or("")), from, to, today};
+            std::u16string error;
+            page = OfxExport::Statement(app, ofx, error, &entries);
+            if (!error.empty()) return runner.Fail(platform::ToUtf8(error));
         } else {
             page = CsvExport::Table(app.entries, from, to, &entries);
         }

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "CliFixture.h"
@@ -595,6 +596,157 @@ TEST_F(CliCsvTest, ReadsBackInASpreadsheetProgramToTheSameCells) {
     }
     EXPECT_EQ(ours.back()[5], "쉼표, \"따옴표\"\n줄바꿈");
     EXPECT_EQ(ours.back()[4], " 앞뒤 공백 ");
+}
+
+struct OfxRead {
+    int status = -1;
+    std::int64_t balance = 0;
+    std::string currency;
+    std::vector<std::vector<std::string>> transactions;  // date, amount, fitid, name, memo
+};
+
+// What libofx makes of the file (its leaks are its own: not checked here).
+OfxRead ReadOfx(const fs::path& file) {
+    OfxRead read;
+#ifdef KOVARIN_OFX_READ
+    std::istringstream lines(Output(
+        "ASAN_OPTIONS=detect_leaks=0 '" KOVARIN_OFX_READ "' '" + file.string() + "' 2>/dev/null",
+        &read.status));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        if (cells.size() >= 3 && cells[0] == "B") {
+            read.balance = std::stoll(cells[1]);
+            read.currency = cells[2];
+        } else if (cells.size() >= 4 && cells[0] == "T") {
+            cells.erase(cells.begin());
+            cells.resize(5);
+            read.transactions.push_back(cells);
+        }
+    }
+#else
+    (void)file;
+#endif
+    return read;
+}
+
+using CliOfxTest = test::CliFixture;
+
+TEST_F(CliOfxTest, StatementsReadBackWithTheirAmountsDatesAndClosingBalance) {
+#ifndef KOVARIN_OFX_READ
+    GTEST_SKIP() << "libofx is not installed (scripts/test.sh installs libofx-dev)";
+#endif
+    WriteLedger(EveryKind());
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::pair<std::string, std::int64_t>> transactions;  // date, amount
+        std::int64_t balance;
+    };
+    const Case cases[] = {
+        {"an account",
+         {"--account", "국민"},
+         {{"2026-11-01", 1000000},
+          {"2026-11-04", -1500},
+          {"2026-11-06", 2000000},
+          {"2026-11-07", -300500},
+          {"2026-11-09", -500500},
+          {"2026-11-10", -40000},
+          {"2026-11-10", 200},
+          {"2026-11-10", -12800},
+          {"2026-11-19", 25000}},
+         2169900},
+        {"an account in a period",
+         {"--account", "신한", "--from", "2026-11-09", "--to", "2026-11-17"},
+         {{"2026-11-09", 500000}, {"2026-11-12", 199700}, {"2026-11-15", -100000}},
+         798700},
+        {"a reset sets the balance",
+         {"--account", "신한", "--to", "2026-11-18"},
+         {{"2026-11-08", 199000},
+          {"2026-11-09", 500000},
+          {"2026-11-12", 199700},
+          {"2026-11-15", -100000},
+          {"2026-11-18", 701300}},
+         1500000},
+        {"a credit card: purchases and cash service raise its debt, the payment lowers it",
+         {"--card", "삼성"},
+         {{"2026-11-04", -120000},
+          {"2026-11-04", -60000},
+          {"2026-11-05", -100000},
+          {"2026-11-10", 40000}},
+         -240000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = home_ / "statement.ofx";
+        std::vector<std::string> args = {"export", "--format", "ofx", "-o", file.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const OfxRead read = ReadOfx(file);
+        ASSERT_EQ(read.status, 0);
+        EXPECT_EQ(read.currency, "KRW");
+        EXPECT_EQ(read.balance, c.balance);
+        std::vector<std::pair<std::string, std::int64_t>> seen;
+        for (const auto& t : read.transactions) seen.push_back({t[0], std::stoll(t[1])});
+        EXPECT_EQ(seen, c.transactions);
+    }
+    // The closing balance is the one kovarin-cli gives for that day.
+    const CliRun balances = Cli({"balances", "--at", "2026-11-17", "--json"});
+    ASSERT_EQ(balances.status, 0) << balances.err;
+    EXPECT_EQ(nlohmann::json::parse(balances.out)["accounts"][1]["balance"], 798700);
+
+    // Refused: nothing to state, or a check card (its purchases are its account's).
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"--account", "없는계좌"},
+          {"--card", "체크"},
+          {"--card", "없는카드"}}) {
+        std::vector<std::string> args = {"export", "--format", "ofx", "-o", "-"};
+        args.insert(args.end(), refused.begin(), refused.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1) << refused[1];
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST_F(CliOfxTest, AnEntrysIdStaysAcrossExports) {
+#ifndef KOVARIN_OFX_READ
+    GTEST_SKIP() << "libofx is not installed (scripts/test.sh installs libofx-dev)";
+#endif
+    LedgerCollections l = EveryKind();
+    WriteLedger(l);
+    const fs::path file = home_ / "statement.ofx";
+    ASSERT_EQ(Cli({"export", "--format", "ofx", "--account", "국민", "-o", file.string()}).status,
+              0);
+    const OfxRead before = ReadOfx(file);
+    std::set<std::string> ids;
+    for (const auto& t : before.transactions) ids.insert(t[2]);
+    EXPECT_EQ(ids.size(), before.transactions.size()) << "one id per entry";
+
+    // An earlier entry of the account and an identical twin of a later one: the ids of the
+    // entries that were there stay theirs.
+    auto it = l.entries.begin();
+    l.entries.insert(std::next(it),
+                     test::EntryMaker(kAccount, account::kDeposit, 5000, {2026, 11, 1})
+                         .Category(u"급여")
+                         .Account(u"국민")
+                         .record());
+    const DatRecord twin =
+        *std::find_if(l.entries.begin(), l.entries.end(),
+                      [](const DatRecord& e) { return FieldText(e.memo) == u"월급"; });
+    l.entries.insert(std::find_if(l.entries.begin(), l.entries.end(),
+                                  [](const DatRecord& e) { return e.day == 7; }),
+                     twin);
+    WriteLedger(l);
+    ASSERT_EQ(Cli({"export", "--format", "ofx", "--account", "국민", "-o", file.string()}).status,
+              0);
+    const OfxRead after = ReadOfx(file);
+    ASSERT_EQ(after.transactions.size(), before.transactions.size() + 2);
+    std::set<std::string> idsAfter;
+    for (const auto& t : after.transactions) idsAfter.insert(t[2]);
+    EXPECT_EQ(idsAfter.size(), after.transactions.size());
+    for (const std::string& id : ids) EXPECT_TRUE(idsAfter.contains(id)) << id;
 }
 
 }  // namespace
