@@ -1,7 +1,8 @@
 // The HTML export of one year of a 100k- and a 1M-entry ledger (the last whole year of the
 // generated twenty), set beside one fread of the same Money.Dat (counter x_fread; a summary
 // follows the run): the page alone, and the page written as the dialog writes it (temporary
-// file, flush to disk, rename).
+// file, flush to disk, rename). Then the journal and the CSV of the whole ledger, as
+// `export --format` makes them.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,7 +14,9 @@
 
 #include "bench/BenchLedger.h"
 #include "core/CLedgerApp.h"
+#include "model/CsvExport.h"
 #include "model/HtmlExport.h"
+#include "model/JournalExport.h"
 #include "platform/Text.h"
 
 namespace {
@@ -66,6 +69,34 @@ void BM_ExportFile(benchmark::State& state) {
               });
 }
 
+// The whole ledger in another format: its bytes as counter text_MB.
+template <typename Op>
+void RunWholeLedger(benchmark::State& state, const char* row, Op op) {
+    const int entries = int(state.range(0));
+    CLedgerApp* app = StartedLedger(state, entries);
+    if (!app) return;
+    std::size_t bytes = 0;
+    RunTimed(state, row, Workspace::Get().DataFile(entries), Memory::Warm, [&] {
+        return TimeOne(state, "export failed", [&] {
+            const std::string text = op(*app);
+            bytes = text.size();
+            benchmark::DoNotOptimize(text.data());
+            return !text.empty();
+        });
+    });
+    state.counters["text_MB"] = double(bytes) / 1e6;
+}
+
+void BM_ExportJournal(benchmark::State& state) {
+    RunWholeLedger(state, "journal of the whole ledger",
+                   [](CLedgerApp& app) { return JournalExport::Journal(app, {}); });
+}
+
+void BM_ExportCsv(benchmark::State& state) {
+    RunWholeLedger(state, "CSV of the whole ledger",
+                   [](CLedgerApp& app) { return CsvExport::Table(app.entries, {}, {}); });
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int n : kSizes) b->Arg(n);
     b->ArgName("entries")->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -73,6 +104,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ExportPage)->Apply(Sizes);
 BENCHMARK(BM_ExportFile)->Apply(Sizes);
+BENCHMARK(BM_ExportJournal)->Apply(Sizes);
+BENCHMARK(BM_ExportCsv)->Apply(Sizes);
 
 void PrintSummary() { PrintRatios("The export of one year", kSizes, 0); }
 
