@@ -22,6 +22,8 @@ if [ "${1:-}" = "--test" ]; then
     openbox dbus-x11 x11-utils xclip python3 libglib2.0-bin dconf-gsettings-backend
     ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
     chromium
+    # Programs we did not write that judge our exports: the journal, the CSV and OFX.
+    hledger ledger gnumeric libofx-dev
   )
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--test]" >&2
