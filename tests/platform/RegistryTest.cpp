@@ -686,7 +686,10 @@ TEST(RegistryTest, BlankRunsAndEndlessLinesCostBoundedMemoryAndAreCompacted) {
         TempDir dir;
         const auto file = dir / "registry.reg";
         WriteText(file, c.text);
+#if !defined(__SANITIZE_ADDRESS__)
+        // (The sanitizer reserves terabytes of address space for its shadow: no cap fits it.)
         EXPECT_TRUE(OpensWithinMemory(file, 24u << 20));
+#endif
         // The child has already compacted the file: the checks below see the second open.
         WriteText(file, c.text);
         fs::remove(dir / "registry.reg.bad");
