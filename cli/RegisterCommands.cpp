@@ -87,7 +87,7 @@ void RegisterCommands::Define(CLI::App& cli, Options& options) {
 }
 
 void RegisterCommands::DefineCards(CLI::App& cli, Options& options) {
-    card_ = cli.add_subcommand("card", "카드 등록과 삭제");
+    card_ = cli.add_subcommand("card", "카드 목록, 등록과 삭제");
     card_->require_subcommand(1);
     cardAdd_ = card_->add_subcommand("add", "카드 등록");
     cardAdd_->add_option("NAME", name_, "카드명 (7자 이하)")->required();
@@ -100,13 +100,15 @@ void RegisterCommands::DefineCards(CLI::App& cli, Options& options) {
     cardAdd_->add_option("--cash", cash_, "현금서비스 이용 기간 FROM-TO (기본: 카드사 표)");
     cardDelete_ = card_->add_subcommand("delete", "그 이름의 카드를 모두 삭제");
     cardDelete_->add_option("NAME", name_, "카드명")->required();
-    for (CLI::App* sub : {cardAdd_, cardDelete_}) {
+    cardList_ = card_->add_subcommand(
+        "list", "카드 목록: 이름, 유형, 결제일, 이용 기간, 카드사, 등급, 결제 계좌");
+    for (CLI::App* sub : {cardAdd_, cardDelete_, cardList_}) {
         sub->add_flag("--json", options.json, "카드 목록을 JSON으로 출력");
     }
 }
 
 void RegisterCommands::DefineAccounts(CLI::App& cli, Options& options) {
-    account_ = cli.add_subcommand("account", "계좌 등록, 삭제와 정산");
+    account_ = cli.add_subcommand("account", "계좌 목록, 등록, 삭제와 정산");
     account_->require_subcommand(1);
     accountAdd_ =
         account_->add_subcommand("add", "계좌 등록 (잔고 0); 있는 계좌는 잔액합산만 바뀜");
@@ -120,7 +122,8 @@ void RegisterCommands::DefineAccounts(CLI::App& cli, Options& options) {
     accountSettle_->add_flag("--general", general_, "일반정산: 차액을 정산수입/정산지출로 기록");
     accountSettle_->add_option("--amount", amountText_, "맞출 잔고 (원)");
     accountSettle_->add_option("--date", dateText_, "정산일 YYYY-MM-DD, 기본 오늘");
-    for (CLI::App* sub : {accountAdd_, accountDelete_, accountSettle_}) {
+    accountList_ = account_->add_subcommand("list", "계좌 목록: 이름, 잔고, 잔액합산");
+    for (CLI::App* sub : {accountAdd_, accountDelete_, accountSettle_, accountList_}) {
         sub->add_flag("--json", options.json, "계좌를 JSON으로 출력");
     }
 }
@@ -204,7 +207,13 @@ void RegisterCommands::CheckCard() {
     if (cash_) ParsePeriod("--cash", *cash_, form_.cashFrom, form_.cashTo);
 }
 
+Access RegisterCommands::access() const {
+    return cardList_->parsed() || accountList_->parsed() ? Access::Read : Access::Write;
+}
+
 int RegisterCommands::Run(Runner& runner) {
+    if (cardList_->parsed()) return ListCards(runner);
+    if (accountList_->parsed()) return ListAccounts(runner);
     if (cardAdd_->parsed()) return AddCard(runner);
     if (cardDelete_->parsed()) return DeleteCard(runner);
     if (accountAdd_->parsed()) return AddAccount(runner);
@@ -348,6 +357,32 @@ int RegisterCommands::ChangeCategories(Runner& runner) {
         line = group + (adding ? "를 등록했습니다: " : "를 삭제했습니다: ") + shown;
     }
     PrintCategories(runner, line);
+    return 0;
+}
+
+int RegisterCommands::ListCards(Runner& runner) {
+    if (runner.json()) {
+        PrintCards(runner, "");
+        return 0;
+    }
+    // One card a line, tab-separated: name, type, payment day, the two usage periods, company,
+    // grade, linked account.
+    for (const CrdRecord& c : runner.app().cards) {
+        runner.out() << ShownText(GetText(c.name)) << '\t' << (c.cardType ? "체크" : "신용") << '\t'
+                     << DayText(c.payDay) << '\t' << DayText(c.useFrom) << '~' << DayText(c.useTo)
+                     << '\t' << DayText(c.cashFrom) << '~' << DayText(c.cashTo) << '\t'
+                     << ShownText(GetText(c.company)) << '\t' << ShownText(GetText(c.grade)) << '\t'
+                     << ShownText(GetText(c.account)) << '\n';
+    }
+    return 0;
+}
+
+int RegisterCommands::ListAccounts(Runner& runner) {
+    if (runner.json()) {
+        PrintAccounts(runner, "");
+        return 0;
+    }
+    for (const PbkRecord& a : runner.app().accounts) runner.out() << AccountLine(a) << '\n';
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `card`, `account` and `category`: the registers of the personal-information pages, with
-// their rules; a change is written to the ledger at once.
+// their rules; a change is written to the ledger at once. `card list` and `account list` give
+// the registers as data, for scripts.
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
     bool Chosen() const override;
     void Check() override;
     int Run(Runner& runner) override;
+    // The lists only read the ledger.
+    Access access() const override;
 
 private:
     void DefineCards(CLI::App& cli, Options& options);
@@ -23,6 +26,8 @@ private:
     void DefineCategories(CLI::App& cli, Options& options);
     void CheckCard();
 
+    int ListCards(Runner& runner);
+    int ListAccounts(Runner& runner);
     int AddCard(Runner& runner);
     int DeleteCard(Runner& runner);
     int AddAccount(Runner& runner);
@@ -38,10 +43,12 @@ private:
     CLI::App* card_ = nullptr;
     CLI::App* cardAdd_ = nullptr;
     CLI::App* cardDelete_ = nullptr;
+    CLI::App* cardList_ = nullptr;
     CLI::App* account_ = nullptr;
     CLI::App* accountAdd_ = nullptr;
     CLI::App* accountDelete_ = nullptr;
     CLI::App* accountSettle_ = nullptr;
+    CLI::App* accountList_ = nullptr;
     CLI::App* category_ = nullptr;
     CLI::App* categoryAdd_ = nullptr;
     CLI::App* categoryDelete_ = nullptr;

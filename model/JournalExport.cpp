@@ -1,6 +1,7 @@
 #include "model/JournalExport.h"
 
 #include <set>
+#include <utility>
 
 #include "model/EntryPostings.h"
 #include "model/IsoDay.h"
@@ -33,7 +34,9 @@ public:
         body_ += "\n";
     }
 
-    std::string Finish() const {
+    // The directives, then the transactions: the body's buffer takes the head in front of
+    // it, so that a journal of millions of entries is not held twice.
+    std::string Finish() {
         // "1000." is the form both programs read as whole won without separators.
         std::string out = "; Kovarin 장부\n\ncommodity 1000. KRW\n\n";
         static constexpr std::pair<const char*, const char*> kTop[] = {
@@ -43,7 +46,8 @@ public:
         for (const std::string& account : used_) {
             if (account.find(':') != std::string::npos) out += "account " + account + "\n";
         }
-        return out + "\n" + body_;
+        out += "\n";
+        return out + std::move(body_);
     }
 
 private:

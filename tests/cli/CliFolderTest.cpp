@@ -110,6 +110,8 @@ TEST_F(CliFolderTest, ReadingCommandsShareTheFolderWithTheProgramHoldingIt) {
         {{"categories", "--from", "2026-01-01"}, 0},
         {{"view", "--from", "2026-11", "--to", "2026-12"}, 0},
         {{"export", "--from", "2026-11-01", "--to", "2026-12-31", "-o", "-"}, 0},
+        {{"card", "list"}, 0},
+        {{"account", "list", "--json"}, 0},
         {{"add"}, 2, lunch},
         {{"account", "add", "우리"}, 1},
         {{"category", "add", "--expense", "간식"}, 1},

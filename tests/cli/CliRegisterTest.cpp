@@ -80,6 +80,32 @@ TEST_F(CliRegisterTest, CardsTakeTheirPeriodsFromTheCompanyTableUnlessGiven) {
     EXPECT_EQ(Names(stored.cards), (std::vector<std::u16string>{u"신한", u"삼성2", u"롯데"}));
 }
 
+// The registers as data, for scripts: one line a card or account, or the JSON of the changes.
+TEST_F(CliRegisterTest, ListsGiveTheRegistersAsData) {
+    Run({"card", "add", "체크", "--type", "check", "--pay-day", "말", "--use", "1-30", "--cash",
+         "2-1", "--account", "우리", "--json"});
+    const CliRun cards = Cli({"card", "list"});
+    ASSERT_EQ(cards.status, 0) << cards.err;
+    EXPECT_EQ(cards.out,
+              "신한\t신용\t0\t0~0\t0~0\t\t\t\n"
+              "체크\t체크\t말\t1~말\t2~1\tKB\t" +
+                  platform::ToUtf8(GetText(ReadLedger().cards.back().grade)) + "\t우리\n");
+    const json cardJson = Run({"card", "list", "--json"})["cards"];
+    ASSERT_EQ(cardJson.size(), 2u);
+    EXPECT_EQ(cardJson[1]["cardType"], 1);
+    EXPECT_EQ(cardJson[1]["payDay"], 30);
+    EXPECT_EQ(cardJson[1]["account"], "우리");
+    EXPECT_EQ(cardJson[1]["useTo"], 30);
+
+    Run({"account", "settle", "국민", "--initial", "--amount", "1234567", "--json"});
+    const CliRun accounts = Cli({"account", "list"});
+    ASSERT_EQ(accounts.status, 0) << accounts.err;
+    EXPECT_EQ(accounts.out, "국민\t1,234,567\t잔액합산\n우리\t0\n");
+    EXPECT_EQ(Run({"account", "list", "--json"})["accounts"],
+              json::parse(R"([{"name":"국민","balance":1234567,"inTotal":true},)"
+                          R"({"name":"우리","balance":0,"inTotal":false}])"));
+}
+
 TEST_F(CliRegisterTest, AccountsAndTheirSettlements) {
     Run({"account", "add", "하나", "--json"});
     // Registering an existing name changes only whether it counts in the total.
