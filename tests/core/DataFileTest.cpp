@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BuiltinData.h"
 #include "core/LedgerBuilder.h"
+#include "support/SalvageCheck.h"
 #include "support/TestSupport.h"
 
 namespace kov {
@@ -364,6 +366,74 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
         EXPECT_EQ(NamesIn(salvaged.cards), (Names{u"생활", u"주유"}));
         EXPECT_EQ(report.lost, c.lost);
         EXPECT_EQ(report.size, c.file.size());
+    }
+}
+
+// A new ledger's file: the default categories alone.
+FileBuilder FreshLedger() {
+    FileBuilder b;
+    for (const std::u16string_view name : kDefaultIncomeCategories) b.Group(0, name);
+    for (const std::u16string_view name : kDefaultExpenseCategories) b.Group(1, name);
+    return b;
+}
+
+// Zeroed byte ranges: each record the damage did not touch comes back, nothing comes back that
+// the file did not hold, and every byte that became no record is reported lost.
+TEST(DataFileTest, SalvageOfZeroedBytesGivesBackEveryUntouchedRecord) {
+    struct Ledger {
+        const char* name;
+        Bytes file;
+        LedgerCounts counts;
+    };
+    const Ledger ledgers[] = {{"new ledger", FreshLedger().bytes(), {19, 0, 0, 0}},
+                              {"ledger of every kind", SalvageSample().bytes(), {6, 2, 2, 3}}};
+    struct Case {
+        const Ledger* ledger;
+        std::size_t from, to;  // zeroed [from, to)
+    };
+    std::vector<Case> cases;
+    for (const Ledger& l : ledgers) {
+        for (std::size_t n = 0; n <= 300; ++n) cases.push_back({&l, 0, n});
+    }
+    // The end tag of a category, the two after it and the start tag of the next.
+    cases.push_back({&ledgers[0], 612, 708});
+    // Around the ends of the sections of the other ledger, and its last entry's start tag.
+    const std::size_t accountsAt = 6 * 44, cardsAt = accountsAt + 2 * 60,
+                      entriesAt = cardsAt + 2 * 220, size = ledgers[1].file.size();
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{44, 220},
+                                                          {accountsAt - 44, accountsAt + 4},
+                                                          {accountsAt - 4, cardsAt + 4},
+                                                          {cardsAt + 4, entriesAt},
+                                                          {cardsAt, entriesAt + 4},
+                                                          {size - 260, size - 256},
+                                                          {size - 7, size}}) {
+        cases.push_back({&ledgers[1], from, to});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ledger->name) + ", zeroed " + std::to_string(c.from) + "-" +
+                     std::to_string(c.to));
+        const Bytes& good = c.ledger->file;
+        Bytes damaged = good;
+        std::vector<std::int64_t> origin(good.size());
+        std::vector<bool> changed(good.size(), false);
+        for (std::size_t i = 0; i < good.size(); ++i) origin[i] = std::int64_t(i);
+        for (std::size_t i = c.from; i < c.to; ++i) {
+            changed[i] = damaged[i] != 0;
+            damaged[i] = 0;
+        }
+        const auto text = [](const Bytes& b) {
+            return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+        };
+        LedgerCollections salvaged;
+        SalvageReport report;
+        SalvageLedgerBytes(text(damaged), salvaged, report);
+        EXPECT_EQ(test::CheckSalvage(text(good), test::RecordsOfCleanFile(c.ledger->counts),
+                                     text(damaged), origin, changed, salvaged, report),
+                  "");
+        // Nothing lost is said only when everything came back.
+        EXPECT_EQ(report.lost.empty(), report.recovered == c.ledger->counts);
     }
 }
 
