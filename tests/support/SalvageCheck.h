@@ -78,22 +78,29 @@ inline std::string CheckSalvage(std::string_view original,
         if (cover[i] != 1) return "byte covered " + std::to_string(cover[i]) + " times" + at(i);
     }
 
-    // Nothing invented: each record taken is an original record of its kind, in its place.
+    // Nothing invented: each record taken is shown by a tag the damage left where that record
+    // of the file had it, and holds no tag of another record in its tags' places. Its inside
+    // may be damaged. (The caller leaves no tag in the file but those the original had.)
+    static constexpr const char* kStartTags[] = {"GRP", "PBK", "CRD", "DAT"};
+    // -2: no such tag there; -1: a tag that is no record's own at that offset.
+    const auto tagOwner = [&](std::uint64_t tagAt, std::uint64_t offset, const char* tag) {
+        if (tagAt + 4 > damaged.size() || std::memcmp(damaged.data() + tagAt, tag, 4) != 0) {
+            return -2;
+        }
+        const std::int64_t o = origin[tagAt];
+        return o < std::int64_t(offset) ? -1 : startsAt[std::size_t(o) - offset];
+    };
     for (const SalvagedRecord& r : report.records) {
-        const std::uint64_t size = SizeOf(r.kind);
-        int owner = -1;
-        bool consistent = true;
-        for (std::uint64_t i = 0; i < size && consistent; ++i) {
-            const std::int64_t o = origin[r.at + i];
-            if (o < 0) continue;
-            const std::int64_t start = o - std::int64_t(i);
-            const int candidate = start >= 0 ? startsAt[std::size_t(start)] : -1;
-            consistent = candidate >= 0 && (owner < 0 || owner == candidate);
-            owner = candidate;
-        }
-        if (!consistent || owner < 0 || records[std::size_t(owner)].kind != r.kind) {
-            return "a record that the file did not hold" + at(r.at);
-        }
+        const std::uint64_t endTagAt = r.kind == SalvagedRecord::Kind::Entry
+                                           ? offsetof(DatRecord, endTag)
+                                           : SizeOf(r.kind) - 4;
+        const int byStart = tagOwner(r.at, 0, kStartTags[int(r.kind)]);
+        const int byEnd = tagOwner(r.at + endTagAt, endTagAt, "END");
+        const int owner = byStart >= 0 ? byStart : byEnd;
+        const bool shown = byStart != -1 && byEnd != -1 && owner >= 0 &&
+                           (byStart < 0 || byEnd < 0 || byStart == byEnd) &&
+                           records[std::size_t(owner)].kind == r.kind;
+        if (!shown) return "a record that the file did not hold" + at(r.at);
     }
 
     // Untouched records survive, unmended.
