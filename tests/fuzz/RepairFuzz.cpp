@@ -1,8 +1,11 @@
 // libFuzzer target for the repair of a damaged ledger. The input builds a sound ledger (how
 // many records of each kind, their contents) and then damages it (bytes zeroed or overwritten,
-// whole records cut out, bytes slipped in, the end cut off). The salvage must give back every
-// record the damage did not touch, take no record where the file held none, report every byte
-// it did not place, and what it gives must write a file that reads cleanly.
+// whole records cut out, the end cut off, and then bytes slipped in before an untouched record
+// or at the end). The salvage must give back every record the damage did not touch, take no
+// record where the file held none, report every byte it did not place, and what it gives must
+// write a file that reads cleanly. Bytes are moved only by whole records: bytes slipped into a
+// record, or a record cut in part, can put one record's tag where another kind has its own,
+// which no salvage could tell from a record damaged in place.
 //
 // Input: 4 bytes of counts (categories, accounts, cards, entries), 1 byte of damage count, 6
 // bytes per damage (kind, offset 2 bytes, length 2 bytes, fill), then the records' contents.
@@ -85,8 +88,8 @@ std::string BuildLedger(const std::vector<OriginalRecord>& records, Input& in) {
     return file;
 }
 
-// starts: which bytes of the original file begin a record.
-void Apply(Damaged& d, const std::vector<bool>& starts, std::uint8_t kind, std::size_t at,
+// sizeAt: the size of the original record that begins at each offset, 0 where none does.
+void Apply(Damaged& d, const std::vector<std::size_t>& sizeAt, std::uint8_t kind, std::size_t at,
            std::size_t length, std::uint8_t fill) {
     at = d.bytes.empty() ? 0 : at % (d.bytes.size() + 1);
     length = std::min(length % 600, d.bytes.size() - at);
@@ -104,7 +107,7 @@ void Apply(Damaged& d, const std::vector<bool>& starts, std::uint8_t kind, std::
                    // a third that no salvage could tell from a record damaged inside)
             const auto recordStart = [&](std::size_t from) {
                 while (from < d.bytes.size() &&
-                       (d.origin[from] < 0 || !starts[std::size_t(d.origin[from])])) {
+                       (d.origin[from] < 0 || sizeAt[std::size_t(d.origin[from])] == 0)) {
                     ++from;
                 }
                 return from;
@@ -118,7 +121,17 @@ void Apply(Damaged& d, const std::vector<bool>& starts, std::uint8_t kind, std::
                             d.changed.begin() + std::ptrdiff_t(to));
             break;
         }
-        case 3: {  // slipped in
+        case 3: {  // slipped in, before a record left whole or at the end
+            const auto untouchedAt = [&d, &sizeAt](std::size_t i) {
+                const std::int64_t o = d.origin[i];
+                const std::size_t size = o < 0 ? 0 : sizeAt[std::size_t(o)];
+                bool whole = size > 0 && i + size <= d.bytes.size();
+                for (std::size_t k = 0; k < size && whole; ++k) {
+                    whole = d.origin[i + k] == o + std::int64_t(k) && !d.changed[i + k];
+                }
+                return whole;
+            };
+            while (at < d.bytes.size() && !untouchedAt(at)) ++at;
             std::string extra(length % 300, '\0');
             for (std::size_t i = 0; i < extra.size(); ++i) extra[i] = noise(i);
             d.bytes.insert(at, extra);
@@ -135,7 +148,7 @@ void Apply(Damaged& d, const std::vector<bool>& starts, std::uint8_t kind, std::
 }
 
 // A tag the damage spelled is no tag the file had: no salvage could tell it from one, so it
-// is broken at its 0 byte (which spells no tag in turn).
+// is broken.
 void BreakForgedTags(Damaged& d, const std::string& original) {
     for (std::size_t at = 0; at + 4 <= d.bytes.size(); ++at) {
         if (!IsTag(d.bytes, at)) continue;
@@ -145,8 +158,17 @@ void BreakForgedTags(Damaged& d, const std::string& original) {
         }
         real = real && IsTag(original, std::size_t(d.origin[at]));
         if (real) continue;
-        d.bytes[at + 3] = 1;
-        d.changed[at + 3] = true;
+        // A 1 is in no tag: it breaks this one and makes no other. It goes on a byte the damage
+        // changed, so that no record it did not touch is touched now.
+        std::size_t broken = at + 3;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            if (d.changed[i]) {
+                broken = i;
+                break;
+            }
+        }
+        d.bytes[broken] = 1;
+        d.changed[broken] = true;
     }
 }
 
@@ -190,10 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Damaged d{original, std::vector<std::int64_t>(original.size()),
               std::vector<bool>(original.size(), false)};
     for (std::size_t i = 0; i < original.size(); ++i) d.origin[i] = std::int64_t(i);
-    std::vector<bool> starts(original.size() + 1, false);
-    for (const OriginalRecord& r : records) starts[r.at] = true;
-    for (const Damage& damage : damages) {
-        Apply(d, starts, damage.kind, damage.at, damage.length, damage.fill);
+    std::vector<std::size_t> sizeAt(original.size() + 1, 0);
+    for (const OriginalRecord& r : records) sizeAt[r.at] = r.size;
+    for (const bool slipIn : {false, true}) {
+        for (const Damage& damage : damages) {
+            if ((damage.kind % 5 == 3) != slipIn) continue;
+            Apply(d, sizeAt, damage.kind, damage.at, damage.length, damage.fill);
+        }
     }
     BreakForgedTags(d, original);
 
