@@ -348,20 +348,28 @@ private:
     }
 
     // A record with one damaged tag is taken only where nothing else can stand: a whole record
-    // or the end of the file follows it, it holds no tag of another record, its kind keeps the
-    // section order with its neighbours, and, with its start tag lost, it begins where the
-    // record before it ended and no shorter record could end at its end tag instead (five
-    // categories with the first four lost end where a card would).
+    // or the end of the file follows it, it holds no tag of another record, and its kind keeps
+    // the section order with its neighbours. With its start tag lost, either it begins where
+    // the record before it ended and no shorter record could end at its end tag instead (five
+    // categories with the first four lost end where a card would), or a whole record follows
+    // and no other kind that may stand there ends as far after its end tag (an entry's end tag
+    // is 7 bytes from its end, the others' 4), so that the end tag alone tells where the
+    // record began.
     std::size_t MendableAt(std::size_t pos, bool aligned, std::size_t last) const {
         const std::size_t from = last == kNoKind ? 0 : last;
         std::size_t found = kNoKind;
         for (std::size_t k = from; k < kKindCount; ++k) {
             if (!Fits(k, pos) || StartTag(k, pos) == EndTag(k, pos)) continue;
-            if (!StartTag(k, pos) && (!aligned || AnyTagAt(pos))) continue;
+            if (!StartTag(k, pos) && AnyTagAt(pos)) continue;
             const std::size_t next = pos + kKinds[k].size;
             const std::size_t after = next == b_.size() ? kKindCount - 1 : WholeAt(next);
             if (after == kNoKind || after < k || TagInside(k, pos)) continue;
-            if (!StartTag(k, pos) && ShorterFits(k, from)) continue;
+            // Unaligned, only a record after it shows where it ends: the end of the file may
+            // have cut a longer one.
+            if (!StartTag(k, pos) && (aligned ? ShorterFits(k, from)
+                                              : next == b_.size() || TailShared(k, from, after))) {
+                continue;
+            }
             if (found != kNoKind) return kNoKind;  // two readings: neither is sure
             found = k;
         }
@@ -373,6 +381,17 @@ private:
         const RecordKind& kind = kKinds[k];
         for (std::size_t at = pos + 1; at + 4 <= pos + kind.size; ++at) {
             if (at != pos + kind.endTagAt && AnyTagAt(at)) return true;
+        }
+        return false;
+    }
+
+    // Whether another kind in [from, to] has its end tag as far from its end as kind k.
+    static bool TailShared(std::size_t k, std::size_t from, std::size_t to) {
+        const RecordKind& kind = kKinds[k];
+        for (std::size_t j = from; j <= to; ++j) {
+            if (j != k && kKinds[j].size - kKinds[j].endTagAt == kind.size - kind.endTagAt) {
+                return true;
+            }
         }
         return false;
     }

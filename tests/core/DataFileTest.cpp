@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -335,6 +336,11 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
         b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
         return b;
     };
+    auto zeroed = [&](std::size_t at, std::size_t n) {
+        Bytes b = sample;
+        std::fill_n(b.begin() + std::ptrdiff_t(at), n, 0);
+        return b;
+    };
     const Bytes whole = BytesOf(PlainEntry(17, kCash, 1, 9));
     const Bytes partialEntry(whole.begin(), whole.begin() + 90);
     const Case cases[] = {
@@ -352,6 +358,16 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
          test::Concat(sample, partialEntry),
          {100, 200, 300},
          {{sample.size(), sample.size() + 90}}},
+        // The second entry's end tag shows where it began, though the bytes before it are lost.
+        {"an entry that lost its start behind a lost entry",
+         zeroed(entriesAt, 260 + 10),
+         {200, 300},
+         {{entriesAt, entriesAt + 260}}},
+        // Its end tag stands where a card's would end the file: the file was cut, not a card.
+        {"the last entry cut short behind its end tag",
+         cutOut(sample.size() - 3, 3),
+         {100, 200},
+         {{entriesAt + 2 * 260, sample.size() - 3}}},
     };
     test::TempDir tmp;
     const auto file = tmp / "Money.Dat";

@@ -157,8 +157,8 @@ TEST(MirrorTest, ABackupThatMayHoldWhatTheLedgerLacksIsKeptBeforeTheMirror) {
         switch (c.then) {
             case Then::Nothing:
                 break;
-            case Then::RepairLosingEntries:  // the second entry and the third's start
-                std::fill_n(damaged.begin() + std::ptrdiff_t(entriesAt + kEntry), kEntry + 40, 0);
+            case Then::RepairLosingEntries:  // the second and third entries
+                std::fill_n(damaged.begin() + std::ptrdiff_t(entriesAt + kEntry), 2 * kEntry, 0);
                 break;
             case Then::RepairMendingATag:
                 damaged[entriesAt + offsetof(DatRecord, endTag)] ^= 1;
