@@ -379,10 +379,23 @@ private:
     // Any tag between the record's start tag and its end (its own end tag aside).
     bool TagInside(std::size_t k, std::size_t pos) const {
         const RecordKind& kind = kKinds[k];
-        for (std::size_t at = pos + 1; at + 4 <= pos + kind.size; ++at) {
-            if (at != pos + kind.endTagAt && AnyTagAt(at)) return true;
+        const std::size_t last = pos + kind.size - 4;  // the last place a tag fits inside
+        std::size_t at = NextTag(0, pos + 1);
+        if (at == pos + kind.endTagAt) at = NextTag(1 + k, at + 1);
+        return at <= last;
+    }
+
+    // The first place at or after from that holds a tag. Each slot remembers its last answer,
+    // and the questions of a slot come in rising order, so the scan of a damaged stretch reads
+    // each byte a few times at most, however many candidates it holds.
+    std::size_t NextTag(std::size_t slot, std::size_t from) const {
+        NextTagCache& c = nextTag_[slot];
+        if (from < c.from || from > c.found) {
+            c.found = from;
+            while (c.found < b_.size() && !AnyTagAt(c.found)) ++c.found;
         }
-        return false;
+        c.from = from;
+        return c.found;
     }
 
     // Whether another kind in [from, to] has its end tag as far from its end as kind k.
@@ -449,6 +462,11 @@ private:
     Loader loader_;
     SalvageReport& report_;
     std::size_t lostFrom_ = kNone;
+    struct NextTagCache {
+        std::size_t from = SIZE_MAX;  // the last question ...
+        std::size_t found = 0;        // ... and its answer: no tag in [from, found)
+    };
+    mutable NextTagCache nextTag_[1 + kKindCount];  // inside; after each kind's end tag
 };
 
 }  // namespace
