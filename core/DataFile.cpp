@@ -370,10 +370,22 @@ private:
                                               : next == b_.size() || TailShared(k, from, after))) {
                 continue;
             }
+            if (BodyLost(k, pos)) continue;        // nothing of it is left to give back
             if (found != kNoKind) return kNoKind;  // two readings: neither is sure
             found = k;
         }
         return found;
+    }
+
+    // True when every byte of the record but its tags is 0: a mended tag would give back a
+    // record of which nothing survived.
+    bool BodyLost(std::size_t k, std::size_t pos) const {
+        const RecordKind& kind = kKinds[k];
+        for (std::size_t at = pos + 4; at < pos + kind.size; ++at) {
+            if (at >= pos + kind.endTagAt && at < pos + kind.endTagAt + 4) continue;
+            if (b_[at] != 0) return false;
+        }
+        return true;
     }
 
     // Any tag between the record's start tag and its end (its own end tag aside).

@@ -363,6 +363,11 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
          zeroed(entriesAt, 260 + 10),
          {200, 300},
          {{entriesAt, entriesAt + 260}}},
+        // Nothing of it is left but its end tag: no entry of zeros comes back.
+        {"an entry of which only the end tag is left",
+         zeroed(entriesAt, 253),
+         {200, 300},
+         {{entriesAt, entriesAt + 260}}},
         // Its end tag stands where a card's would end the file: the file was cut, not a card.
         {"the last entry cut short behind its end tag",
          cutOut(sample.size() - 3, 3),
