@@ -44,7 +44,9 @@ void PrintChange(Runner& runner, const char* done, const std::filesystem::path& 
 void BackupCommands::Define(CLI::App& cli, Options& options) {
     backup_ = cli.add_subcommand("backup", "지금 백업: Money.Dat을 Money.Bak으로 복사");
     restore_ = cli.add_subcommand(
-        "restore", "백업파일로 복구: Money.Dat은 Money.Old로 남기고 Money.Bak을 Money.Dat으로");
+        "restore",
+        "백업파일로 복구: Money.Dat은 Money.Old(있으면 Money.Old.1, ...)로 남기고 Money.Bak을 "
+        "Money.Dat으로");
     restore_->add_flag("--yes", yes_, "정말 복구함 (없으면 아무것도 하지 않음)");
     repair_ = cli.add_subcommand(
         "repair",
@@ -58,8 +60,8 @@ void BackupCommands::Define(CLI::App& cli, Options& options) {
 void BackupCommands::Check() {
     if (restore_->parsed() && !yes_) {
         throw CliError{
-            "복구하면 Money.Dat이 Money.Bak의 내용으로 바뀝니다 (지금 것은 Money.Old로 "
-            "남음). 복구하려면 --yes를 붙이십시오"};
+            "복구하면 Money.Dat이 Money.Bak의 내용으로 바뀝니다 (지금 것은 Money.Old 또는 "
+            "Money.Old.1, ...로 남음). 복구하려면 --yes를 붙이십시오"};
     }
 }
 
@@ -85,7 +87,8 @@ int BackupCommands::Restore(Runner& runner) {
     CLedgerApp& app = runner.app();
     const LedgerCounts before = Count(app.DataFilePath());
     const LedgerCounts backup = Count(app.BackupFilePath());
-    switch (app.RestoreFromBackup(app.settings.dataPath, app.settings.backupPath)) {
+    std::filesystem::path keptAs;
+    switch (app.RestoreFromBackup(app.settings.dataPath, app.settings.backupPath, &keptAs)) {
         case 0:
             break;
         case -2:
@@ -99,7 +102,10 @@ int BackupCommands::Restore(Runner& runner) {
     if (runner.json()) {
         doc["backupFile"] = {{"path", app.BackupFilePath().string()},
                              {"counts", CountsJson(backup)}};
+        doc["keptAs"] = keptAs.empty() ? ordered_json() : ordered_json(keptAs.string());
         runner.out() << Dump(doc) << '\n';
+    } else if (!keptAs.empty()) {
+        runner.out() << "바뀌기 전의 Money.Dat은 " << keptAs.string() << "에 남겼습니다\n";
     }
     return 0;
 }

@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOldFileName[] = "Money.Old";
 constexpr std::u16string_view kDataPathValue = u"DataPath";
 
 fs::path FolderPath(const std::u16string& folder) { return platform::ToUtf8(folder) + "/"; }
@@ -38,18 +37,21 @@ int CLedgerApp::BackUpNow(const std::u16string& dataFolder, const std::u16string
 }
 
 int CLedgerApp::RestoreFromBackup(const std::u16string& dataFolder,
-                                  const std::u16string& backupFolder) {
+                                  const std::u16string& backupFolder, fs::path* keptAs) {
     const fs::path backup = FolderFile(backupFolder, kBackupFileName);
     LedgerCounts counts;
     CountLedgerFile(backup, counts);  // a missing backup counts as empty
     if (counts == LedgerCounts{}) return -2;
 
-    // The replaced file is kept first; without that copy the restore does not go ahead, since
-    // the data file would be gone for good.
+    // The replaced file is kept first, beside every one an earlier restore kept; without that
+    // copy the restore does not go ahead, since the data file would be gone for good.
     const fs::path data = FolderFile(dataFolder, kDataFileName);
-    if (Exists(data) && !platform::CopyFileSafe(data, FolderFile(dataFolder, kOldFileName))) {
-        return -1;
+    fs::path kept;
+    if (Exists(data)) {
+        kept = KeepNumberedCopy(data, dataFolder, kOldFileName);
+        if (kept.empty()) return -1;
     }
+    if (keptAs) *keptAs = kept;
     // The copy lands whole or not at all, so a failure leaves Money.Dat as it was.
     if (!platform::CopyFileSafe(backup, data)) return -1;
 
@@ -90,6 +92,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
     const fs::path newData = FolderFile(folder, kDataFileName);
     platform::RemoveStaleTemporaries(newData);
     if (!RewriteFile(newData)) return -1;
+    dataCounts_ = CountsOf(*this);
 
     folderLock_ = std::move(probe);
     settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);

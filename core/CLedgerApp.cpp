@@ -41,7 +41,9 @@ constexpr std::u16string_view kNoLockingNotSaved =
     u"않았습니다";
 constexpr std::u16string_view kSharedNotSaved =
     u"%s 폴더의 장부를 읽기 전용으로 열었으므로 저장하지 않았습니다";
-constexpr char kDamagedFileName[] = "Money.Damaged";
+constexpr std::u16string_view kBackupKept =
+    u"백업 파일에 자료 파일에 없는 기록이 있을 수 있어, 새로 쓰기 전에 원래 백업을 %s에 "
+    u"보관했습니다";
 constexpr std::u16string_view kSettingsKeptText =
     u"설정 파일에 읽을 수 없는 줄이 있어 그 줄을 뺐습니다. 원래 파일은 %s에 보관했습니다";
 constexpr std::u16string_view kSettingsNotKeptText =
@@ -67,6 +69,20 @@ void SetTheApp(CLedgerApp* app) { theApp = app; }
 
 std::filesystem::path FolderFile(const std::u16string& folder, const char* fileName) {
     return std::filesystem::path(platform::ToUtf8(folder) + "/" + fileName);
+}
+
+std::filesystem::path KeepNumberedCopy(const std::filesystem::path& file,
+                                       const std::u16string& folder, const char* name) {
+    std::filesystem::path kept = FolderFile(folder, name);
+    std::error_code ec;
+    for (int n = 1;
+         std::filesystem::symlink_status(kept, ec).type() != std::filesystem::file_type::not_found;
+         ++n) {
+        if (ec) return {};  // cannot tell whether the name is free
+        kept = FolderFile(folder, name).string() + "." + std::to_string(n);
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) return {};
+    return platform::CopyFileSafe(file, kept) ? kept : std::filesystem::path();
 }
 
 CLedgerApp::CLedgerApp(Services services)
@@ -178,10 +194,13 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
         return taken;
     }
     if (folderReadOnly == ReadOnly::No) {
-        // Saves killed half way leave whole temporary copies behind; the folder is ours now,
-        // so every such file is stale.
+        // Saves, repairs and restores killed half way leave whole temporary copies behind;
+        // the folder is ours now, so every such file is stale.
         platform::RemoveStaleTemporaries(DataFilePath());
         platform::RemoveStaleTemporaries(FolderFile(settings.dataPath, kBackupFileName));
+        platform::RemoveStaleNumberedTemporaries(
+            FolderFile(settings.dataPath, kDataFileName).parent_path(),
+            {kBackupFileName, kOldFileName, kDamagedFileName});
     }
 
     LedgerCollections loaded;
@@ -332,12 +351,9 @@ int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptA
         return -1;
     }
     // The damaged file is kept under a name nothing else writes, never over an earlier one.
-    keptAs = FolderFile(settings.dataPath, kDamagedFileName);
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(keptAs)); ++n) {
-        keptAs = FolderFile(settings.dataPath, kDamagedFileName).string() + "." + std::to_string(n);
-    }
-    if (!platform::CopyFileSafe(dataFile, keptAs)) {
-        ReportCannotSave(keptAs);
+    keptAs = KeepNumberedCopy(dataFile, settings.dataPath, kDamagedFileName);
+    if (keptAs.empty()) {
+        ReportCannotSave(FolderFile(settings.dataPath, kDamagedFileName));
         return -1;
     }
     if (!WriteLedgerFile(dataFile, recovered)) {
@@ -356,6 +372,7 @@ void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
     static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
     dataPending_ = false;  // memory is what Money.Dat holds; the backup is left as it was
     RefreshDerived();
+    dataCounts_ = CountsOf(*this);
 }
 
 void CLedgerApp::RefreshDerived() {
@@ -450,15 +467,19 @@ int CLedgerApp::SaveLedger(int mode) {
         return -1;
     }
     dataPending_ = false;
+    const LedgerCounts dataBefore = dataCounts_;
+    dataCounts_ = CountsOf(*this);
     if (mode == kSaveRewriteNoMirror || settings.backupOnTheFly != 1) return 0;
 
     const std::filesystem::path backup = BackupFilePath();
     bool whole = mode == kSaveRewrite || entries.empty() || backupPending_ || backupBehind_;
+    std::optional<LedgerCounts> held;  // counted once, for both questions
     if (!whole) {
         // Append only to a backup that holds everything but the newest entry.
         LedgerCounts expected = CountsOf(*this);
         expected.entries -= 1;
-        whole = BackupCounts(backup) != expected;
+        held = BackupCounts(backup);
+        whole = *held != expected;
     }
     // The mirror's append is not waited for. Money.Dat already holds the entry on disk, so the
     // mirror is never ahead of it; a crash may only leave the mirror without its last entries,
@@ -466,7 +487,8 @@ int CLedgerApp::SaveLedger(int mode) {
     // that lost their tags. None of that is appended to: the stamp of our last write lives
     // only in memory, so the first save of the next run counts the file, and a file of another
     // length, other counts or one that does not read cleanly is written whole.
-    backupBehind_ = !WriteLedgerTo(backup, whole, platform::Flush::Start);
+    backupBehind_ = !KeepBackupAhead(backup, dataBefore, held) ||
+                    !WriteLedgerTo(backup, whole, platform::Flush::Start);
     if (backupBehind_) {
         backupMark_.reset();  // what reached it is not known
         // The entry is saved all the same; the backup is put right by the next save.
@@ -479,18 +501,47 @@ int CLedgerApp::SaveLedger(int mode) {
     return 0;
 }
 
-LedgerCounts CLedgerApp::BackupCounts(const std::filesystem::path& backup) const {
+bool CLedgerApp::BackupMarkHolds(const std::filesystem::path& backup) const {
     platform::FileStamp now;
-    if (backupMark_ && backupMark_->file == backup && platform::StampOf(backup, now) &&
-        now == backupMark_->stamp) {
-        return backupMark_->counts;
-    }
+    return backupMark_ && backupMark_->file == backup && platform::StampOf(backup, now) &&
+           now == backupMark_->stamp;
+}
+
+LedgerCounts CLedgerApp::BackupCounts(const std::filesystem::path& backup) const {
+    if (BackupMarkHolds(backup)) return backupMark_->counts;
     LedgerCounts counts;
     ReadReport report;
     CountLedgerFile(backup, counts, &report);  // a missing backup counts as empty
     // A damaged record may still be counted: such a backup matches nothing.
     if (!report.clean()) counts.entries = -1;
     return counts;
+}
+
+bool CLedgerApp::KeepBackupAhead(const std::filesystem::path& backup,
+                                 const LedgerCounts& dataBefore,
+                                 std::optional<LedgerCounts> counted) {
+    platform::FileStamp stamp;
+    if (BackupMarkHolds(backup) || !platform::StampOf(backup, stamp)) return true;
+    LedgerCounts held = counted ? *counted : BackupCounts(backup);
+    // Damaged (what a killed mirror may leave): what it holds still counts.
+    if (held.entries < 0) CountLedgerFile(backup, held);
+    bool ahead = held.entries > dataBefore.entries || held.accounts > dataBefore.accounts ||
+                 held.cards > dataBefore.cards || held.categories > dataBefore.categories;
+    // A repair since the backup was written: the backup may hold what the repair could not.
+    platform::FileStamp damaged;
+    for (int n = 0; !ahead; ++n) {
+        const std::filesystem::path kept =
+            FolderFile(settings.dataPath, kDamagedFileName).string() +
+            (n == 0 ? "" : "." + std::to_string(n));
+        if (!platform::StampOf(kept, damaged)) break;
+        ahead = damaged.modified >= stamp.modified;
+    }
+    if (!ahead) return true;
+    const std::filesystem::path kept =
+        KeepNumberedCopy(backup, settings.backupPath, kBackupFileName);
+    if (kept.empty()) return false;
+    messages().Notify(platform::FormatMessage(kBackupKept, platform::FromUtf8(kept.string())));
+    return true;
 }
 
 void CLedgerApp::NoteBackupWritten(const std::filesystem::path& backup) {

@@ -27,6 +27,8 @@ namespace kov {
 
 inline constexpr char kDataFileName[] = "Money.Dat";
 inline constexpr char kBackupFileName[] = "Money.Bak";
+inline constexpr char kOldFileName[] = "Money.Old";          // kept by a restore
+inline constexpr char kDamagedFileName[] = "Money.Damaged";  // kept by a repair
 
 // The modes of CLedgerApp::SaveLedger.
 inline constexpr int kSaveAppend = 0;           // append the last entry
@@ -356,9 +358,12 @@ public:
     // --- Backup and restore (BackupRestore.cpp) ---
     // Copies Money.Dat of dataFolder to Money.Bak of backupFolder. 0, or -1.
     static int BackUpNow(const std::u16string& dataFolder, const std::u16string& backupFolder);
-    // Keeps Money.Dat as Money.Old, copies Money.Bak over Money.Dat and, when dataFolder is the
-    // ledger's folder, reloads the ledger from it. 0; -1 a copy failed; -2 the backup is empty.
-    int RestoreFromBackup(const std::u16string& dataFolder, const std::u16string& backupFolder);
+    // Keeps Money.Dat as Money.Old (Money.Old.1, ... when that exists: no earlier one is
+    // replaced), copies Money.Bak over Money.Dat and, when dataFolder is the ledger's folder,
+    // reloads the ledger from it. 0; -1 a copy failed; -2 the backup is empty. keptAs, when
+    // given, receives the kept copy's path (empty when there was no Money.Dat to keep).
+    int RestoreFromBackup(const std::u16string& dataFolder, const std::u16string& backupFolder,
+                          std::filesystem::path* keptAs = nullptr);
     // Reads Money.Dat again into the collections. 0, or -1 (collections unchanged).
     int ReloadLedger();
     // Takes the new folder (lock), writes the whole ledger there and stores DataPath.
@@ -439,6 +444,15 @@ private:
     LedgerCounts BackupCounts(const std::filesystem::path& backup) const;
     // Remembers that the backup file now holds the collections (forgets on a failed stat).
     void NoteBackupWritten(const std::filesystem::path& backup);
+    // True when the backup file is as our last write left it.
+    bool BackupMarkHolds(const std::filesystem::path& backup) const;
+    // Before a mirror: a backup that this run did not write and that may hold records Money.Dat
+    // lacked before this save (more of a kind than dataBefore, or older than the last repair)
+    // is kept as Money.Bak.1, ... first, and the user told. counted: BackupCounts(backup) when
+    // the caller has it. False when it had to be kept and could not be: the mirror must then
+    // leave it alone.
+    bool KeepBackupAhead(const std::filesystem::path& backup, const LedgerCounts& dataBefore,
+                         std::optional<LedgerCounts> counted);
 
     // Money.Dat, Money.Bak: may not be appended to, as they lack an in-place change.
     bool dataPending_ = false;
@@ -452,6 +466,8 @@ private:
         LedgerCounts counts;
     };
     std::optional<BackupMark> backupMark_;
+    // What Money.Dat held when last read or written by this run.
+    LedgerCounts dataCounts_;
 
     Services services_;
     SettingsStore settingsStore_;
@@ -499,5 +515,10 @@ void SetTheApp(CLedgerApp* app);
 
 // Converts a folder setting ("" is the root) and a file name to a path.
 std::filesystem::path FolderFile(const std::u16string& folder, const char* fileName);
+
+// Copies file to the first of name, name.1, name.2, ... in folder that is not there yet, so
+// that no copy kept this way is ever replaced. The copy's path, or empty when it failed.
+std::filesystem::path KeepNumberedCopy(const std::filesystem::path& file,
+                                       const std::u16string& folder, const char* name);
 
 }  // namespace kov

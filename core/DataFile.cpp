@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Format.h"
@@ -263,41 +265,55 @@ struct RecordKind {
     char tag[4];
     std::size_t size;
     std::size_t endTagAt;
+    SalvagedRecord::Kind kind;
 };
 
-// Shortest first: a record whose start tag is lost is taken as the shortest kind that its end
-// tag fits, since five categories in a row end where a card would.
+// In section order: a file written by us never holds a record before one of an earlier kind.
 constexpr RecordKind kKinds[] = {
-    {"GRP", sizeof(GrpRecord), offsetof(GrpRecord, endTag)},
-    {"PBK", sizeof(PbkRecord), offsetof(PbkRecord, endTag)},
-    {"CRD", sizeof(CrdRecord), offsetof(CrdRecord, endTag)},
-    {"DAT", sizeof(DatRecord), offsetof(DatRecord, endTag)},
+    {"GRP", sizeof(GrpRecord), offsetof(GrpRecord, endTag), SalvagedRecord::Kind::Category},
+    {"PBK", sizeof(PbkRecord), offsetof(PbkRecord, endTag), SalvagedRecord::Kind::Account},
+    {"CRD", sizeof(CrdRecord), offsetof(CrdRecord, endTag), SalvagedRecord::Kind::Card},
+    {"DAT", sizeof(DatRecord), offsetof(DatRecord, endTag), SalvagedRecord::Kind::Entry},
 };
+constexpr std::size_t kKindCount = std::size(kKinds);
+constexpr char kEndTag[4] = "END";
+
+// True when gap bytes can be a run of whole records, each of a kind in [from, to].
+bool RecordsFill(std::size_t gap, std::size_t from, std::size_t to) {
+    std::vector<bool> fills(gap + 1, false);
+    fills[0] = true;
+    for (std::size_t n = 1; n <= gap; ++n) {
+        for (std::size_t k = from; k <= to && !fills[n]; ++k) {
+            fills[n] = kKinds[k].size <= n && fills[n - kKinds[k].size];
+        }
+    }
+    return fills[gap];
+}
 
 class Salvager {
 public:
-    Salvager(const std::string& bytes, LedgerCollections& ledger, SalvageReport& report)
+    Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report)
         : b_(bytes), loader_{ledger}, report_(report) {}
 
     void Run() {
         std::size_t pos = 0;
-        std::size_t lastEnd = 0;  // where the last record taken ended
-        const RecordKind* last = nullptr;
+        std::size_t lastEnd = 0;     // where the last record taken ended
+        std::size_t last = kNoKind;  // the kind of that record
         while (pos < b_.size()) {
-            const RecordKind* kind = WholeAt(pos);
+            std::size_t kind = WholeAt(pos);
             bool mended = false;
-            if (!kind) {
+            if (kind == kNoKind) {
                 kind = MendableAt(pos, pos == lastEnd, last);
-                mended = kind != nullptr;
+                mended = kind != kNoKind;
             }
-            if (!kind) {
+            if (kind == kNoKind) {
                 if (lostFrom_ == kNone) lostFrom_ = pos;
                 ++pos;
                 continue;
             }
             CloseLost(pos);
-            Take(*kind, pos, mended);
-            pos += kind->size;
+            Take(kind, pos, mended);
+            pos += kKinds[kind].size;
             lastEnd = pos;
             last = kind;
         }
@@ -306,65 +322,142 @@ public:
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
+    static constexpr std::size_t kNoKind = kKindCount;
 
-    bool Fits(const RecordKind& k, std::size_t pos) const { return b_.size() - pos >= k.size; }
-    bool StartTag(const RecordKind& k, std::size_t pos) const {
-        return std::memcmp(b_.data() + pos, k.tag, 4) == 0;
+    bool Fits(std::size_t k, std::size_t pos) const { return b_.size() - pos >= kKinds[k].size; }
+    bool TagIsAt(std::size_t pos, const char (&tag)[4]) const {
+        return b_.size() - pos >= 4 && std::memcmp(b_.data() + pos, tag, 4) == 0;
     }
-    bool EndTag(const RecordKind& k, std::size_t pos) const {
-        return std::memcmp(b_.data() + pos + k.endTagAt, "END", 4) == 0;
+    bool StartTag(std::size_t k, std::size_t pos) const { return TagIsAt(pos, kKinds[k].tag); }
+    bool EndTag(std::size_t k, std::size_t pos) const {
+        return TagIsAt(pos + kKinds[k].endTagAt, kEndTag);
     }
-
-    const RecordKind* WholeAt(std::size_t pos) const {
+    bool AnyTagAt(std::size_t pos) const {
+        if (TagIsAt(pos, kEndTag)) return true;
         for (const RecordKind& k : kKinds) {
-            if (Fits(k, pos) && StartTag(k, pos) && EndTag(k, pos)) return &k;
+            if (TagIsAt(pos, k.tag)) return true;
         }
-        return nullptr;
+        return false;
     }
 
-    // A record with one damaged tag is taken when a whole record or the end of the file
-    // follows it; a damaged start tag only where the record before it ended, so that a
-    // stray "END" inside other bytes is not mistaken for one, and as the kind of the record
-    // before it when that fits (records stand in sections).
-    const RecordKind* MendableAt(std::size_t pos, bool aligned, const RecordKind* last) const {
-        for (const RecordKind& k : kKinds) {
-            if (Fits(k, pos) && StartTag(k, pos) && Followed(k, pos)) return &k;
+    std::size_t WholeAt(std::size_t pos) const {
+        for (std::size_t k = 0; k < kKindCount; ++k) {
+            if (Fits(k, pos) && StartTag(k, pos) && EndTag(k, pos)) return k;
         }
-        if (!aligned) return nullptr;
-        if (last && Fits(*last, pos) && EndTag(*last, pos) && Followed(*last, pos)) return last;
-        for (const RecordKind& k : kKinds) {
-            if (Fits(k, pos) && EndTag(k, pos) && Followed(k, pos)) return &k;
-        }
-        return nullptr;
+        return kNoKind;
     }
 
-    bool Followed(const RecordKind& k, std::size_t pos) const {
-        const std::size_t next = pos + k.size;
-        return next == b_.size() || WholeAt(next);
+    // A record with one damaged tag is taken only where nothing else can stand: a whole record
+    // or the end of the file follows it, it holds no tag of another record, and its kind keeps
+    // the section order with its neighbours. With its start tag lost, either it begins where
+    // the record before it ended and no shorter record could end at its end tag instead (five
+    // categories with the first four lost end where a card would), or a whole record follows
+    // and no other kind that may stand there ends as far after its end tag (an entry's end tag
+    // is 7 bytes from its end, the others' 4), so that the end tag alone tells where the
+    // record began.
+    std::size_t MendableAt(std::size_t pos, bool aligned, std::size_t last) const {
+        const std::size_t from = last == kNoKind ? 0 : last;
+        std::size_t found = kNoKind;
+        for (std::size_t k = from; k < kKindCount; ++k) {
+            if (!Fits(k, pos) || StartTag(k, pos) == EndTag(k, pos)) continue;
+            if (!StartTag(k, pos) && AnyTagAt(pos)) continue;
+            const std::size_t next = pos + kKinds[k].size;
+            const std::size_t after = next == b_.size() ? kKindCount - 1 : WholeAt(next);
+            if (after == kNoKind || after < k || TagInside(k, pos)) continue;
+            // Unaligned, only a record after it shows where it ends: the end of the file may
+            // have cut a longer one.
+            if (!StartTag(k, pos) && (aligned ? ShorterFits(k, from)
+                                              : next == b_.size() || TailShared(k, from, after))) {
+                continue;
+            }
+            if (BodyLost(k, pos)) continue;        // nothing of it is left to give back
+            if (found != kNoKind) return kNoKind;  // two readings: neither is sure
+            found = k;
+        }
+        return found;
     }
 
-    void Take(const RecordKind& k, std::size_t pos, bool mended) {
+    // True when every byte of the record but its tags is 0: a mended tag would give back a
+    // record of which nothing survived.
+    bool BodyLost(std::size_t k, std::size_t pos) const {
+        const RecordKind& kind = kKinds[k];
+        for (std::size_t at = pos + 4; at < pos + kind.size; ++at) {
+            if (at >= pos + kind.endTagAt && at < pos + kind.endTagAt + 4) continue;
+            if (b_[at] != 0) return false;
+        }
+        return true;
+    }
+
+    // Any tag between the record's start tag and its end (its own end tag aside).
+    bool TagInside(std::size_t k, std::size_t pos) const {
+        const RecordKind& kind = kKinds[k];
+        const std::size_t last = pos + kind.size - 4;  // the last place a tag fits inside
+        std::size_t at = NextTag(0, pos + 1);
+        if (at == pos + kind.endTagAt) at = NextTag(1 + k, at + 1);
+        return at <= last;
+    }
+
+    // The first place at or after from that holds a tag. Each slot remembers its last answer,
+    // and the questions of a slot come in rising order, so the scan of a damaged stretch reads
+    // each byte a few times at most, however many candidates it holds.
+    std::size_t NextTag(std::size_t slot, std::size_t from) const {
+        NextTagCache& c = nextTag_[slot];
+        if (from < c.from || from > c.found) {
+            c.found = from;
+            while (c.found < b_.size() && !AnyTagAt(c.found)) ++c.found;
+        }
+        c.from = from;
+        return c.found;
+    }
+
+    // Whether another kind in [from, to] has its end tag as far from its end as kind k.
+    static bool TailShared(std::size_t k, std::size_t from, std::size_t to) {
+        const RecordKind& kind = kKinds[k];
+        for (std::size_t j = from; j <= to; ++j) {
+            if (j != k && kKinds[j].size - kKinds[j].endTagAt == kind.size - kind.endTagAt) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a shorter record of a kind allowed here could own the end tag that kind k reads
+    // at its own place, with whole lost records of allowed kinds before it.
+    static bool ShorterFits(std::size_t k, std::size_t from) {
+        const RecordKind& kind = kKinds[k];
+        for (std::size_t j = from; j < kKindCount; ++j) {
+            const RecordKind& other = kKinds[j];
+            if (j == k || other.size >= kind.size) continue;
+            if (other.size - other.endTagAt != kind.size - kind.endTagAt) continue;
+            if (RecordsFill(kind.size - other.size, from, j)) return true;
+        }
+        return false;
+    }
+
+    void Take(std::size_t k, std::size_t pos, bool mended) {
+        const RecordKind& kind = kKinds[k];
         char block[sizeof(DatRecord)];
-        std::memcpy(block, b_.data() + pos, k.size);
+        std::memcpy(block, b_.data() + pos, kind.size);
         if (mended) {
-            std::memcpy(block, k.tag, 4);
-            std::memcpy(block + k.endTagAt, "END", 4);
+            std::memcpy(block, kind.tag, 4);
+            std::memcpy(block + kind.endTagAt, kEndTag, 4);
             ++report_.mended;
         }
-        switch (k.tag[0]) {
-            case 'D':
+        report_.records.push_back({pos, kind.kind, mended});
+        switch (kind.kind) {
+            case SalvagedRecord::Kind::Entry:
                 loader_.OnEntry(block);
                 ++report_.recovered.entries;
                 break;
-            case 'C':
+            case SalvagedRecord::Kind::Card:
                 loader_.OnCard(block);
                 ++report_.recovered.cards;
                 break;
-            case 'P':
+            case SalvagedRecord::Kind::Account:
                 loader_.OnAccount(block);
                 ++report_.recovered.accounts;
                 break;
-            default:
+            case SalvagedRecord::Kind::Category:
                 loader_.OnGroup(block);
                 ++report_.recovered.categories;
                 break;
@@ -377,21 +470,31 @@ private:
         lostFrom_ = kNone;
     }
 
-    const std::string& b_;
+    std::string_view b_;
     Loader loader_;
     SalvageReport& report_;
     std::size_t lostFrom_ = kNone;
+    struct NextTagCache {
+        std::size_t from = SIZE_MAX;  // the last question ...
+        std::size_t found = 0;        // ... and its answer: no tag in [from, found)
+    };
+    mutable NextTagCache nextTag_[1 + kKindCount];  // inside; after each kind's end tag
 };
 
 }  // namespace
+
+void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report) {
+    report = {};
+    report.size = bytes.size();
+    Salvager(bytes, ledger, report).Run();
+}
 
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report) {
     report = {};
     std::string bytes;
     if (platform::ReadWholeFile(file, bytes) != platform::ReadStatus::Ok) return -1;
-    report.size = bytes.size();
-    Salvager(bytes, ledger, report).Run();
+    SalvageLedgerBytes(bytes, ledger, report);
     return 0;
 }
 

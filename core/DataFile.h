@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,12 +82,23 @@ int CountLedgerFile(const std::filesystem::path& file, LedgerCounts& counts,
                     ReadReport* report = nullptr);
 int CountLedgerStream(std::FILE* stream, LedgerCounts& counts, ReadReport* report = nullptr);
 
+// One record a salvage took: where it began in the damaged file, its kind, and whether one of
+// its tags was damaged and mended.
+struct SalvagedRecord {
+    enum class Kind { Category, Account, Card, Entry };
+    std::uint64_t at = 0;
+    Kind kind = Kind::Category;
+    bool mended = false;
+};
+
 // What a salvage found: the records taken, those of them whose one damaged tag was mended,
-// and the byte ranges [from, to) that became no record.
+// and the byte ranges [from, to) that became no record. Records and lost ranges together
+// cover the file.
 struct SalvageReport {
     std::uint64_t size = 0;
     LedgerCounts recovered;
     int mended = 0;
+    std::vector<SalvagedRecord> records;  // in file order
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lost;
     std::uint64_t LostBytes() const;
 };
@@ -95,9 +107,13 @@ struct SalvageReport {
 std::u16string SalvageSummary(const SalvageReport& report);
 
 // Reads a damaged file by the records' own tags, wherever they stand: every record begins and
-// ends with its tag. Records go to their sections in file order. -1 when it cannot be read.
+// ends with its tag. A record with one damaged tag is taken only where the bytes around it
+// leave no other reading; what cannot be shown to be a record is left out and reported, never
+// made into one. Records go to their sections in file order. -1 when it cannot be read.
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report);
+// The same over the file's bytes in memory.
+void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report);
 
 // Replaces the file by the four sections of the collections (safe whole-file write).
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace kov::platform {
 
@@ -162,6 +163,52 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (!it->path().filename().string().starts_with(prefix)) continue;
         std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+namespace {
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What UniqueSuffix gives: three numbers joined by '-'.
+bool IsUniqueSuffix(std::string_view s) {
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t dash = part < 2 ? s.find('-') : s.size();
+        if (dash == std::string_view::npos || !AllDigits(s.substr(0, dash))) return false;
+        s.remove_prefix(dash == s.size() ? dash : dash + 1);
+    }
+    return s.empty();
+}
+
+// "." name ["." number] ".tmp-" suffix.
+bool IsTemporaryOf(std::string_view file, std::string_view name) {
+    constexpr std::string_view kTmp = ".tmp-";
+    if (!file.starts_with('.') || !file.substr(1).starts_with(name)) return false;
+    file.remove_prefix(1 + name.size());
+    const std::size_t tmp = file.find(kTmp);
+    if (tmp == std::string_view::npos) return false;
+    const std::string_view number = file.substr(0, tmp);
+    if (!number.empty() && !(number.starts_with('.') && AllDigits(number.substr(1)))) return false;
+    return IsUniqueSuffix(file.substr(tmp + kTmp.size()));
+}
+
+}  // namespace
+
+void RemoveStaleNumberedTemporaries(const std::filesystem::path& folder,
+                                    std::initializer_list<std::string_view> names) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const bool ours = std::any_of(names.begin(), names.end(), [&file](std::string_view name) {
+            return IsTemporaryOf(file, name);
+        });
+        std::error_code ignored;
+        if (!ours || !it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
         std::filesystem::remove(it->path(), ignored);
     }
 }

@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kov::platform {
 
@@ -52,6 +54,13 @@ private:
 // Removes the temporary files that writers of target left behind when their process was killed.
 // Only for a folder this process owns (no other writer can be at work there).
 void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// Removes, from folder, the temporary files that writers left when their process was killed,
+// of any of these names or of their numbered copies (name.1, name.2, ...): regular files whose
+// names are exactly what a writer gives its temporaries, nothing else. Only for a folder this
+// process owns.
+void RemoveStaleNumberedTemporaries(const std::filesystem::path& folder,
+                                    std::initializer_list<std::string_view> names);
 
 // Writes a whole file at once through AtomicFileWriter.
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +109,53 @@ TEST_F(CliDamageTest, RepairRecoversEveryEntryAndKeepsTheDamagedFile) {
     EXPECT_EQ(ReadBytes(DataFolder() / "Money.Damaged"), damaged);
     EXPECT_EQ(ReadBytes(DataFolder() / "Money.Damaged.1"), damagedAgain);
     EXPECT_EQ(Cli({"info"}).status, 0);
+}
+
+// A repair that could not recover everything, then an add with backup on the fly: the mirror
+// first keeps the backup that still holds the lost entries, and says where.
+TEST_F(CliDamageTest, AddAfterARepairKeepsTheOldBackup) {
+    std::filesystem::create_directories(RegistryFile().parent_path());
+    {
+        auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
+        ASSERT_TRUE(key);
+        const std::u16string folder = platform::FromUtf8(DataFolder().string());
+        ASSERT_EQ(key->WriteString(u"DataPath", folder), 0);
+        ASSERT_EQ(key->WriteString(u"BackupPath", folder), 0);
+        ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+    }
+    WriteEntries(100);
+    ASSERT_EQ(Cli({"backup"}).status, 0);
+    const Bytes backedUp = ReadBytes(BackupFile());
+    // Eleven entries in the middle become zeros.
+    Bytes damaged = ReadBytes(DataFile());
+    const std::size_t entriesAt = damaged.size() - 100 * sizeof(DatRecord);
+    std::fill_n(damaged.begin() + std::ptrdiff_t(entriesAt + 40 * sizeof(DatRecord)),
+                11 * sizeof(DatRecord), 0);
+    WriteBytes(DataFile(), damaged);
+
+    const CliRun repair = Cli({"repair"});
+    ASSERT_EQ(repair.status, 0) << repair.err;
+    EXPECT_NE(repair.out.find("자료 89"), std::string::npos) << repair.out;
+    EXPECT_EQ(ReadBytes(BackupFile()), backedUp);
+
+    const CliRun added = Cli({"add"}, kEntry);
+    ASSERT_EQ(added.status, 0) << added.err;
+    const fs::path kept = DataFolder() / "Money.Bak.1";
+    EXPECT_EQ(ReadBytes(kept), backedUp);
+    EXPECT_NE(added.err.find(kept.string() + "에 보관했습니다"), std::string::npos) << added.err;
+    EXPECT_EQ(ReadBytes(BackupFile()), ReadBytes(DataFile()));
+    LedgerCounts counts;
+    ASSERT_EQ(CountLedgerFile(BackupFile(), counts), 0);
+    EXPECT_EQ(counts.entries, 90);
+
+    // Said and kept once: the next add mirrors onto a backup in step.
+    const CliRun next = Cli(
+        {"add"},
+        R"({"year":2026,"month":12,"day":31,"kind":0,"subKind":1,"category":"식비","memo":"또","amount":6})");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err.find("보관했습니다"), std::string::npos) << next.err;
+    EXPECT_FALSE(fs::exists(DataFolder() / "Money.Bak.2"));
+    EXPECT_EQ(ReadBytes(kept), backedUp);
 }
 
 TEST_F(CliDamageTest, RepairOfACleanFileChangesNothing) {

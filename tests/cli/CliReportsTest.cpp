@@ -300,8 +300,9 @@ TEST_F(CliReportsTest, BackupAndRestoreKeepTheReplacedFileAsMoneyOld) {
     EXPECT_EQ(d["after"]["entries"], 8);
     EXPECT_EQ(ReadBytes(DataFile()), backedUp);
     EXPECT_EQ(ReadBytes(old), withLunch);
+    EXPECT_EQ(json::parse(restore.out)["keptAs"], old.string());
 
-    // A second restore replaces Money.Old by the file it replaces.
+    // A second restore keeps the file it replaces beside the first one, which stays.
     const std::string dinner =
         R"({"year":2026,"month":6,"day":2,"kind":0,"subKind":1,"category":"식비","memo":"저녁","amount":9000})";
     ASSERT_EQ(Cli({"add"}, dinner + "\n").status, 0);  // a rewrite: the built-ins join (분 6)
@@ -312,8 +313,10 @@ TEST_F(CliReportsTest, BackupAndRestoreKeepTheReplacedFileAsMoneyOld) {
               (std::vector<std::string>{
                   "복구를 성공적으로 마쳤습니다",
                   "Money.Dat: 계 2, 카 1, 분 6, 자료 9 -> 계 2, 카 1, 분 2, 자료 8",
+                  "바뀌기 전의 Money.Dat은 " + old.string() + ".1에 남겼습니다",
               }));
-    EXPECT_EQ(ReadBytes(old), withDinner);
+    EXPECT_EQ(ReadBytes(old), withLunch);
+    EXPECT_EQ(ReadBytes(old.string() + ".1"), withDinner);
     EXPECT_EQ(ReadBytes(DataFile()), backedUp);
 }
 

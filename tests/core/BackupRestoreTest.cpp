@@ -9,6 +9,7 @@
 
 #include "core/CLedgerApp.h"
 #include "core/LedgerBuilder.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/InstanceLock.h"
 #include "platform/Text.h"
 #include "support/TestSupport.h"
@@ -122,7 +123,7 @@ TEST_F(BackupRestoreTest, BackUpNowFailsWithoutTouchingTheBackup) {
     }
 }
 
-TEST_F(BackupRestoreTest, RestoreKeepsTheReplacedFileAsMoneyOld) {
+TEST_F(BackupRestoreTest, RestoreKeepsEveryReplacedFileUnderItsOwnName) {
     const Bytes original = test::ReadBytes(DataFile());
     WriteBackup(Sample(u"첫째", 2));
     const Bytes first = test::ReadBytes(BakFile());
@@ -130,9 +131,23 @@ TEST_F(BackupRestoreTest, RestoreKeepsTheReplacedFileAsMoneyOld) {
     EXPECT_EQ(test::ReadBytes(OldFile()), original);
     EXPECT_EQ(test::ReadBytes(DataFile()), first);
 
+    // Each later restore keeps its replaced file under the next free number; none is replaced,
+    // not even by a folder or a link in the way.
+    fs::create_directory(Data() / "Money.Old.2");
+    fs::create_symlink(ledger.tmp / "nowhere", Data() / "Money.Old.3");
     WriteBackup(Sample(u"둘째", 4));
-    ASSERT_EQ(Restore(), 0);
-    EXPECT_EQ(test::ReadBytes(OldFile()), first);  // the second restore replaces Money.Old
+    fs::path keptAs;
+    ASSERT_EQ(ledger->RestoreFromBackup(U16(Data()), U16(Bak()), &keptAs), 0);
+    EXPECT_EQ(keptAs, Data() / "Money.Old.1");
+    const Bytes second = test::ReadBytes(BakFile());
+    WriteBackup(Sample(u"셋째", 1));
+    ASSERT_EQ(ledger->RestoreFromBackup(U16(Data()), U16(Bak()), &keptAs), 0);
+    EXPECT_EQ(keptAs, Data() / "Money.Old.4");
+    EXPECT_EQ(test::ReadBytes(OldFile()), original);
+    EXPECT_EQ(test::ReadBytes(Data() / "Money.Old.1"), first);
+    EXPECT_EQ(test::ReadBytes(Data() / "Money.Old.4"), second);
+    EXPECT_TRUE(fs::is_directory(Data() / "Money.Old.2"));
+    EXPECT_FALSE(fs::exists(ledger.tmp / "nowhere"));
     EXPECT_EQ(test::ReadBytes(DataFile()), test::ReadBytes(BakFile()));
     EXPECT_TRUE(ledger.messages.shown.empty());
 }
@@ -214,12 +229,16 @@ TEST_F(BackupRestoreTest, AFailedCopyLeavesTheDataFile) {
     const Bytes original = test::ReadBytes(DataFile());
     const Bytes memory = Memory();
 
-    // Money.Old cannot be written: the data file would be lost for good, so nothing happens.
-    fs::create_directories(OldFile() / "in-the-way");
-    EXPECT_EQ(Restore(), -1);
+    // Money.Old cannot be written (the disk takes no file that large): the data file would be
+    // lost for good, so nothing happens.
+    {
+        const test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(Restore(), -1);
+    }
     EXPECT_EQ(test::ReadBytes(DataFile()), original);
     EXPECT_EQ(Memory(), memory);
-    fs::remove_all(OldFile());
+    EXPECT_FALSE(fs::exists(OldFile()));
 
     // The data folder cannot take the copy.
     EXPECT_EQ(ledger->RestoreFromBackup(U16(Unusable()), U16(Bak())), -1);
@@ -340,6 +359,49 @@ TEST_F(BackupRestoreTest, AFailedChangeOfDataFolderChangesNothing) {
     // The folder whose file could not be written was let go again.
     platform::InstanceLock probe;
     EXPECT_TRUE(probe.Acquire(blocked));
+}
+
+// A repair or restore killed half way leaves its whole temporary copy behind. The next start
+// that owns the folder removes every such file of ours, and nothing else; one that finds the
+// folder in use touches nothing.
+TEST(StartUpCleanUpTest, AStartThatOwnsTheFolderRemovesOurStaleTemporariesOnly) {
+    test::TestLedger ledger;
+    const fs::path folder = ledger.Folder();
+    fs::create_directories(folder);
+    ASSERT_TRUE(WriteLedgerFile(ledger.DataFile(), Sample(u"원래", 1)));
+    const char* stale[] = {".Money.Damaged.tmp-812-0-5531", ".Money.Damaged.3.tmp-1-2-3",
+                           ".Money.Old.tmp-99-1-2",         ".Money.Old.12.tmp-5-6-7",
+                           ".Money.Bak.1.tmp-1-1-1",        ".Money.Dat.tmp-4-0-9"};
+    const char* others[] = {"Money.Old",
+                            "Money.Damaged.1",
+                            ".Money.Old.tmp-mine",     // not a name a writer gives
+                            ".Money.Old.tmp-1-2",      // nor this
+                            ".Money.Old.x.tmp-1-2-3",  // not numbered
+                            ".Money.Oldest.tmp-1-2-3",
+                            ".Money.Old.1.tmp-1-2-3-4",
+                            ".notes.tmp-1-2-3",
+                            "Money.Old.tmp-1-2-3"};
+    for (const char* name : stale) test::WriteBytes(folder / name, {1, 2, 3});
+    for (const char* name : others) test::WriteBytes(folder / name, {4});
+    // Only files: a folder or a link of such a name is left alone.
+    fs::create_directory(folder / ".Money.Old.2.tmp-1-2-3");
+    fs::create_symlink(folder / "Money.Old", folder / ".Money.Old.3.tmp-1-2-3");
+
+    const auto present = [&folder](const char* name) {
+        return fs::exists(fs::symlink_status(folder / name));
+    };
+    {
+        platform::InstanceLock other;
+        ASSERT_TRUE(other.Acquire(folder));
+        EXPECT_EQ(ledger.Start(), CLedgerApp::kFolderInUse);
+        for (const char* name : stale) EXPECT_TRUE(present(name)) << name;
+    }
+    ASSERT_EQ(ledger.Start(), 0);
+    for (const char* name : stale) EXPECT_FALSE(present(name)) << name;
+    for (const char* name : others) EXPECT_EQ(test::ReadBytes(folder / name), Bytes{4}) << name;
+    EXPECT_TRUE(fs::is_directory(folder / ".Money.Old.2.tmp-1-2-3"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".Money.Old.3.tmp-1-2-3"));
+    EXPECT_EQ(test::ReadBytes(folder / "Money.Old"), Bytes{4});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BuiltinData.h"
 #include "core/LedgerBuilder.h"
+#include "support/SalvageCheck.h"
 #include "support/TestSupport.h"
 
 namespace kov {
@@ -333,6 +336,11 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
         b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
         return b;
     };
+    auto zeroed = [&](std::size_t at, std::size_t n) {
+        Bytes b = sample;
+        std::fill_n(b.begin() + std::ptrdiff_t(at), n, 0);
+        return b;
+    };
     const Bytes whole = BytesOf(PlainEntry(17, kCash, 1, 9));
     const Bytes partialEntry(whole.begin(), whole.begin() + 90);
     const Case cases[] = {
@@ -350,6 +358,21 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
          test::Concat(sample, partialEntry),
          {100, 200, 300},
          {{sample.size(), sample.size() + 90}}},
+        // The second entry's end tag shows where it began, though the bytes before it are lost.
+        {"an entry that lost its start behind a lost entry",
+         zeroed(entriesAt, 260 + 10),
+         {200, 300},
+         {{entriesAt, entriesAt + 260}}},
+        // Nothing of it is left but its end tag: no entry of zeros comes back.
+        {"an entry of which only the end tag is left",
+         zeroed(entriesAt, 253),
+         {200, 300},
+         {{entriesAt, entriesAt + 260}}},
+        // Its end tag stands where a card's would end the file: the file was cut, not a card.
+        {"the last entry cut short behind its end tag",
+         cutOut(sample.size() - 3, 3),
+         {100, 200},
+         {{entriesAt + 2 * 260, sample.size() - 3}}},
     };
     test::TempDir tmp;
     const auto file = tmp / "Money.Dat";
@@ -364,6 +387,74 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
         EXPECT_EQ(NamesIn(salvaged.cards), (Names{u"생활", u"주유"}));
         EXPECT_EQ(report.lost, c.lost);
         EXPECT_EQ(report.size, c.file.size());
+    }
+}
+
+// A new ledger's file: the default categories alone.
+FileBuilder FreshLedger() {
+    FileBuilder b;
+    for (const std::u16string_view name : kDefaultIncomeCategories) b.Group(0, name);
+    for (const std::u16string_view name : kDefaultExpenseCategories) b.Group(1, name);
+    return b;
+}
+
+// Zeroed byte ranges: each record the damage did not touch comes back, nothing comes back that
+// the file did not hold, and every byte that became no record is reported lost.
+TEST(DataFileTest, SalvageOfZeroedBytesGivesBackEveryUntouchedRecord) {
+    struct Ledger {
+        const char* name;
+        Bytes file;
+        LedgerCounts counts;
+    };
+    const Ledger ledgers[] = {{"new ledger", FreshLedger().bytes(), {19, 0, 0, 0}},
+                              {"ledger of every kind", SalvageSample().bytes(), {6, 2, 2, 3}}};
+    struct Case {
+        const Ledger* ledger;
+        std::size_t from, to;  // zeroed [from, to)
+    };
+    std::vector<Case> cases;
+    for (const Ledger& l : ledgers) {
+        for (std::size_t n = 0; n <= 300; ++n) cases.push_back({&l, 0, n});
+    }
+    // The end tag of a category, the two after it and the start tag of the next.
+    cases.push_back({&ledgers[0], 612, 708});
+    // Around the ends of the sections of the other ledger, and its last entry's start tag.
+    const std::size_t accountsAt = 6 * 44, cardsAt = accountsAt + 2 * 60,
+                      entriesAt = cardsAt + 2 * 220, size = ledgers[1].file.size();
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{44, 220},
+                                                          {accountsAt - 44, accountsAt + 4},
+                                                          {accountsAt - 4, cardsAt + 4},
+                                                          {cardsAt + 4, entriesAt},
+                                                          {cardsAt, entriesAt + 4},
+                                                          {size - 260, size - 256},
+                                                          {size - 7, size}}) {
+        cases.push_back({&ledgers[1], from, to});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ledger->name) + ", zeroed " + std::to_string(c.from) + "-" +
+                     std::to_string(c.to));
+        const Bytes& good = c.ledger->file;
+        Bytes damaged = good;
+        std::vector<std::int64_t> origin(good.size());
+        std::vector<bool> changed(good.size(), false);
+        for (std::size_t i = 0; i < good.size(); ++i) origin[i] = std::int64_t(i);
+        for (std::size_t i = c.from; i < c.to; ++i) {
+            changed[i] = damaged[i] != 0;
+            damaged[i] = 0;
+        }
+        const auto text = [](const Bytes& b) {
+            return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+        };
+        LedgerCollections salvaged;
+        SalvageReport report;
+        SalvageLedgerBytes(text(damaged), salvaged, report);
+        EXPECT_EQ(test::CheckSalvage(text(good), test::RecordsOfCleanFile(c.ledger->counts),
+                                     text(damaged), origin, changed, salvaged, report),
+                  "");
+        // Nothing lost is said only when everything came back.
+        EXPECT_EQ(report.lost.empty(), report.recovered == c.ledger->counts);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/DataFile.h"
 #include "core/Records.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/WrittenLedger.h"
 
 namespace {
 
@@ -69,15 +70,9 @@ bool LoanListsMatch(const LedgerCollections& l) {
 // The rewrite goes to memory: the file's bytes are the same, without a file and a flush to disk
 // per input.
 void CheckRoundTrip(const LedgerCollections& read) {
-    char* written = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&written, &size);
-    FUZZ_CHECK(out != nullptr);
-    const bool ok = kov::WriteLedgerStream(out, read);
-    std::fclose(out);
-    std::vector<std::uint8_t> bytes(written, written + size);
-    std::free(written);
-    FUZZ_CHECK(ok);
+    const std::string written = WrittenLedger(read);
+    const std::size_t size = written.size();
+    std::vector<std::uint8_t> bytes(written.begin(), written.end());
     FUZZ_CHECK(size == kov::LedgerByteSize(read));
 
     bytes.push_back(0);

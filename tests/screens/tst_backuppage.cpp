@@ -16,6 +16,7 @@
 #include "UiTestSupport.h"
 #include "core/CLedgerApp.h"
 #include "core/LedgerBuilder.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/Text.h"
 #include "settings/SettingsStore.h"
 #include "shell/CFolderDlg.h"
@@ -337,7 +338,7 @@ private slots:
         AddEntryToday();
     }
 
-    void secondRestoreReplacesOld() {
+    void secondRestoreKeepsBothOldFiles() {
         script_.answers = {true, true};
         RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
         AddEntryToday();
@@ -351,17 +352,21 @@ private slots:
         });
         QCOMPARE(script_.shown.front(),
                  QStringLiteral("원본(5개)을 백업(2개)으로 복구하겠습니까?"));
-        QVERIFY(Holds(OldFile(), firstRestored));
+        QVERIFY(Holds(OldFile(), original_));
+        QVERIFY(Holds(DataFolder() / "Money.Old.1", firstRestored));
         QVERIFY(Holds(DataFile(), kov::test::ReadBytes(BakFile())));
         QCOMPARE(app_->entries.size(), size_t(2));
     }
 
-    // Money.Old cannot be replaced (a folder is in its place): nothing is restored.
+    // Money.Old cannot be written (the disk takes no file that large): nothing is restored.
     void restoreFailure() {
-        fs::create_directories(OldFile() / "inside");
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
-            QVERIFY(ClickId(&page, 1113));
+            {
+                const kov::test::FileSizeLimit limit(100);
+                QVERIFY(limit.ok());
+                QVERIFY(ClickId(&page, 1113));
+            }
             QCOMPARE(Text(page, 1106), QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
         });
         QCOMPARE(script_.shown.back(), QStringLiteral("복구에 실패하였습니다"));
