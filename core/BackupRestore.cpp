@@ -97,6 +97,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
     folderLock_ = std::move(probe);
     settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
     readOnly_ = ReadOnly::No;
+    NoteLedgerFile();  // the ledger now lives in the new folder
     return 0;
 }
 

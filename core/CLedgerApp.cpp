@@ -19,6 +19,9 @@ CLedgerApp* theApp = nullptr;
 constexpr std::u16string_view kCannotSave = u"%s에 저장할 수 없습니다";
 constexpr std::u16string_view kBackupNotWritten = u"저장했지만 백업 파일 %s에 쓸 수 없습니다";
 constexpr std::u16string_view kCannotRead = u"%s을(를) 읽을 수 없습니다";
+constexpr std::u16string_view kNotTheLedgerRead =
+    u"%s은(는) 이 프로그램이 읽은 장부 파일이 아닙니다 (폴더나 파일이 옮겨지거나 바뀌었습니다). "
+    u"다른 프로그램의 장부일 수 있어 저장하지 않았습니다. 프로그램을 다시 시작해 주십시오";
 constexpr std::u16string_view kFolderInUseText =
     u"%s 폴더는 다른 Kovarin이 사용하고 있습니다. 그 프로그램을 닫은 뒤 다시 시작해 주십시오";
 constexpr std::u16string_view kFolderUnusableText = u"%s 폴더를 만들 수 없습니다";
@@ -240,7 +243,8 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
 
 int CLedgerApp::ReadShared() {
     const std::filesystem::path dataFile = DataFilePath();
-    switch (platform::InstanceLock::Probe(platform::ToUtf8(settings.dataPath) + "/")) {
+    switch (
+        platform::InstanceLock::Probe(LockFolderOf(platform::ToUtf8(settings.dataPath) + "/"))) {
         case platform::InstanceLock::Holder::None:
             break;
         case platform::InstanceLock::Holder::Other:
@@ -282,7 +286,7 @@ int CLedgerApp::TakeFolder(const std::u16string& folder, platform::InstanceLock&
         return kFolderUnusable;
     }
     ReadOnly why = ReadOnly::FolderOnly;
-    switch (lock.Take(path)) {
+    switch (lock.Take(LockFolderOf(path))) {
         case platform::InstanceLock::Result::Taken:
             return 0;
         case platform::InstanceLock::Result::Held:
@@ -371,8 +375,37 @@ void CLedgerApp::AdoptLedger(LedgerCollections&& loaded) {
     StopHistoryBuild();
     static_cast<LedgerCollections&>(*this) = std::move(loaded);  // the reader filled the loans
     dataPending_ = false;  // memory is what Money.Dat holds; the backup is left as it was
+    NoteLedgerFile();
     RefreshDerived();
     dataCounts_ = CountsOf(*this);
+}
+
+void CLedgerApp::NoteLedgerFile() {
+    platform::FileStamp stamp;
+    if (platform::StampOf(DataFilePath(), stamp)) {
+        ledgerFile_.emplace(stamp.device, stamp.inode);
+    } else {
+        ledgerFile_.reset();
+    }
+}
+
+bool CLedgerApp::StillTheLedgerFile() const {
+    if (!ledgerFile_) return true;
+    // Only another regular file stands for another ledger; a missing file is written anew and
+    // anything else fails the write on its own, as ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(DataFilePath(), ec)) return true;
+    platform::FileStamp stamp;
+    return !platform::StampOf(DataFilePath(), stamp) ||
+           std::make_pair(stamp.device, stamp.inode) == *ledgerFile_;
+}
+
+std::filesystem::path CLedgerApp::LockFolderOf(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(folder / kDataFileName, ec);
+    if (!ec) return real.parent_path() / "";
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder, ec);
+    return ec ? folder : realFolder / "";
 }
 
 void CLedgerApp::RefreshDerived() {
@@ -460,6 +493,12 @@ int CLedgerApp::SaveLedger(int mode) {
     // Money.Dat first: a kill between the two files leaves the mirror behind, never ahead with
     // an entry that was not saved.
     const std::filesystem::path dataFile = DataFilePath();
+    if (!StillTheLedgerFile()) {
+        MarkUnsaved();
+        messages().Notify(
+            platform::FormatMessage(kNotTheLedgerRead, platform::FromUtf8(dataFile.string())));
+        return -1;
+    }
     if (!WriteLedgerTo(dataFile, mode != kSaveAppend || dataPending_)) {
         // What reached the file is not known: the next save writes it whole.
         MarkUnsaved();
@@ -469,6 +508,7 @@ int CLedgerApp::SaveLedger(int mode) {
     dataPending_ = false;
     const LedgerCounts dataBefore = dataCounts_;
     dataCounts_ = CountsOf(*this);
+    NoteLedgerFile();  // a rewrite put a new file in place
     if (mode == kSaveRewriteNoMirror || settings.backupOnTheFly != 1) return 0;
 
     const std::filesystem::path backup = BackupFilePath();

@@ -418,6 +418,16 @@ private:
 
     // Takes a freshly read ledger in place of the collections.
     void AdoptLedger(LedgerCollections&& loaded);
+    // Remembers which file Money.Dat is now (device and inode, links followed): the one read,
+    // or the one our last save put there. Forgets when there is none.
+    void NoteLedgerFile();
+    // False when Money.Dat is now another regular file than that one: a folder renamed and
+    // made anew, a file replaced or a link turned elsewhere holds another program's ledger,
+    // which a save must not replace. (A missing file is written anew, as ever.)
+    bool StillTheLedgerFile() const;
+    // The folder of the real Money.Dat of folder (links followed), where its lock lives: two
+    // paths to one file take one lock.
+    static std::filesystem::path LockFolderOf(const std::filesystem::path& folder);
     // What follows from the collections: built-in categories and derived arrays, histories;
     // scratch results are dropped.
     void RefreshDerived();
@@ -468,6 +478,8 @@ private:
     std::optional<BackupMark> backupMark_;
     // What Money.Dat held when last read or written by this run.
     LedgerCounts dataCounts_;
+    // Which file Money.Dat was when read or last written (NoteLedgerFile).
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> ledgerFile_;
 
     Services services_;
     SettingsStore settingsStore_;

@@ -285,7 +285,7 @@ TEST_F(CliTest, CommandLineErrorsAreSaidInKorean) {
         {{"list", "--colour"}, "알 수 없는 인자입니다: --colour (kovarin-cli list --help)"},
         {{"balances", "a", "b"}, "알 수 없는 인자입니다: a b (kovarin-cli balances --help)"},
         {{"card", "add", "하나", "둘"}, "알 수 없는 인자입니다: 둘 (kovarin-cli card add --help)"},
-        {{"card"}, "card 다음에 명령이 필요합니다: add, delete (kovarin-cli card --help)"},
+        {{"card"}, "card 다음에 명령이 필요합니다: add, delete, list (kovarin-cli card --help)"},
         {{"graph"},
          "graph 다음에 명령이 필요합니다: monthly, yearly, category, assets (kovarin-cli graph "
          "--help)"},

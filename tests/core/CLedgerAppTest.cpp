@@ -1007,3 +1007,103 @@ TEST_F(LedgerAppTest, AFileSystemWithoutLocksOpensReadOnly) {
 
 }  // namespace
 }  // namespace kov
+
+namespace kov {
+namespace {
+
+// A save writes only over the Money.Dat this program read (or last wrote): what the folder's
+// path leads to now may be another program's ledger. Our own saves keep working (and a file
+// removed meanwhile is written anew, as SaveModeZeroAppendsOnlyToAFileThatMatchesMemory shows).
+TEST_F(LedgerAppTest, ASaveWritesOnlyOverTheLedgerItRead) {
+    const DatRecord lunch = PlainEntry(20, kCash, 1, 7000, u"식비", u"분식", u"라면");
+    struct Case {
+        const char* name;
+        // What happens to the folder while the program runs; the other ledger's bytes after.
+        std::function<Bytes(const fs::path& folder)> meanwhile;
+    };
+    const auto otherLedger = [this](const fs::path& file) {
+        LedgerCollections other = SampleLedger();
+        other.entries.push_back(PlainEntry(9, kCash, 0, 123456, u"급여", u"", u"다른 장부"));
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(WriteLedgerFile(file, other));
+        return test::ReadBytes(file);
+    };
+    const Case cases[] = {
+        {"the folder renamed and made anew",
+         [&](const fs::path& folder) {
+             fs::rename(folder, folder.string() + ".old");
+             return otherLedger(folder / "Money.Dat");
+         }},
+        {"the file replaced by another",
+         [&](const fs::path& folder) {
+             otherLedger(base() / "elsewhere" / "Money.Dat");
+             fs::rename(base() / "elsewhere" / "Money.Dat", folder / "Money.Dat");
+             return test::ReadBytes(folder / "Money.Dat");
+         }},
+        {"a link turned to another ledger",
+         [&](const fs::path& folder) {
+             otherLedger(base() / "elsewhere" / "Money.Dat");
+             fs::rename(folder / "Money.Dat", base() / "ours.Dat");
+             fs::create_symlink(base() / "elsewhere" / "Money.Dat", folder / "Money.Dat");
+             return test::ReadBytes(folder / "Money.Dat");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSite(c.name);
+        WriteDataFile(SampleLedger());
+        auto app = Start();
+        // Our own rewrite (a new file in place) and append leave it ours.
+        ASSERT_EQ(app->RemoveEntry(std::prev(app->entries.end())).result, 0);
+        ASSERT_EQ(app->AddEntry(PlainEntry(15, kCash, 1, 500, u"식비", u"", u"껌")).result, 0);
+        EXPECT_TRUE(sink.shown.empty());
+        const Bytes theirs = c.meanwhile(Folder());
+
+        sink.shown.clear();
+        app->AddEntry(lunch);
+        ASSERT_FALSE(sink.shown.empty());
+        EXPECT_NE(sink.shown.back().text.find(u"이 프로그램이 읽은 장부 파일이 아닙니다"),
+                  std::u16string::npos);
+        EXPECT_EQ(test::ReadBytes(DataFile()), theirs);
+        // Refused again at the next save, and at the end.
+        sink.shown.clear();
+        EXPECT_EQ(app->SaveLedger(kSaveRewrite), -1);
+        EXPECT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(test::ReadBytes(DataFile()), theirs);
+    }
+}
+
+// Two paths to one real file take one lock: a link to another folder's Money.Dat, and that
+// folder named itself.
+TEST_F(LedgerAppTest, TwoPathsToOneLedgerShareItsLock) {
+    const fs::path real = base() / "real";
+    const fs::path linked = base() / "linked";
+    fs::create_directories(real);
+    fs::create_directories(linked);
+    ASSERT_TRUE(WriteLedgerFile(real / "Money.Dat", SampleLedger()));
+    fs::create_symlink(real / "Money.Dat", linked / "Money.Dat");
+    const Bytes before = test::ReadBytes(real / "Money.Dat");
+
+    auto first = NewApp();
+    ASSERT_EQ(first->StartUp(U16(linked)), 0);
+    auto second = NewApp();
+    EXPECT_EQ(second->StartUp(U16(real)), CLedgerApp::kFolderInUse);
+    EXPECT_EQ(test::ReadBytes(real / "Money.Dat"), before);
+    first->ShutDown();
+
+    // And the other way round.
+    ASSERT_EQ(second->StartUp(U16(real)), 0);
+    auto third = NewApp();
+    EXPECT_EQ(third->StartUp(U16(linked)), CLedgerApp::kFolderInUse);
+    // The link's own program saves through it as ever, once the folder is free.
+    second->ShutDown();
+    ASSERT_EQ(third->StartUp(U16(linked)), 0);
+    ASSERT_EQ(third->AddEntry(PlainEntry(25, kCash, 1, 800, u"식비", u"", u"빵")).result, 0);
+    EXPECT_TRUE(fs::is_symlink(linked / "Money.Dat"));
+    LedgerCollections read;
+    ASSERT_EQ(ReadLedgerFile(real / "Money.Dat", read), 0);
+    EXPECT_EQ(read.entries.size(), SampleLedger().entries.size() + 1);
+}
+
+}  // namespace
+}  // namespace kov
