@@ -620,6 +620,7 @@ TEST(RegistryTest, OpenFailsWhereNoFileCanBe) {
 namespace kov::platform {
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Opens the key in a child process whose address space is capped near what it uses now, so
 // that a read costing a multiple of the file fails there. True when the child read "ViewIcon"
 // as 1.
@@ -645,6 +646,7 @@ bool OpensWithinMemory(const fs::path& file, std::size_t headroom) {
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 TEST(RegistryTest, BlankRunsAndEndlessLinesCostBoundedMemoryAndAreCompacted) {
     const std::string key = "[Software\\Kovarin]\n";
