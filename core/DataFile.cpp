@@ -352,9 +352,9 @@ private:
     // the section order with its neighbours. With its start tag lost, either it begins where
     // the record before it ended and no shorter record could end at its end tag instead (five
     // categories with the first four lost end where a card would), or a whole record follows
-    // and no other kind that may stand there ends as far after its end tag (an entry's end tag
-    // is 7 bytes from its end, the others' 4), so that the end tag alone tells where the
-    // record began.
+    // and no other kind that may stand there ends as far or less far after its end tag (an
+    // entry's end tag is 7 bytes from its end, the others' 4), so that the end tag alone tells
+    // where the record began.
     std::size_t MendableAt(std::size_t pos, bool aligned, std::size_t last) const {
         const std::size_t from = last == kNoKind ? 0 : last;
         std::size_t found = kNoKind;
@@ -410,11 +410,13 @@ private:
         return c.found;
     }
 
-    // Whether another kind in [from, to] has its end tag as far from its end as kind k.
+    // Whether another kind in [from, to] has its end tag as far from its end as kind k, or
+    // nearer: then that kind's end tag followed by a few stray bytes reads the same as kind k's
+    // (a card's end tag, three bytes slipped in, then a whole record: an entry's tail).
     static bool TailShared(std::size_t k, std::size_t from, std::size_t to) {
         const RecordKind& kind = kKinds[k];
         for (std::size_t j = from; j <= to; ++j) {
-            if (j != k && kKinds[j].size - kKinds[j].endTagAt == kind.size - kind.endTagAt) {
+            if (j != k && kKinds[j].size - kKinds[j].endTagAt <= kind.size - kind.endTagAt) {
                 return true;
             }
         }

@@ -358,11 +358,13 @@ TEST(DataFileTest, SalvageSkipsWhatBelongsToNoRecord) {
          test::Concat(sample, partialEntry),
          {100, 200, 300},
          {{sample.size(), sample.size() + 90}}},
-        // The second entry's end tag shows where it began, though the bytes before it are lost.
+        // The second entry's end tag alone cannot show where it began when the bytes before
+        // it are lost: a card's end tag with three stray bytes after it reads the same. It is
+        // reported lost, not guessed.
         {"an entry that lost its start behind a lost entry",
          zeroed(entriesAt, 260 + 10),
-         {200, 300},
-         {{entriesAt, entriesAt + 260}}},
+         {300},
+         {{entriesAt, entriesAt + 2 * 260}}},
         // Nothing of it is left but its end tag: no entry of zeros comes back.
         {"an entry of which only the end tag is left",
          zeroed(entriesAt, 253),
