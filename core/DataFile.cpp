@@ -292,14 +292,21 @@ bool RecordsFill(std::size_t gap, std::size_t from, std::size_t to) {
 
 class Salvager {
 public:
-    Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report)
-        : b_(bytes), loader_{ledger}, report_(report) {}
+    Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
+             const std::function<void(std::size_t)>& passed)
+        : b_(bytes), loader_{ledger}, report_(report), passed_(passed) {}
 
     void Run() {
         std::size_t pos = 0;
         std::size_t lastEnd = 0;     // where the last record taken ended
         std::size_t last = kNoKind;  // the kind of that record
+        std::size_t tellAt = kPassedStep;
         while (pos < b_.size()) {
+            // Nothing before pos is read again.
+            if (pos >= tellAt && passed_) {
+                passed_(pos);
+                tellAt = pos + kPassedStep;
+            }
             std::size_t kind = WholeAt(pos);
             bool mended = false;
             if (kind == kNoKind) {
@@ -323,6 +330,7 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
     static constexpr std::size_t kNoKind = kKindCount;
+    static constexpr std::size_t kPassedStep = std::size_t{8} << 20;
 
     bool Fits(std::size_t k, std::size_t pos) const { return b_.size() - pos >= kKinds[k].size; }
     bool TagIsAt(std::size_t pos, const char (&tag)[4]) const {
@@ -473,6 +481,7 @@ private:
     std::string_view b_;
     Loader loader_;
     SalvageReport& report_;
+    const std::function<void(std::size_t)>& passed_;
     std::size_t lostFrom_ = kNone;
     struct NextTagCache {
         std::size_t from = SIZE_MAX;  // the last question ...
@@ -483,18 +492,19 @@ private:
 
 }  // namespace
 
-void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report) {
+void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
+                        const std::function<void(std::size_t)>& passed) {
     report = {};
     report.size = bytes.size();
-    Salvager(bytes, ledger, report).Run();
+    Salvager(bytes, ledger, report, passed).Run();
 }
 
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report) {
     report = {};
-    std::string bytes;
-    if (platform::ReadWholeFile(file, bytes) != platform::ReadStatus::Ok) return -1;
-    SalvageLedgerBytes(bytes, ledger, report);
+    platform::MappedFile map;
+    if (map.Open(file) != platform::ReadStatus::Ok) return -1;
+    SalvageLedgerBytes(map.bytes(), ledger, report, [&map](std::size_t at) { map.Release(at); });
     return 0;
 }
 
