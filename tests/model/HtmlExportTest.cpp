@@ -100,12 +100,39 @@ TEST(HtmlExportTest, UserTextIsEscapedInEveryCell) {
         {"account of a loan by account",
          EntryMaker(kLoan, 1, 1, kJuly1).Medium(1).Account(shortText).Fee(20), 8,
          shortEscaped + "<BR>수:20"},
+        {"text beyond the first plane beside entities",
+         EntryMaker(kCash, 1, 1, kJuly1).Memo(u"\U0001F600<\U0001F600&"), 4,
+         "\xF0\x9F\x98\x80&lt;\xF0\x9F\x98\x80&amp;"},
+        {"fee of an account entry whose memo is shown and account empty",
+         EntryMaker(kAccount, 1, 1, kJuly1).Memo(u"x").Fee(30), 8, "수:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> cells = EntryCells(c.entry);
         ASSERT_EQ(cells.size(), 9u);
         EXPECT_EQ(cells[std::size_t(c.cell)], c.content);
+    }
+}
+
+// The date cell as the digits of the record: two places for month and day, and a damaged value
+// is shown as its digits rather than made into another date.
+TEST(HtmlExportTest, TheDateCellShowsTheRecordsDigits) {
+    struct Case {
+        std::int32_t month, day;
+        const char* shown;
+    } cases[] = {
+        {7, 1, "2006.07.01"},
+        {12, 31, "2006.12.31"},
+        {123, -1, "2006.123.0-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        DatRecord entry = EntryMaker(kCash, 1, 1, kJuly1);
+        entry.month = c.month;
+        entry.day = c.day;
+        const std::vector<std::string> cells = EntryCells(entry);
+        ASSERT_EQ(cells.size(), 9u);
+        EXPECT_EQ(cells[0], c.shown);
     }
 }
 
