@@ -381,12 +381,17 @@ int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptA
             platform::FormatMessage(kCannotRead, platform::FromUtf8(dataFile.string())));
         return -1;
     }
-    // The ledger read at the start goes first: the salvage takes its nodes again, so that a
-    // repair holds one ledger, not two. A repair that fails reads the file back.
+    // The ledger read at the start goes first and its entries' nodes are filled again in
+    // order, so that a repair holds one ledger, not two. A repair that fails reads the file
+    // back.
+    StopHistoryBuild();  // it reads the entries
+    EntryList spare(std::move(entries));
     AdoptLedger({});
     LedgerCollections recovered;
-    SalvageLedgerBytes(damaged.bytes(), recovered, report,
-                       [&damaged](std::size_t at) { damaged.Release(at); });
+    SalvageLedgerBytes(
+        damaged.bytes(), recovered, report, [&damaged](std::size_t at) { damaged.Release(at); },
+        &spare);
+    spare.clear();
     const auto readBack = [this, &dataFile] {
         LedgerCollections loaded;
         ReadReport read;

@@ -150,6 +150,7 @@ int WalkLedger(std::FILE* stream, Visitor& visit, ReadReport& report) {
 
 struct Loader {
     LedgerCollections& ledger;
+    EntryList* spare = nullptr;  // nodes to take before new ones
     void OnGroup(const char* b) {
         GrpRecord r;
         std::memcpy(&r, b, sizeof r);
@@ -161,7 +162,14 @@ struct Loader {
     }
     void OnCard(const char* b) { std::memcpy(&ledger.cards.emplace_back(), b, sizeof(CrdRecord)); }
     void OnEntry(const char* b) {
-        const DatRecord& e = ledger.entries.emplace_back(RecordBytes{b});
+        if (spare != nullptr && !spare->empty()) {
+            // In the order they were read: a walk along memory, not along a free list.
+            ledger.entries.splice(ledger.entries.end(), *spare, spare->begin());
+            std::memcpy(static_cast<void*>(&ledger.entries.back()), b, sizeof(DatRecord));
+        } else {
+            ledger.entries.emplace_back(RecordBytes{b});
+        }
+        const DatRecord& e = ledger.entries.back();
         if (e.kind == kLoan && e.subKind == loan::kLend) ledger.lentLoans.push_back(e);
         if (e.kind == kLoan && e.subKind == loan::kBorrow) ledger.borrowedLoans.push_back(e);
     }
@@ -293,8 +301,8 @@ bool RecordsFill(std::size_t gap, std::size_t from, std::size_t to) {
 class Salvager {
 public:
     Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
-             const std::function<void(std::size_t)>& passed)
-        : b_(bytes), loader_{ledger}, report_(report), passed_(passed) {}
+             const std::function<void(std::size_t)>& passed, EntryList* spare)
+        : b_(bytes), loader_{ledger, spare}, report_(report), passed_(passed) {}
 
     void Run() {
         std::size_t pos = 0;
@@ -493,10 +501,10 @@ private:
 }  // namespace
 
 void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
-                        const std::function<void(std::size_t)>& passed) {
+                        const std::function<void(std::size_t)>& passed, EntryList* spare) {
     report = {};
     report.size = bytes.size();
-    Salvager(bytes, ledger, report, passed).Run();
+    Salvager(bytes, ledger, report, passed, spare).Run();
 }
 
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
