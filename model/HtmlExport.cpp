@@ -372,8 +372,33 @@ std::u16string HtmlExport::Escaped(std::u16string_view text) {
 
 std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& options,
                              std::size_t* listed) {
+    std::string page;
+    Written written;
+    WritePage(
+        entries, options,
+        [&page](const void* data, std::size_t size) {
+            page.append(static_cast<const char*>(data), size);
+            return true;
+        },
+        &written);
+    if (listed) *listed = written.listed;
+    return page;
+}
+
+bool HtmlExport::WritePage(const EntryList& entries, const HtmlExportOptions& options,
+                           const platform::WriteFunction& write, Written* written) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::size_t count = 0;
+    std::uint64_t bytes = 0;
     std::string page = "\xEF\xBB\xBF";
+    page.reserve(kPiece + 4096);
+    bool ok = true;
+    const auto pass = [&page, &write, &ok, &bytes](std::size_t atLeast) {
+        if (page.size() < atLeast || !ok) return;
+        ok = write(page.data(), page.size());
+        bytes += page.size();
+        page.clear();
+    };
     Utf8(page, HeadPiece());
     if (options.basicList) {
         Utf8(page, RangePiece(options.from, options.to));
@@ -385,19 +410,35 @@ std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& 
             if (!InRange(e, options)) continue;
             AppendEntry(page, e, options.colours, totals);
             ++count;
+            pass(kPiece);
+            if (!ok) return false;
         }
         AppendTotals(page, totals);
         Utf8(page, TableEndPiece());
     }
     Utf8(page, EndPiece());
-    if (listed) *listed = count;
-    return page;
+    pass(0);
+    if (written) *written = {count, bytes};
+    return ok;
 }
 
 platform::OutputResult HtmlExport::WriteFile(const std::filesystem::path& file,
                                              const std::string& page, const platform::OwnFiles& own,
                                              bool replace) {
     return platform::WriteOutputFile(file, page.data(), page.size(), own, replace);
+}
+
+platform::OutputResult HtmlExport::WriteFile(const std::filesystem::path& file,
+                                             const EntryList& entries,
+                                             const HtmlExportOptions& options,
+                                             const platform::OwnFiles& own, bool replace,
+                                             Written* written) {
+    return platform::WriteOutputFile(
+        file,
+        [&](const platform::WriteFunction& write) {
+            return WritePage(entries, options, write, written);
+        },
+        own, replace);
 }
 
 }  // namespace kov

@@ -376,9 +376,28 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
 
 NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data,
                            std::size_t size) {
+    return WriteNewFile(target,
+                        [data, size](const WriteFunction& write) { return write(data, size); });
+}
+
+bool WriteFileAtomic(const std::filesystem::path& target, const FillFunction& fill) {
+    AtomicFileWriter writer;
+    if (!writer.Open(target)) return false;
+    const WriteFunction write = [&writer](const void* data, std::size_t size) {
+        return writer.Write(data, size);
+    };
+    return fill(write) && writer.Commit();
+}
+
+NewFileResult WriteNewFile(const std::filesystem::path& target, const FillFunction& fill) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
-    bool ok = WriteAll(fd, data, size) && SyncFd(fd);
+    bool written = true;
+    const WriteFunction write = [fd, &written](const void* data, std::size_t size) {
+        written = written && WriteAll(fd, data, size);
+        return written;
+    };
+    bool ok = fill(write) && written && SyncFd(fd);
     ::close(fd);
     ok = ok && SyncFolder(FolderOf(target));
     if (!ok) ::unlink(target.c_str());

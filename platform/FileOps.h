@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -90,9 +91,18 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
 
 enum class NewFileResult { Written, NameTaken, Failed };
 
+// Hands a file's content in pieces to write, which says false once a write failed; false to give
+// up (or when write failed).
+using WriteFunction = std::function<bool(const void* data, std::size_t size)>;
+using FillFunction = std::function<bool(const WriteFunction& write)>;
+
 // Writes data as a new file (0600) that must not exist yet, flushed to disk with its folder;
 // never over an existing file. Nothing is left behind when it fails.
 NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data, std::size_t size);
+// The same with the content streamed by fill.
+NewFileResult WriteNewFile(const std::filesystem::path& target, const FillFunction& fill);
+// A whole file streamed by fill through AtomicFileWriter.
+bool WriteFileAtomic(const std::filesystem::path& target, const FillFunction& fill);
 
 // What tells one state of a file from another without reading it: every write moves its size or
 // its times, and a rewrite (a new file renamed over it) gives it another inode.
