@@ -61,11 +61,14 @@ void BM_ExportPage(benchmark::State& state) {
 void BM_ExportFile(benchmark::State& state) {
     RunExport(state, "page written to a file",
               [](CLedgerApp& app, const HtmlExportOptions& options, std::size_t& bytes) {
+                  // As the program writes it: in pieces, never held whole.
                   const fs::path file = app.DataFilePath().parent_path() / "export.html";
-                  const std::string page = HtmlExport::Page(app.entries, options);
-                  bytes = page.size();
-                  return HtmlExport::WriteFile(file, page, {}, true) ==
-                         platform::OutputResult::Written;
+                  HtmlExport::Written written;
+                  const bool ok =
+                      HtmlExport::WriteFile(file, app.entries, options, {}, true, &written) ==
+                      platform::OutputResult::Written;
+                  bytes = std::size_t(written.bytes);
+                  return ok;
               });
 }
 

@@ -63,8 +63,10 @@ int ExportCommands::Run(Runner& runner) {
     options.colours = !noColours_;
     std::size_t entries = 0;
     std::string page;
+    // A page going to a file is written as it is made.
+    const bool streamed = format_ == "html" && !(output_ && *output_ == "-");
     if (format_ == "html") {
-        page = HtmlExport::Page(app.entries, options, &entries);
+        if (!streamed) page = HtmlExport::Page(app.entries, options, &entries);
     } else {
         // The other formats take the whole ledger unless a range is given.
         const std::optional<Date> from = from_, to = to_;
@@ -95,8 +97,13 @@ int ExportCommands::Run(Runner& runner) {
     const std::filesystem::path file = output_ ? std::filesystem::path(*output_)
                                                : std::filesystem::path(platform::ToUtf8(suggested));
     // A file named with -o is replaced only with --force; a suggested name is always new.
+    const bool replace = output_ && force_;
+    HtmlExport::Written streamedPage;
     const platform::OutputResult written =
-        HtmlExport::WriteFile(file, page, LedgerOwnFiles(app), output_ && force_);
+        streamed ? HtmlExport::WriteFile(file, app.entries, options, LedgerOwnFiles(app), replace,
+                                         &streamedPage)
+                 : HtmlExport::WriteFile(file, page, LedgerOwnFiles(app), replace);
+    if (streamed) entries = streamedPage.listed;
     if (written != platform::OutputResult::Written) {
         std::u16string text = OutputRefusal(
             written, file, format_ == "html" ? HtmlExport::kCannotWrite : kCannotWriteOther);
@@ -117,7 +124,7 @@ int ExportCommands::Run(Runner& runner) {
                          : to_             ? IsoDate(*to_)
                                            : "")
             .Field("entries", entries)
-            .Field("bytes", page.size())
+            .Field("bytes", streamed ? streamedPage.bytes : std::uint64_t(page.size()))
             .End();
         chunks.text() += '\n';
         return 0;

@@ -88,6 +88,32 @@ std::filesystem::path KeepNumberedCopy(const std::filesystem::path& file,
     return platform::CopyFileSafe(file, kept) ? kept : std::filesystem::path();
 }
 
+namespace {
+
+// A second name of the file where the file system has them (nothing read or written: the new
+// ledger is renamed over the old name, and the kept one holds the damaged bytes alone), else a
+// copy; never over an earlier one.
+std::filesystem::path KeepDamagedFile(const std::filesystem::path& file,
+                                      const std::u16string& folder) {
+    const std::filesystem::path first = FolderFile(folder, kDamagedFileName);
+    std::filesystem::path kept = first;
+    for (int n = 1;; ++n) {
+        switch (platform::LinkNewName(file, kept)) {
+            case platform::LinkResult::Linked:
+                return kept;
+            case platform::LinkResult::NameTaken:
+                break;
+            case platform::LinkResult::Unsupported:
+                return KeepNumberedCopy(file, folder, kDamagedFileName);
+            case platform::LinkResult::Failed:
+                return {};
+        }
+        kept = first.string() + "." + std::to_string(n);
+    }
+}
+
+}  // namespace
+
 CLedgerApp::CLedgerApp(Services services)
     : services_(std::move(services)),
       settingsStore_(services_.registryFile, services_.programFolder) {}
@@ -343,25 +369,46 @@ std::u16string CLedgerApp::NoLockingMessage() const {
 
 int CLedgerApp::RepairLedger(SalvageReport& report, std::filesystem::path& keptAs) {
     report = {};
+    keptAs.clear();
     const std::filesystem::path dataFile = DataFilePath();
     if (!folderLock_.held()) {
         messages().Notify(platform::FormatMessage(kFolderReadOnlyText, settings.dataPath));
         return -1;
     }
-    LedgerCollections recovered;
-    if (SalvageLedgerFile(dataFile, recovered, report) != 0) {
+    platform::MappedFile damaged;
+    if (damaged.Open(dataFile) != platform::ReadStatus::Ok) {
         messages().Notify(
             platform::FormatMessage(kCannotRead, platform::FromUtf8(dataFile.string())));
         return -1;
     }
+    // The ledger read at the start goes first and its entries' nodes are filled again in
+    // order, so that a repair holds one ledger, not two. A repair that fails reads the file
+    // back.
+    StopHistoryBuild();  // it reads the entries
+    EntryList spare(std::move(entries));
+    AdoptLedger({});
+    LedgerCollections recovered;
+    SalvageLedgerBytes(
+        damaged.bytes(), recovered, report, [&damaged](std::size_t at) { damaged.Release(at); },
+        &spare);
+    spare.clear();
+    const auto readBack = [this, &dataFile] {
+        LedgerCollections loaded;
+        ReadReport read;
+        if (ReadLedgerFile(dataFile, loaded, &read) != 0) return;
+        AdoptLedger(std::move(loaded));
+        NoteLoad(read);
+    };
     // The damaged file is kept under a name nothing else writes, never over an earlier one.
-    keptAs = KeepNumberedCopy(dataFile, settings.dataPath, kDamagedFileName);
+    keptAs = KeepDamagedFile(dataFile, settings.dataPath);
     if (keptAs.empty()) {
         ReportCannotSave(FolderFile(settings.dataPath, kDamagedFileName));
+        readBack();
         return -1;
     }
     if (!WriteLedgerFile(dataFile, recovered)) {
         ReportCannotSave(dataFile);
+        readBack();
         return -1;
     }
     AdoptLedger(std::move(recovered));

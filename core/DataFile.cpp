@@ -150,6 +150,7 @@ int WalkLedger(std::FILE* stream, Visitor& visit, ReadReport& report) {
 
 struct Loader {
     LedgerCollections& ledger;
+    EntryList* spare = nullptr;  // nodes to take before new ones
     void OnGroup(const char* b) {
         GrpRecord r;
         std::memcpy(&r, b, sizeof r);
@@ -161,7 +162,14 @@ struct Loader {
     }
     void OnCard(const char* b) { std::memcpy(&ledger.cards.emplace_back(), b, sizeof(CrdRecord)); }
     void OnEntry(const char* b) {
-        const DatRecord& e = ledger.entries.emplace_back(RecordBytes{b});
+        if (spare != nullptr && !spare->empty()) {
+            // In the order they were read: a walk along memory, not along a free list.
+            ledger.entries.splice(ledger.entries.end(), *spare, spare->begin());
+            std::memcpy(static_cast<void*>(&ledger.entries.back()), b, sizeof(DatRecord));
+        } else {
+            ledger.entries.emplace_back(RecordBytes{b});
+        }
+        const DatRecord& e = ledger.entries.back();
         if (e.kind == kLoan && e.subKind == loan::kLend) ledger.lentLoans.push_back(e);
         if (e.kind == kLoan && e.subKind == loan::kBorrow) ledger.borrowedLoans.push_back(e);
     }
@@ -292,14 +300,21 @@ bool RecordsFill(std::size_t gap, std::size_t from, std::size_t to) {
 
 class Salvager {
 public:
-    Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report)
-        : b_(bytes), loader_{ledger}, report_(report) {}
+    Salvager(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
+             const std::function<void(std::size_t)>& passed, EntryList* spare)
+        : b_(bytes), loader_{ledger, spare}, report_(report), passed_(passed) {}
 
     void Run() {
         std::size_t pos = 0;
         std::size_t lastEnd = 0;     // where the last record taken ended
         std::size_t last = kNoKind;  // the kind of that record
+        std::size_t tellAt = kPassedStep;
         while (pos < b_.size()) {
+            // Nothing before pos is read again.
+            if (pos >= tellAt && passed_) {
+                passed_(pos);
+                tellAt = pos + kPassedStep;
+            }
             std::size_t kind = WholeAt(pos);
             bool mended = false;
             if (kind == kNoKind) {
@@ -323,6 +338,7 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
     static constexpr std::size_t kNoKind = kKindCount;
+    static constexpr std::size_t kPassedStep = std::size_t{8} << 20;
 
     bool Fits(std::size_t k, std::size_t pos) const { return b_.size() - pos >= kKinds[k].size; }
     bool TagIsAt(std::size_t pos, const char (&tag)[4]) const {
@@ -475,6 +491,7 @@ private:
     std::string_view b_;
     Loader loader_;
     SalvageReport& report_;
+    const std::function<void(std::size_t)>& passed_;
     std::size_t lostFrom_ = kNone;
     struct NextTagCache {
         std::size_t from = SIZE_MAX;  // the last question ...
@@ -485,18 +502,19 @@ private:
 
 }  // namespace
 
-void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report) {
+void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
+                        const std::function<void(std::size_t)>& passed, EntryList* spare) {
     report = {};
     report.size = bytes.size();
-    Salvager(bytes, ledger, report).Run();
+    Salvager(bytes, ledger, report, passed, spare).Run();
 }
 
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report) {
     report = {};
-    std::string bytes;
-    if (platform::ReadWholeFile(file, bytes) != platform::ReadStatus::Ok) return -1;
-    SalvageLedgerBytes(bytes, ledger, report);
+    platform::MappedFile map;
+    if (map.Open(file) != platform::ReadStatus::Ok) return -1;
+    SalvageLedgerBytes(map.bytes(), ledger, report, [&map](std::size_t at) { map.Release(at); });
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -112,8 +113,12 @@ std::u16string SalvageSummary(const SalvageReport& report);
 // made into one. Records go to their sections in file order. -1 when it cannot be read.
 int SalvageLedgerFile(const std::filesystem::path& file, LedgerCollections& ledger,
                       SalvageReport& report);
-// The same over the file's bytes in memory.
-void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report);
+// The same over the file's bytes in memory. passed, when given, is told from time to time that
+// the bytes before a point will not be looked at again. spare, when given, lends its nodes to
+// the entries taken (from its front; what is not needed stays in it).
+void SalvageLedgerBytes(std::string_view bytes, LedgerCollections& ledger, SalvageReport& report,
+                        const std::function<void(std::size_t)>& passed = {},
+                        EntryList* spare = nullptr);
 
 // Replaces the file by the four sections of the collections (safe whole-file write).
 bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections& ledger);

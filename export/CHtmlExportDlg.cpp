@@ -103,8 +103,8 @@ void CHtmlExportDlg::exportPage() {
             QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?"))) {
         return;
     }
-    const std::string page = HtmlExport::Page(app.entries, options());
-    const platform::OutputResult written = HtmlExport::WriteFile(file, page, own, true);
+    const platform::OutputResult written =
+        HtmlExport::WriteFile(file, app.entries, options(), own, true);
     if (written != platform::OutputResult::Written) {
         // Refusals name their reason; a file that could not be written keeps the old text.
         const std::u16string text = written == platform::OutputResult::OwnFile ||

@@ -13,30 +13,79 @@ namespace kov {
 
 namespace {
 
-constexpr std::u16string_view kWhite = u"#ffffff";
-constexpr std::u16string_view kTotalsBackground = u"#ffebb1";
+// The rows are written as UTF-8 straight away: a year of a big ledger is tens of megabytes.
+constexpr std::string_view kWhite = "#ffffff";
+constexpr std::string_view kTotalsBackground = "#ffebb1";
 
 // Cell templates without their contents: start, background, "align" part, text, end.
 struct Cell {
-    std::u16string_view width;
-    std::u16string_view align;
+    std::string_view width;
+    std::string_view align;
 };
 constexpr Cell kCells[9] = {
-    {u"70", u"center"}, {u"40", u"center"}, {u"80", u"left"},  {u"70", u"left"},  {u"180", u"left"},
-    {u"65", u"right"},  {u"65", u"right"},  {u"65", u"right"}, {u"55", u"right"},
+    {"70", "center"}, {"40", "center"}, {"80", "left"},  {"70", "left"},  {"180", "left"},
+    {"65", "right"},  {"65", "right"},  {"65", "right"}, {"55", "right"},
 };
 
-void AppendCell(std::u16string& piece, int index, std::u16string_view background,
+void Utf8(std::string& out, std::u16string_view text) { platform::AppendUtf8Text(out, text); }
+
+// text as UTF-8 with &, <, > and " as entities.
+void AppendEscaped(std::string& out, std::u16string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
+            case u'&':
+                entity = "&amp;";
+                break;
+            case u'<':
+                entity = "&lt;";
+                break;
+            case u'>':
+                entity = "&gt;";
+                break;
+            case u'"':
+                entity = "&quot;";
+                break;
+            default:
+                continue;
+        }
+        // Cut only at these ASCII units: no surrogate pair is split.
+        Utf8(out, text.substr(from, i - from));
+        out += entity;
+        from = i + 1;
+    }
+    Utf8(out, text.substr(from));
+}
+
+void CellStart(std::string& out, int index, std::string_view background) {
+    out += "\t<TD width=";
+    out += kCells[index].width;
+    out += " bgColor=";
+    out += background;
+    out += " align=\"";
+    out += kCells[index].align;
+    out += "\">";
+}
+void CellEnd(std::string& out, int index) { out += index == 8 ? "</TD></TR>\n" : "</TD>\n"; }
+
+void AppendCell(std::string& out, int index, std::string_view background,
+                std::string_view content) {
+    CellStart(out, index, background);
+    out += content;
+    CellEnd(out, index);
+}
+void AppendCell(std::string& out, int index, std::string_view background,
                 std::u16string_view content) {
-    piece += u"\t<TD width=";
-    piece += kCells[index].width;
-    piece += u" bgColor=";
-    piece += background;
-    piece += u" align=\"";
-    piece += kCells[index].align;
-    piece += u"\">";
-    piece += content;
-    piece += index == 8 ? u"</TD></TR>\n" : u"</TD>\n";
+    CellStart(out, index, background);
+    Utf8(out, content);
+    CellEnd(out, index);
+}
+void AppendEscapedCell(std::string& out, int index, std::string_view background,
+                       std::u16string_view content) {
+    CellStart(out, index, background);
+    AppendEscaped(out, content);
+    CellEnd(out, index);
 }
 
 // "%2d": two places, padded with a space in front.
@@ -46,114 +95,158 @@ std::u16string Padded2(std::int32_t value) {
     return text;
 }
 
-std::u16string KindLabel(std::uint8_t kind) {
+std::string_view KindLabel(std::uint8_t kind) {
     switch (kind) {
         case kCash:
-            return u"현금";
+            return "현금";
         case kCard:
-            return u"카드";
+            return "카드";
         case kAccount:
-            return u"계좌";
+            return "계좌";
         case kLoan:
-            return u"대차";
+            return "대차";
         default:
             return {};
     }
 }
 
-std::u16string_view Background(const DatRecord& e, bool colours) {
+std::string_view Background(const DatRecord& e, bool colours) {
     if (!colours) return kWhite;
     switch (e.kind) {
         case kCash:
-            return u"#fffff0";
+            return "#fffff0";
         case kCard:
-            return e.cancelled == 1 ? u"#e0e0e0" : u"#f0fff0";
+            return e.cancelled == 1 ? "#e0e0e0" : "#f0fff0";
         case kAccount:
-            return u"#f0f0ff";
+            return "#f0f0ff";
         case kLoan:
-            return (e.subKind == 0 || e.subKind == 1) && e.settled != 0 ? u"#e0e0e0" : u"#fff0f0";
+            return (e.subKind == 0 || e.subKind == 1) && e.settled != 0 ? "#e0e0e0" : "#fff0f0";
         default:
             return kWhite;
     }
 }
 
-// The entry list text with the word the export puts before it. memoShown tells whether the
-// text is the entry's memo (an account entry then names its account under the remarks).
-std::u16string EntryText(const DatRecord& e, bool& memoShown) {
-    std::u16string text;
-    const int icon = EntryListText(e, text);
-    memoShown = icon == 0;
-    std::u16string shown = HtmlExport::Escaped(text);
+// The word the export puts before the entry list text, given the text's icon.
+std::string_view EntryWord(const DatRecord& e, int icon) {
     switch (icon) {
         case 4:
-            return u"입금:" + shown;
+            return "입금:";
         case 5:
-            return u"출금:" + shown;
+            return "출금:";
         case 6:
-            return u"이체:" + shown;
+            return "이체:";
         default:
             break;
     }
-    if (e.kind != kLoan) return shown;
+    if (e.kind != kLoan) return {};
     switch (e.subKind) {
         case 0:
-            return u"대출:" + shown;
+            return "대출:";
         case 1:
-            return u"차입:" + shown;
+            return "차입:";
         case 2:
-            return (e.settled != 0 ? u"회수완료:" : u"회수미완료:") + shown;
+            return e.settled != 0 ? "회수완료:" : "회수미완료:";
         case 3:
-            return (e.settled != 0 ? u"상환완료:" : u"상환미완료:") + shown;
-        default:
-            return shown;
-    }
-}
-
-std::u16string Remarks(const DatRecord& e, bool memoShown) {
-    switch (e.kind) {
-        case kCard: {
-            std::u16string remarks = HtmlExport::Escaped(FieldText(e.cardName));
-            const int count = e.instalment & 0x7F;
-            if (count > 1) {
-                remarks += u"<BR>";
-                remarks += (e.instalment & 0x80) ? u"무 " : u" ";
-                remarks += DecimalText(count) + u"개월";
-            }
-            return remarks;
-        }
-        case kAccount: {
-            std::u16string remarks;
-            if (memoShown) remarks = HtmlExport::Escaped(FieldText(e.account));
-            if (e.fee != 0)
-                remarks += (remarks.empty() ? u"수:" : u"<BR>수:") + FormatAmount(e.fee);
-            return remarks;
-        }
-        case kLoan:
-            switch (e.medium) {
-                case 0:
-                    return u"현금";
-                case 1: {
-                    std::u16string remarks = HtmlExport::Escaped(FieldText(e.account));
-                    if (e.fee != 0) remarks += u"<BR>수:" + FormatAmount(e.fee);
-                    return remarks;
-                }
-                case 2:
-                    return u"현물";
-                default:
-                    return {};
-            }
+            return e.settled != 0 ? "상환완료:" : "상환미완료:";
         default:
             return {};
     }
 }
 
+// The remarks cell's content. memoShown tells whether the list text was the entry's memo (an
+// account entry then names its account here).
+void AppendRemarks(std::string& out, const DatRecord& e, bool memoShown) {
+    switch (e.kind) {
+        case kCard: {
+            AppendEscaped(out, FieldText(e.cardName));
+            const int count = e.instalment & 0x7F;
+            if (count > 1) {
+                out += "<BR>";
+                out += (e.instalment & 0x80) ? "무 " : " ";
+                Utf8(out, DecimalText(count));
+                out += "개월";
+            }
+            return;
+        }
+        case kAccount:
+            if (memoShown) AppendEscaped(out, FieldText(e.account));
+            if (e.fee != 0) {
+                out += memoShown && e.account[0] != 0 ? "<BR>수:" : "수:";
+                Utf8(out, FormatAmount(e.fee));
+            }
+            return;
+        case kLoan:
+            switch (e.medium) {
+                case 0:
+                    out += "현금";
+                    return;
+                case 1:
+                    AppendEscaped(out, FieldText(e.account));
+                    if (e.fee != 0) {
+                        out += "<BR>수:";
+                        Utf8(out, FormatAmount(e.fee));
+                    }
+                    return;
+                case 2:
+                    out += "현물";
+                    return;
+                default:
+                    return;
+            }
+        default:
+            return;
+    }
+}
+
+// One entry's nine cells; adds its income and expense to totals.
+void AppendEntry(std::string& out, const DatRecord& e, bool colours, Contribution& totals) {
+    // The entry's own income and expense, as the running totals count it alone.
+    Contribution own;
+    CLedgerApp::EntryContribution(e, own);
+    totals.income += own.income;
+    totals.expense += own.expense;
+
+    const std::string_view background = Background(e, colours);
+    CellStart(out, 0, background);
+    Utf8(out, DecimalText(e.year));
+    for (const std::int32_t part : {e.month, e.day}) {
+        out += '.';
+        Utf8(out, DecimalText(part / 10));  // a damaged 123 stays "123", -1 "0-1"
+        Utf8(out, DecimalText(part % 10));
+    }
+    CellEnd(out, 0);
+    AppendCell(out, 1, background, KindLabel(e.kind));
+    AppendEscapedCell(out, 2, background, FieldText(e.category));
+    AppendEscapedCell(out, 3, background, e.kind == kAccount ? u"" : FieldText(e.place));
+    std::u16string text;
+    const int icon = EntryListText(e, text);
+    CellStart(out, 4, background);
+    out += EntryWord(e, icon);
+    AppendEscaped(out, text);
+    CellEnd(out, 4);
+    // The amount goes under 기타 when it is neither income nor expense, whatever its fee does:
+    // a withdrawal to cash with a fee shows the fee under 지출 and the amount here.
+    const bool other = AmountIsNeither(e);
+    AppendCell(out, 5, background, own.income > 0 ? FormatAmount(own.income) : u"");
+    AppendCell(out, 6, background, own.expense > 0 ? FormatAmount(own.expense) : u"");
+    AppendCell(out, 7, background, other ? FormatAmount(e.amount) : u"");
+    CellStart(out, 8, background);
+    AppendRemarks(out, e, icon == 0);
+    CellEnd(out, 8);
+}
+
+void AppendTotals(std::string& out, const Contribution& totals) {
+    AppendCell(out, 0, kTotalsBackground, std::string_view("합  계"));
+    for (int i = 1; i <= 4; ++i) AppendCell(out, i, kTotalsBackground, std::string_view());
+    AppendCell(out, 5, kTotalsBackground, FormatAmount(totals.income));
+    AppendCell(out, 6, kTotalsBackground, FormatAmount(totals.expense));
+    AppendCell(out, 7, kTotalsBackground, std::string_view());
+    AppendCell(out, 8, kTotalsBackground, std::string_view());
+}
+
 bool InRange(const DatRecord& e, const HtmlExportOptions& options) {
     const Date date = EntryDate(e);
     return !(date < options.from) && !(options.to < date);
-}
-
-void AppendUtf8(std::string& out, std::u16string_view piece) {
-    platform::AppendUtf8Text(out, piece);
 }
 
 }  // namespace
@@ -238,45 +331,15 @@ std::u16string HtmlExport::HeaderRowPiece() {
 }
 
 std::u16string HtmlExport::EntryPiece(const DatRecord& e, bool colours, Contribution& totals) {
-    // The entry's own income and expense, as the running totals count it alone.
-    Contribution own;
-    CLedgerApp::EntryContribution(e, own);
-    totals.income += own.income;
-    totals.expense += own.expense;
-
-    const std::u16string_view background = Background(e, colours);
-    const std::u16string date = DecimalText(e.year) + u"." + DecimalText(e.month / 10) +
-                                DecimalText(e.month % 10) + u"." + DecimalText(e.day / 10) +
-                                DecimalText(e.day % 10);
-    bool memoShown = true;
-    const std::u16string text = EntryText(e, memoShown);
-    // The amount goes under 기타 when it is neither income nor expense, whatever its fee does:
-    // a withdrawal to cash with a fee shows the fee under 지출 and the amount here.
-    const bool other = AmountIsNeither(e);
-
-    std::u16string piece;
-    piece.reserve(640);
-    AppendCell(piece, 0, background, date);
-    AppendCell(piece, 1, background, KindLabel(e.kind));
-    AppendCell(piece, 2, background, Escaped(FieldText(e.category)));
-    AppendCell(piece, 3, background, e.kind == kAccount ? u"" : Escaped(FieldText(e.place)));
-    AppendCell(piece, 4, background, text);
-    AppendCell(piece, 5, background, own.income > 0 ? FormatAmount(own.income) : u"");
-    AppendCell(piece, 6, background, own.expense > 0 ? FormatAmount(own.expense) : u"");
-    AppendCell(piece, 7, background, other ? FormatAmount(e.amount) : u"");
-    AppendCell(piece, 8, background, Remarks(e, memoShown));
-    return piece;
+    std::string piece;
+    AppendEntry(piece, e, colours, totals);
+    return platform::FromUtf8(piece);
 }
 
 std::u16string HtmlExport::TotalsPiece(const Contribution& totals) {
-    std::u16string piece;
-    AppendCell(piece, 0, kTotalsBackground, u"합  계");
-    for (int i = 1; i <= 4; ++i) AppendCell(piece, i, kTotalsBackground, u"");
-    AppendCell(piece, 5, kTotalsBackground, FormatAmount(totals.income));
-    AppendCell(piece, 6, kTotalsBackground, FormatAmount(totals.expense));
-    AppendCell(piece, 7, kTotalsBackground, u"");
-    AppendCell(piece, 8, kTotalsBackground, u"");
-    return piece;
+    std::string piece;
+    AppendTotals(piece, totals);
+    return platform::FromUtf8(piece);
 }
 
 std::u16string HtmlExport::TableEndPiece() { return u"</TBODY></TABLE></FONT><BR><BR><BR>\n"; }
@@ -309,32 +372,73 @@ std::u16string HtmlExport::Escaped(std::u16string_view text) {
 
 std::string HtmlExport::Page(const EntryList& entries, const HtmlExportOptions& options,
                              std::size_t* listed) {
+    std::string page;
+    Written written;
+    WritePage(
+        entries, options,
+        [&page](const void* data, std::size_t size) {
+            page.append(static_cast<const char*>(data), size);
+            return true;
+        },
+        &written);
+    if (listed) *listed = written.listed;
+    return page;
+}
+
+bool HtmlExport::WritePage(const EntryList& entries, const HtmlExportOptions& options,
+                           const platform::WriteFunction& write, Written* written) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::size_t count = 0;
+    std::uint64_t bytes = 0;
     std::string page = "\xEF\xBB\xBF";
-    AppendUtf8(page, HeadPiece());
+    page.reserve(kPiece + 4096);
+    bool ok = true;
+    const auto pass = [&page, &write, &ok, &bytes](std::size_t atLeast) {
+        if (page.size() < atLeast || !ok) return;
+        ok = write(page.data(), page.size());
+        bytes += page.size();
+        page.clear();
+    };
+    Utf8(page, HeadPiece());
     if (options.basicList) {
-        AppendUtf8(page, RangePiece(options.from, options.to));
-        AppendUtf8(page, StylePiece());
-        AppendUtf8(page, TableStartPiece());
-        AppendUtf8(page, HeaderRowPiece());
+        Utf8(page, RangePiece(options.from, options.to));
+        Utf8(page, StylePiece());
+        Utf8(page, TableStartPiece());
+        Utf8(page, HeaderRowPiece());
         Contribution totals;
         for (const DatRecord& e : entries) {
             if (!InRange(e, options)) continue;
-            AppendUtf8(page, EntryPiece(e, options.colours, totals));
+            AppendEntry(page, e, options.colours, totals);
             ++count;
+            pass(kPiece);
+            if (!ok) return false;
         }
-        AppendUtf8(page, TotalsPiece(totals));
-        AppendUtf8(page, TableEndPiece());
+        AppendTotals(page, totals);
+        Utf8(page, TableEndPiece());
     }
-    AppendUtf8(page, EndPiece());
-    if (listed) *listed = count;
-    return page;
+    Utf8(page, EndPiece());
+    pass(0);
+    if (written) *written = {count, bytes};
+    return ok;
 }
 
 platform::OutputResult HtmlExport::WriteFile(const std::filesystem::path& file,
                                              const std::string& page, const platform::OwnFiles& own,
                                              bool replace) {
     return platform::WriteOutputFile(file, page.data(), page.size(), own, replace);
+}
+
+platform::OutputResult HtmlExport::WriteFile(const std::filesystem::path& file,
+                                             const EntryList& entries,
+                                             const HtmlExportOptions& options,
+                                             const platform::OwnFiles& own, bool replace,
+                                             Written* written) {
+    return platform::WriteOutputFile(
+        file,
+        [&](const platform::WriteFunction& write) {
+            return WritePage(entries, options, write, written);
+        },
+        own, replace);
 }
 
 }  // namespace kov

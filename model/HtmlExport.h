@@ -17,6 +17,7 @@
 #include "core/Format.h"
 #include "core/Records.h"
 #include "core/Summaries.h"
+#include "platform/FileOps.h"
 #include "platform/OutputFile.h"
 
 namespace kov {
@@ -70,6 +71,15 @@ public:
     // listed, when given, is set to how many entries the page lists.
     static std::string Page(const EntryList& entries, const HtmlExportOptions& options,
                             std::size_t* listed = nullptr);
+    // What a page written in pieces held.
+    struct Written {
+        std::size_t listed = 0;  // entries
+        std::uint64_t bytes = 0;
+    };
+    // The same bytes handed to write in pieces of about a megabyte; false as soon as a write
+    // fails.
+    static bool WritePage(const EntryList& entries, const HtmlExportOptions& options,
+                          const platform::WriteFunction& write, Written* written = nullptr);
 
     // Writes page as file (0600), whole or not at all, under the rule of every output
     // (platform/OutputFile.h): never one of own's files, never through another account's link,
@@ -77,6 +87,12 @@ public:
     static platform::OutputResult WriteFile(const std::filesystem::path& file,
                                             const std::string& page, const platform::OwnFiles& own,
                                             bool replace);
+    // The page of the entries written as file under that rule, streamed: never held whole.
+    static platform::OutputResult WriteFile(const std::filesystem::path& file,
+                                            const EntryList& entries,
+                                            const HtmlExportOptions& options,
+                                            const platform::OwnFiles& own, bool replace,
+                                            Written* written = nullptr);
 };
 
 }  // namespace kov

@@ -1,6 +1,7 @@
 #include "platform/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -375,9 +376,28 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
 
 NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data,
                            std::size_t size) {
+    return WriteNewFile(target,
+                        [data, size](const WriteFunction& write) { return write(data, size); });
+}
+
+bool WriteFileAtomic(const std::filesystem::path& target, const FillFunction& fill) {
+    AtomicFileWriter writer;
+    if (!writer.Open(target)) return false;
+    const WriteFunction write = [&writer](const void* data, std::size_t size) {
+        return writer.Write(data, size);
+    };
+    return fill(write) && writer.Commit();
+}
+
+NewFileResult WriteNewFile(const std::filesystem::path& target, const FillFunction& fill) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Failed;
-    bool ok = WriteAll(fd, data, size) && SyncFd(fd);
+    bool written = true;
+    const WriteFunction write = [fd, &written](const void* data, std::size_t size) {
+        written = written && WriteAll(fd, data, size);
+        return written;
+    };
+    bool ok = fill(write) && written && SyncFd(fd);
     ::close(fd);
     ok = ok && SyncFolder(FolderOf(target));
     if (!ok) ::unlink(target.c_str());
@@ -412,6 +432,62 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out) {
     }
     ::close(fd);
     return ReadStatus::Ok;
+}
+
+LinkResult LinkNewName(const std::filesystem::path& file, const std::filesystem::path& name) {
+    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        switch (errno) {
+            case EEXIST:
+                return LinkResult::NameTaken;
+            case EXDEV:
+            case EPERM:  // what FAT and the like answer
+            case EOPNOTSUPP:
+            case EMLINK:
+            case ENOSYS:
+                return LinkResult::Unsupported;
+            default:
+                return LinkResult::Failed;
+        }
+    }
+    if (!SyncFolder(FolderOf(name))) {
+        ::unlink(name.c_str());
+        return LinkResult::Failed;
+    }
+    return LinkResult::Linked;
+}
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+ReadStatus MappedFile::Open(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st {};
+    ReadStatus status = ReadStatus::Failed;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        status = ReadStatus::Ok;
+        if (st.st_size > 0) {
+            void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p == MAP_FAILED) {
+                status = ReadStatus::Failed;
+            } else {
+                data_ = static_cast<char*>(p);
+                size_ = std::size_t(st.st_size);
+                ::madvise(data_, size_, MADV_SEQUENTIAL);
+            }
+        }
+    }
+    ::close(fd);
+    return status;
+}
+
+void MappedFile::Release(std::size_t before) {
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(before, size_) / page * page;
+    if (end <= released_) return;
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
 }
 
 bool EnsureFolder(const std::filesystem::path& folder) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -90,9 +91,18 @@ AppendResult AppendChecked(const std::filesystem::path& target, std::uint64_t ex
 
 enum class NewFileResult { Written, NameTaken, Failed };
 
+// Hands a file's content in pieces to write, which says false once a write failed; false to give
+// up (or when write failed).
+using WriteFunction = std::function<bool(const void* data, std::size_t size)>;
+using FillFunction = std::function<bool(const WriteFunction& write)>;
+
 // Writes data as a new file (0600) that must not exist yet, flushed to disk with its folder;
 // never over an existing file. Nothing is left behind when it fails.
 NewFileResult WriteNewFile(const std::filesystem::path& target, const void* data, std::size_t size);
+// The same with the content streamed by fill.
+NewFileResult WriteNewFile(const std::filesystem::path& target, const FillFunction& fill);
+// A whole file streamed by fill through AtomicFileWriter.
+bool WriteFileAtomic(const std::filesystem::path& target, const FillFunction& fill);
 
 // What tells one state of a file from another without reading it: every write moves its size or
 // its times, and a rewrite (a new file renamed over it) gives it another inode.
@@ -108,10 +118,37 @@ struct FileStamp {
 // The stamp of the file that path names (links followed). False when there is none.
 bool StampOf(const std::filesystem::path& file, FileStamp& stamp);
 
+enum class LinkResult { Linked, NameTaken, Unsupported, Failed };
+
+// Gives file (links followed) a second name, which must not exist yet, durable with its folder:
+// a copy kept without reading or writing the file. Unsupported where the file system has no
+// such names or the name is on another one; then nothing was made and a copy is the way.
+LinkResult LinkNewName(const std::filesystem::path& file, const std::filesystem::path& name);
+
 enum class ReadStatus { Ok, Missing, Failed };
 
 // The whole content of a file. Missing when there is none; Failed when it cannot be read.
 ReadStatus ReadWholeFile(const std::filesystem::path& file, std::string& out);
+
+// A file's bytes mapped read-only, for one pass from the front: Release gives back the pages
+// before a point (they are read again from the file if touched later). The file must not be
+// cut short while mapped; the folder lock keeps our own writers out.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    ReadStatus Open(const std::filesystem::path& file);
+    std::string_view bytes() const { return {data_, size_}; }
+    void Release(std::size_t before);
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+};
 
 // Creates the folder and its missing parents (new ones 0700). True when it exists afterwards.
 bool EnsureFolder(const std::filesystem::path& folder);

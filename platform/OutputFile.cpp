@@ -124,15 +124,21 @@ OutputTarget InspectOutput(const fs::path& target, const OwnFiles& own) {
 
 OutputResult WriteOutputFile(const fs::path& target, const void* data, std::size_t size,
                              const OwnFiles& own, bool replace) {
+    return WriteOutputFile(
+        target, [data, size](const WriteFunction& write) { return write(data, size); }, own,
+        replace);
+}
+
+OutputResult WriteOutputFile(const fs::path& target, const FillFunction& fill, const OwnFiles& own,
+                             bool replace) {
     const OutputTarget where = InspectOutput(target, own);
     if (where.result != OutputResult::Written) return where.result;
     if (where.exists) {
         if (!replace) return OutputResult::Exists;
-        return WriteFileAtomic(where.real, data, size) ? OutputResult::Written
-                                                       : OutputResult::Failed;
+        return WriteFileAtomic(where.real, fill) ? OutputResult::Written : OutputResult::Failed;
     }
     // Made anew (never over a file that appeared meanwhile, nor through a link put there).
-    switch (WriteNewFile(where.real, data, size)) {
+    switch (WriteNewFile(where.real, fill)) {
         case NewFileResult::Written:
             return OutputResult::Written;
         case NewFileResult::NameTaken:

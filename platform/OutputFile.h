@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileOps.h"
+
 namespace kov::platform {
 
 // The files an output may never become: in each folder, every name equal to a stem, a stem
@@ -58,5 +60,9 @@ OutputTarget InspectOutput(const std::filesystem::path& target, const OwnFiles& 
 // file may be replaced; otherwise only a new file is made.
 OutputResult WriteOutputFile(const std::filesystem::path& target, const void* data,
                              std::size_t size, const OwnFiles& own, bool replace);
+// The same with the content streamed by fill: a page of tens of
+// megabytes is never held whole.
+OutputResult WriteOutputFile(const std::filesystem::path& target, const FillFunction& fill,
+                             const OwnFiles& own, bool replace);
 
 }  // namespace kov::platform

@@ -219,6 +219,19 @@ for n in $sizes; do
     row "add, per entry, mirror $mirror" "$n" "$result" 1000
   done
 
+  if [ "$n" -gt 0 ]; then
+    # repair: each run on a fresh copy whose middle entry lost its start tag, beside the copy of
+    # the file with a flush to disk that it is held to.
+    setup="rm -rf '$scratch' && mkdir -p '$scratch' && cp '$folder/Money.Dat' '$scratch/' && printf XXXX | dd of='$scratch/Money.Dat' bs=1 seek=\$(( \$(stat -c %s '$folder/Money.Dat') - 260 * ($n / 2 + 1) )) conv=notrunc status=none"
+    result=$(XDG_CONFIG_HOME="$(config "$scratch" off)" measure "$cli" --data "$scratch" repair)
+    setup="rm -f '$work/copy'"
+    copy=$(measure dd if="$file" of="$work/copy" bs=1M conv=fsync status=none)
+    setup=""
+    row "repair, one entry's tag lost" "$n" "$result"
+    row "  copy with a flush (dd)" "$n" "$copy"
+    rm -f "$work/copy"
+  fi
+
   if [ "$window" = 1 ]; then
     for screen in menu newentry; do
       result=$(measure_window "$screen" "$home" "$(dirname "$folder")")

@@ -286,6 +286,40 @@ TEST_F(BackupRestoreTest, ADamagedLedgerSpreadsNowhereAndARestoreEndsIt) {
     EXPECT_EQ(ledger->AddEntry(test::PlainEntry(20, kCash, 1, 10)), 0);
 }
 
+// A repair lets the ledger read at the start go before it salvages; one that fails half way
+// reads the damaged file back, so that the screens show what they showed, still read-only.
+TEST_F(BackupRestoreTest, AFailedRepairLeavesTheDamagedLedgerAsItWasRead) {
+    Bytes damaged = test::ReadBytes(DataFile());
+    damaged[damaged.size() - 2 * sizeof(DatRecord)] ^= 0x01;  // an entry's start tag
+    test::WriteBytes(DataFile(), damaged);
+    ASSERT_EQ(ledger->ReloadLedger(), 0);
+    ASSERT_EQ(ledger->readOnly(), CLedgerApp::ReadOnly::Damaged);
+    const Bytes memory = Memory();
+    const fs::path kept = Data() / "Money.Damaged";
+
+    SalvageReport report;
+    fs::path keptAs;
+    {
+        // The new file cannot be written; the kept name takes no bytes.
+        const test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(ledger->RepairLedger(report, keptAs), -1);
+    }
+    EXPECT_EQ(test::ReadBytes(DataFile()), damaged);
+    EXPECT_EQ(test::ReadBytes(kept), damaged);
+    EXPECT_EQ(ledger->readOnly(), CLedgerApp::ReadOnly::Damaged);
+    EXPECT_EQ(Memory(), memory);
+
+    // Tried again, the earlier kept file stays, and the new one holds the damaged bytes alone.
+    ASSERT_EQ(ledger->RepairLedger(report, keptAs), 0);
+    EXPECT_EQ(keptAs, Data() / "Money.Damaged.1");
+    EXPECT_EQ(report.recovered.entries, int(ledger->entries.size()));
+    EXPECT_EQ(test::ReadBytes(keptAs), damaged);
+    EXPECT_EQ(test::ReadBytes(kept), damaged);
+    EXPECT_EQ(test::ReadBytes(DataFile()), Memory());
+    EXPECT_EQ(ledger->readOnly(), CLedgerApp::ReadOnly::No);
+}
+
 TEST_F(BackupRestoreTest, ChangeDataFolderWritesTheWholeLedgerAndMovesTheLock) {
     const fs::path target = ledger.tmp / "new" / "deeper";
     fs::create_directories(target);

@@ -460,6 +460,40 @@ TEST(DataFileTest, SalvageOfZeroedBytesGivesBackEveryUntouchedRecord) {
     }
 }
 
+// Nodes lent by an earlier ledger hold nothing of it afterwards: however many there are, the
+// salvage gives the same ledger, and those not needed stay with the lender.
+TEST(DataFileTest, SalvageIntoLentNodesGivesTheSameLedger) {
+    Bytes damaged = SalvageSample().bytes();
+    damaged[6 * 44 + 2 * 60 + 2 * 220 + 1] = 'x';  // the first entry's start tag: mended
+    const std::string_view bytes(reinterpret_cast<const char*>(damaged.data()), damaged.size());
+    LedgerCollections alone;
+    SalvageReport aloneReport;
+    SalvageLedgerBytes(bytes, alone, aloneReport);
+    ASSERT_EQ(aloneReport.recovered.entries, 3);
+    const auto same = [](const EntryList& a, const EntryList& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](const DatRecord& x, const DatRecord& y) {
+                                                      return std::memcmp(&x, &y, sizeof x) == 0;
+                                                  });
+    };
+    for (const std::size_t lent :
+         {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{5}}) {
+        SCOPED_TRACE(std::to_string(lent) + " nodes lent");
+        EntryList spare;
+        for (std::size_t i = 0; i < lent; ++i) {
+            spare.push_back(test::EntryMaker(kLoan, 0, 999, {2020, 1, 1}).Counterpart(u"남"));
+        }
+        LedgerCollections salvaged;
+        SalvageReport report;
+        SalvageLedgerBytes(bytes, salvaged, report, {}, &spare);
+        EXPECT_TRUE(same(salvaged.entries, alone.entries));
+        EXPECT_TRUE(same(salvaged.lentLoans, alone.lentLoans));
+        EXPECT_TRUE(same(salvaged.borrowedLoans, alone.borrowedLoans));
+        EXPECT_EQ(report.records.size(), aloneReport.records.size());
+        EXPECT_EQ(spare.size(), lent > 3 ? lent - 3 : 0);
+    }
+}
+
 TEST(DataFileTest, FileThatCannotBeReadLeavesTheLedgerAlone) {
     test::TempDir tmp;
     std::filesystem::create_directory(tmp / "folder");

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/FileSizeLimit.h"
 #include "platform/Text.h"
 #include "support/TestSupport.h"
 #include "tests/core/LedgerBuilder.h"
@@ -100,12 +101,39 @@ TEST(HtmlExportTest, UserTextIsEscapedInEveryCell) {
         {"account of a loan by account",
          EntryMaker(kLoan, 1, 1, kJuly1).Medium(1).Account(shortText).Fee(20), 8,
          shortEscaped + "<BR>수:20"},
+        {"text beyond the first plane beside entities",
+         EntryMaker(kCash, 1, 1, kJuly1).Memo(u"\U0001F600<\U0001F600&"), 4,
+         "\xF0\x9F\x98\x80&lt;\xF0\x9F\x98\x80&amp;"},
+        {"fee of an account entry whose memo is shown and account empty",
+         EntryMaker(kAccount, 1, 1, kJuly1).Memo(u"x").Fee(30), 8, "수:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> cells = EntryCells(c.entry);
         ASSERT_EQ(cells.size(), 9u);
         EXPECT_EQ(cells[std::size_t(c.cell)], c.content);
+    }
+}
+
+// The date cell as the digits of the record: two places for month and day, and a damaged value
+// is shown as its digits rather than made into another date.
+TEST(HtmlExportTest, TheDateCellShowsTheRecordsDigits) {
+    struct Case {
+        std::int32_t month, day;
+        const char* shown;
+    } cases[] = {
+        {7, 1, "2006.07.01"},
+        {12, 31, "2006.12.31"},
+        {123, -1, "2006.123.0-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        DatRecord entry = EntryMaker(kCash, 1, 1, kJuly1);
+        entry.month = c.month;
+        entry.day = c.day;
+        const std::vector<std::string> cells = EntryCells(entry);
+        ASSERT_EQ(cells.size(), 9u);
+        EXPECT_EQ(cells[0], c.shown);
     }
 }
 
@@ -250,6 +278,64 @@ TEST(HtmlExportTest, WritesWholeFilesOwnerOnlyAndRefusesFolders) {
     }
     EXPECT_EQ(fs::directory_entry(dir.path()).is_directory(), true);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// A page of several megabytes goes out in pieces and is the page's bytes; a new file that cannot
+// be written whole is not left behind, and an existing one stays as it was.
+TEST(HtmlExportTest, APageWrittenInPiecesIsThePageAndFailsWhole) {
+    EntryList entries;
+    for (int i = 0; i < 8000; ++i) {
+        entries.push_back(EntryMaker(kCash, 1, 100 + i, {2006, 7, 1 + i % 28})
+                              .Category(u"식비")
+                              .Place(u"가게<" + std::u16string(1, char16_t(u'가' + i % 50)))
+                              .Memo(u"점심 \U0001F35A"));
+    }
+    const HtmlExportOptions options{kJuly1, kJuly31, true, true};
+    std::size_t listed = 0;
+    const std::string page = HtmlExport::Page(entries, options, &listed);
+    ASSERT_GT(page.size(), std::size_t{3} << 20);
+    EXPECT_EQ(listed, entries.size());
+
+    std::string joined;
+    int pieces = 0;
+    HtmlExport::Written counts;
+    ASSERT_TRUE(HtmlExport::WritePage(
+        entries, options,
+        [&](const void* data, std::size_t size) {
+            joined.append(static_cast<const char*>(data), size);
+            ++pieces;
+            return true;
+        },
+        &counts));
+    EXPECT_EQ(joined, page);
+    EXPECT_GT(pieces, 2);
+    EXPECT_EQ(counts.listed, entries.size());
+    EXPECT_EQ(counts.bytes, page.size());
+
+    // The second piece fails: nothing more is asked to be written.
+    int calls = 0;
+    EXPECT_FALSE(HtmlExport::WritePage(
+        entries, options, [&calls](const void*, std::size_t) { return ++calls == 1; }));
+    EXPECT_EQ(calls, 2);
+
+    test::TempDir dir;
+    const fs::path file = dir.path() / "page.html";
+    ASSERT_EQ(HtmlExport::WriteFile(file, entries, options, {}, false, &counts),
+              platform::OutputResult::Written);
+    EXPECT_EQ(test::ReadText(file), page);
+    EXPECT_EQ(HtmlExport::WriteFile(file, entries, options, {}, false),
+              platform::OutputResult::Exists);
+    test::WriteBytes(file, {'o', 'l', 'd'});
+    {
+        const test::FileSizeLimit limit(1 << 20);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(HtmlExport::WriteFile(file, entries, options, {}, true),
+                  platform::OutputResult::Failed);
+        EXPECT_EQ(HtmlExport::WriteFile(dir.path() / "new.html", entries, options, {}, false),
+                  platform::OutputResult::Failed);
+    }
+    EXPECT_EQ(test::ReadText(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -496,6 +497,76 @@ TEST(WriteNewFileTest, NeverReplacesAFileAndLeavesNothingWhenItFails) {
     }
     EXPECT_FALSE(fs::exists(other));
     EXPECT_EQ(WriteNewFile(dir / "none" / "x.bad", first.data(), 1), NewFileResult::Failed);
+}
+
+TEST(LinkNewNameTest, ANewNameSharesTheFileAndNoNameInUseIsTaken) {
+    TempDir dir;
+    const Bytes old = Pattern(4000, 5);
+    const fs::path real = dir / "real" / "Money.Dat";
+    fs::create_directories(real.parent_path());
+    WriteBytes(real, old);
+    fs::create_symlink(real, dir / "Money.Dat");
+    WriteBytes(dir / "Money.Damaged", Pattern(10, 6));
+    fs::create_symlink(dir / "nowhere", dir / "Money.Damaged.1");
+    struct Case {
+        const char* from;
+        const char* name;
+        LinkResult want;
+    };
+    const Case cases[] = {
+        {"Money.Dat", "Money.Damaged", LinkResult::NameTaken},    // a file
+        {"Money.Dat", "Money.Damaged.1", LinkResult::NameTaken},  // a dangling link
+        {"missing", "Money.Damaged.3", LinkResult::Failed},
+        {"Money.Dat", "no-folder/Money.Damaged", LinkResult::Failed},
+        {"Money.Dat", "Money.Damaged.2", LinkResult::Linked},  // through the link to the file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinkNewName(dir / c.from, dir / c.name), c.want);
+    }
+    EXPECT_EQ(ReadBytes(dir / "Money.Damaged"), Pattern(10, 6));
+    EXPECT_TRUE(fs::is_symlink(dir / "Money.Damaged.1"));
+    EXPECT_FALSE(fs::exists(dir / "Money.Damaged.3"));
+    ASSERT_FALSE(fs::is_symlink(dir / "Money.Damaged.2"));
+    EXPECT_TRUE(fs::equivalent(dir / "Money.Damaged.2", real));
+    // A rewrite renames a new file over the old name: the second name keeps the old bytes.
+    ASSERT_TRUE(WriteFileAtomic(dir / "Money.Dat", "new", 3));
+    EXPECT_EQ(ReadBytes(dir / "Money.Damaged.2"), old);
+    EXPECT_EQ(ReadBytes(real), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST(MappedFileTest, GivesTheBytesAndReadsReleasedPagesAgain) {
+    TempDir dir;
+    const Bytes content = Pattern(3 * 4096 * 7 + 123, 7);
+    WriteBytes(dir / "big", content);
+    WriteBytes(dir / "empty", {});
+    fs::create_directories(dir / "folder");
+    struct Case {
+        const char* name;
+        ReadStatus want;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"big", ReadStatus::Ok, content.size()},
+        {"empty", ReadStatus::Ok, 0},
+        {"missing", ReadStatus::Missing, 0},
+        {"folder", ReadStatus::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MappedFile map;
+        EXPECT_EQ(map.Open(dir / c.name), c.want);
+        EXPECT_EQ(map.bytes().size(), c.size);
+        map.Release(c.size);  // nothing to give back is no fault
+    }
+    MappedFile map;
+    ASSERT_EQ(map.Open(dir / "big"), ReadStatus::Ok);
+    for (const std::size_t at : {std::size_t{5000}, std::size_t{30000}, content.size() + 9}) {
+        map.Release(at);
+        ASSERT_TRUE(std::equal(content.begin(), content.end(), map.bytes().begin(),
+                               [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
+            << "after a release before " << at;
+    }
 }
 
 TEST(EnsureFolderTest, CreatesMissingParentsPrivateAndLeavesExistingOnes) {
