@@ -15,6 +15,14 @@ namespace kov {
 class CHtmlExportDlg : public ui::CFormDialog<Ui::Dialog429> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kPathField = 1158;
+    static constexpr int kChooseFolder = 1156;
+    static constexpr int kFromPicker = 1150;
+    static constexpr int kToPicker = 1142;
+    static constexpr int kBasicListCheck = 1023;
+    static constexpr int kColoursCheck = 1157;
+
     // Runs the folder chooser over parent: the chosen folder ending in "/", or nothing when it
     // was cancelled. The chooser belongs to the shell, which opens this dialog.
     using FolderChooser = std::function<std::optional<QString>(QWidget* parent)>;

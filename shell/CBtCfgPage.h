@@ -9,6 +9,9 @@ namespace kov {
 class CBtCfgPage : public CSettingsPage<Ui::Dialog251> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kButtonList = 1059;
+
     CBtCfgPage();
 
 protected:

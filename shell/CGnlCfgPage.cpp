@@ -14,16 +14,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kDataFolderField = 1108;
-constexpr int kBackupFolderField = 1109;
-constexpr int kDataCountLine = 1106;
-constexpr int kBackupCountLine = 1107;
-constexpr int kChooseDataFolder = 1110;
-constexpr int kChooseBackupFolder = 1111;
-constexpr int kMirrorCheck = 1023;
-constexpr int kBackUpNow = 1112;
-constexpr int kRestore = 1113;
-
 void ShowCounts(QLabel* line, const LedgerCounts& counts) {
     line->setText(QString::fromStdU16String(CountLine(counts)));
 }

@@ -29,11 +29,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kNewEntryButton = 1008;
-constexpr int kPersonalInfoButton = 1010;
-constexpr int kSettingsButton = 1011;
-constexpr int kTableGraphButton = 1047;
-
 constexpr int kMenuId = 321;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 50;
@@ -46,10 +41,10 @@ struct MenuButton {
 };
 // A right-hand column with 6-pixel gaps.
 constexpr MenuButton kButtons[] = {
-    {kNewEntryButton, 6, CMainMenuDlg::kNewEntry},
-    {kTableGraphButton, 72, CMainMenuDlg::kTableGraph},
-    {kPersonalInfoButton, 138, CMainMenuDlg::kPersonalInfo},
-    {kSettingsButton, 204, CMainMenuDlg::kSettings},
+    {CMainMenuDlg::kNewEntryButton, 6, CMainMenuDlg::kNewEntry},
+    {CMainMenuDlg::kTableGraphButton, 72, CMainMenuDlg::kTableGraph},
+    {CMainMenuDlg::kPersonalInfoButton, 138, CMainMenuDlg::kPersonalInfo},
+    {CMainMenuDlg::kSettingsButton, 204, CMainMenuDlg::kSettings},
 };
 constexpr int kButtonLeft = 160;
 constexpr int kButtonWidth = 75;

@@ -9,12 +9,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kPastCardPayments = 1023;
-constexpr int kFirstLine = 1128;
-constexpr int kSecondLine = 1129;
-constexpr int kUnpaidTo = 1130;
-constexpr int kUnpaidFrom = 1132;
-
 const QStringList kSummaryLines = {QStringLiteral("이번달 총수입"), QStringLiteral("이번달 총지출"),
                                    QStringLiteral("현재 총잔액"), QStringLiteral("현재 총자산"),
                                    QStringLiteral("월말 예상잔액")};

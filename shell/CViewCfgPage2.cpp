@@ -7,12 +7,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kMonthScale = 1125;
-constexpr int kYearScale = 1126;
-constexpr int kShowIcons = 1127;
-constexpr int kSettleStartDay = 1128;
-constexpr int kColourExpenses = 1131;
-
 constexpr int kSettleDays = 29;  // "1일" .. "29일", then "말일" (30)
 
 template <std::size_t N>

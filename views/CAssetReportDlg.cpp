@@ -14,13 +14,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kDateField = 1141;
-constexpr int kPeriodCombo = 1006;
-constexpr int kQueryButton = 1140;
-constexpr int kBalanceList = 1048;
-constexpr int kTotalList = 1054;
-constexpr int kForecastList = 1142;
-
 // The image list of the three lists: wallet, eight account icons, increase, decrease.
 constexpr std::array<int, 11> kIcons = {285, 278, 396, 397, 398, 399, 400, 401, 402, 427, 428};
 

@@ -14,6 +14,14 @@ class CLedgerApp;
 class CAssetReportDlg : public CReportDlg<Ui::Dialog425> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kDateField = 1141;
+    static constexpr int kPeriodCombo = 1006;
+    static constexpr int kQueryButton = 1140;
+    static constexpr int kBalanceList = 1048;
+    static constexpr int kTotalList = 1054;
+    static constexpr int kForecastList = 1142;
+
     static constexpr int kDialogId = 425;
     static constexpr int kOwnCommand = kCmdAssetReport;
 

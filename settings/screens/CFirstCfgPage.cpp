@@ -7,17 +7,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kAskPassword = 1013;
-constexpr int kStartNewEntry = 1014;
-constexpr int kSecurityHigh = 1143;
-constexpr int kSecurityLow = 1144;
-constexpr int kPassword1Field = 1147;
-constexpr int kPassword2Field = 1148;
-
-constexpr int kSetPassword1 = 1145;
-constexpr int kSetPassword2 = 1146;
-constexpr int kRemoveRegistry = 1123;
-
 const QString kHidden = QStringLiteral("********");
 
 }  // namespace

@@ -13,13 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kPasswordField = 1004;
-constexpr int kPrompt = 1149;
-constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
-constexpr int kZero = 1017;
-constexpr int kBackspace = 1018;
-constexpr int kConfirm = 1122;
-constexpr int kCancel = 1123;
 constexpr int kMaxTries = 3;
 
 }  // namespace
