@@ -2,6 +2,7 @@
 // "HTML 출력": the output file, the range and the sections of the HTML export; 내보내기 writes
 // the page (model/HtmlExport) and leaves the dialog up, with the next file name suggested.
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,9 @@ public:
     static constexpr int kToPicker = 1142;
     static constexpr int kBasicListCheck = 1023;
     static constexpr int kColoursCheck = 1157;
+    // 2. 분류별 조회 .. 6. 자산 그래프: offered greyed and unchecked, the page holds the basic list
+    // only.
+    static constexpr std::array<int, 5> kGreyedChecks = {1013, 1025, 1026, 1027, 1155};
 
     // Runs the folder chooser over parent: the chosen folder ending in "/", or nothing when it
     // was cancelled. The chooser belongs to the shell, which opens this dialog.

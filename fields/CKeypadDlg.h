@@ -66,6 +66,10 @@ public:
     static constexpr int kEqualsKey = 1021;
     static constexpr int kPlusKey = 1022;
     static constexpr int kMinusKey = 1023;
+    // The key of digit 0 .. 9.
+    static constexpr int DigitKey(int digit) {
+        return digit == 0 ? kZeroKey : kFirstDigitKey + digit - 1;
+    }
 
     static constexpr int kDialogId = 182;
     static constexpr int kDisplay = 1004;

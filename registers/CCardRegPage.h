@@ -30,6 +30,7 @@ public:
     static constexpr int kCashFrom = 1087;
     static constexpr int kCashTo = 1088;
     static constexpr int kDeleteButton = 1089;
+    static constexpr int kModifyButton = 1090;  // 수정: greyed, without a role
     static constexpr int kRegisterButton = 1091;
 
     explicit CCardRegPage(CLedgerApp& app);

@@ -20,6 +20,10 @@ public:
     static constexpr int kPrompt = 1149;
     static constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
     static constexpr int kZero = 1017;
+    // The key of digit 0 .. 9.
+    static constexpr int DigitKey(int digit) {
+        return digit == 0 ? kZero : kFirstDigit + digit - 1;
+    }
     static constexpr int kBackspace = 1018;
     static constexpr int kConfirm = 1122;
     static constexpr int kCancel = 1123;

@@ -22,7 +22,7 @@ using namespace kov::ui::test;
 namespace {
 
 const QString kPassword = QStringLiteral(KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
-int KeypadId(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
+int KeypadId(QChar digit) { return kov::CPasswordDlg::DigitKey(digit.digitValue()); }
 
 // What was seen of a view when it came up.
 struct Opened {
@@ -86,10 +86,10 @@ private:
             ++prompts_;
             const QString answer = passwords_.isEmpty() ? QString() : passwords_.takeFirst();
             if (answer.isEmpty()) {
-                QVERIFY(ClickId(dialog, 1123));
+                QVERIFY(ClickId(dialog, kov::CPasswordDlg::kCancel));
             } else {
                 for (const QChar digit : answer) QVERIFY(ClickId(dialog, KeypadId(digit)));
-                QVERIFY(ClickId(dialog, 1122));
+                QVERIFY(ClickId(dialog, kov::CPasswordDlg::kConfirm));
             }
             if (dialog->running()) dialog->EndDialog(CDialog::IDCANCEL);  // never leave it up
             return;
@@ -123,7 +123,7 @@ private:
         CMainMenuDlg menu(*app_);
         CDialog::SetStartHook([this](CDialog* dialog) { Up(dialog); });
         const int result = RunModal(&menu, [&] {
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_VERIFY(!opened_.empty() || prompts_ > 0);
             QTRY_VERIFY(steps_.empty());
             QTRY_VERIFY(std::none_of(views_.begin(), views_.end(),
@@ -153,18 +153,18 @@ private slots:
         CMainMenuDlg menu(*app_);
         CDialog::SetStartHook([this](CDialog* dialog) { Up(dialog); });
         const int result = RunModal(&menu, [&] {
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(prompts_, 1);
-            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), 1047);
+            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             QVERIFY(opened_.empty());  // a cancelled password opens nothing
             QCOMPARE(app_->unlocked, 0);
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(opened_.size(), std::size_t(1));
             QCOMPARE(prompts_, 2);
             QCOMPARE(app_->unlocked, 1);
-            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), 1047);
+            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             // Unlocked for the run: no third prompt.
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(opened_.size(), std::size_t(2));
             QCOMPARE(prompts_, 2);
             menu.menu()->Trigger(CMainMenuDlg::kExit);

@@ -36,16 +36,17 @@ Digest DigestOf(const QString& text) {
     return digest;
 }
 
-QLineEdit* Field(CDialog* dialog) { return dialog->Control<QLineEdit>(1004); }
-QString Label(CDialog* dialog) { return dialog->Control<QLabel>(1149)->text(); }
+QLineEdit* Field(CDialog* dialog) {
+    return dialog->Control<QLineEdit>(CPasswordDlg::kPasswordField);
+}
+QString Label(CDialog* dialog) { return dialog->Control<QLabel>(CPasswordDlg::kPrompt)->text(); }
 
 // Types digits on the keypad and taps 확인.
 bool Enter(CDialog* dialog, const QString& digits) {
     for (const QChar digit : digits) {
-        const int id = digit == QLatin1Char('0') ? 1017 : 1008 + (digit.unicode() - u'1');
-        if (!ClickId(dialog, id)) return false;
+        if (!ClickId(dialog, CPasswordDlg::DigitKey(digit.digitValue()))) return false;
     }
-    return ClickId(dialog, 1122);
+    return ClickId(dialog, CPasswordDlg::kConfirm);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ private:
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
             QVERIFY(Enter(&dialog, password));
-            if (dialog.running()) ClickId(&dialog, 1123);
+            if (dialog.running()) ClickId(&dialog, CPasswordDlg::kCancel);
         });
         return dialog.result == 0;
     }
@@ -119,7 +120,7 @@ private slots:
     void emptyFieldIsNoTry() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
-            QVERIFY(ClickId(&dialog, 1122));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kConfirm));
             QVERIFY(dialog.running());
             QCOMPARE(dialog.tries, 0);
             QVERIFY(script_.shown.empty());
@@ -135,8 +136,8 @@ private slots:
     void cancelRefuses() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
-            ClickId(&dialog, 1008);
-            QVERIFY(ClickId(&dialog, 1123));
+            ClickId(&dialog, CPasswordDlg::kFirstDigit);
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
         QCOMPARE(dialog.result, -1);
         QVERIFY(script_.shown.empty());
@@ -149,10 +150,11 @@ private slots:
         Run(dialog, [&] {
             QLineEdit* field = Field(&dialog);
             QVERIFY(field->echoMode() == QLineEdit::Password);
-            for (const int id : {1008, 1009, 1017, 1016}) QVERIFY(ClickId(&dialog, id));
+            for (const int digit : {1, 2, 0, 9})
+                QVERIFY(ClickId(&dialog, CPasswordDlg::DigitKey(digit)));
             QCOMPARE(field->text(), QStringLiteral("1209"));
             QVERIFY(field->hasFocus());
-            QVERIFY(ClickId(&dialog, 1018));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kBackspace));
             QCOMPARE(field->text(), QStringLiteral("120"));
             TypeKeys(&dialog, Qt::Key_Home);
             TypeKeys(&dialog, Qt::Key_Up);
@@ -163,7 +165,7 @@ private slots:
             QCOMPARE(field->cursorPosition(), 7);
             TypeKeys(&dialog, QStringLiteral("4"));
             QCOMPARE(field->text(), QStringLiteral("120UDLR4"));
-            QVERIFY(ClickId(&dialog, 1123));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
     }
 
@@ -209,11 +211,11 @@ private slots:
     void emptyPassword1IsRefused() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kSetPassword1);
         Run(dialog, [&] {
-            QVERIFY(ClickId(&dialog, 1122));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kConfirm));
             QVERIFY(dialog.running());
             QCOMPARE(dialog.tries, 0);
             QCOMPARE(Label(&dialog), QStringLiteral("새 패스워드를 입력해 주십시오"));
-            QVERIFY(ClickId(&dialog, 1123));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
         QCOMPARE(script_.shown, (std::vector<QString>{kEnterPassword}));
     }
@@ -246,7 +248,7 @@ private slots:
     // A password with direction letters is set and checked through the field's keys.
     void directionLettersInAPassword() {
         const auto typeIt = [](CDialog* dialog) {
-            QVERIFY(ClickId(dialog, 1008));
+            QVERIFY(ClickId(dialog, CPasswordDlg::kFirstDigit));
             TypeKeys(dialog, Qt::Key_Up);
             TypeKeys(dialog, Qt::Key_Left);
             TypeKeys(dialog, Qt::Key_Return);
@@ -325,7 +327,7 @@ private slots:
             if (dialog->dialogId() != 426) return;
             ++opened;
             if (typed.isEmpty())
-                ClickId(dialog, 1123);
+                ClickId(dialog, CPasswordDlg::kCancel);
             else
                 Enter(dialog, typed);
         });
@@ -338,10 +340,10 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
         CPasswordDlg dialog(*app_, CPasswordDlg::kSetPassword1);
         Run(dialog, [&] {
-            ClickId(&dialog, 1008);
-            ClickId(&dialog, 1009);
+            ClickId(&dialog, CPasswordDlg::kFirstDigit);
+            ClickId(&dialog, CPasswordDlg::DigitKey(2));
             QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/password.png")));
-            ClickId(&dialog, 1123);
+            ClickId(&dialog, CPasswordDlg::kCancel);
         });
     }
 };
