@@ -18,6 +18,7 @@
 #include "core/LedgerBuilder.h"
 #include "platform/FileSizeLimit.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
 #include "shell/CFolderDlg.h"
 #include "shell/CGnlCfgPage.h"
@@ -165,12 +166,14 @@ private slots:
         original_ = kov::test::ReadBytes(DataFile());
         backup_ = kov::test::ReadBytes(BakFile());
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
-        app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
+        app_->settingsStore().WriteString(kov::setting::kBackupPath, U16(Bak()),
+                                          app_->settings.backupPath);
     }
     void cleanup() { Close(); }
 
     void countLinesAtOpening() {
-        app_->settingsStore().WriteNumber(u"BackupOnTheFly", 1, app_->settings.backupOnTheFly);
+        app_->settingsStore().WriteNumber(kov::setting::kBackupOnTheFly, 1,
+                                          app_->settings.backupOnTheFly);
         RunPage([&](CGnlCfgPage& page) {
             QCOMPARE(Text(page, CGnlCfgPage::kDataFolderField), Q(DataFolder()));
             QCOMPARE(Text(page, CGnlCfgPage::kBackupFolderField), Q(Bak()));
@@ -328,7 +331,8 @@ private slots:
         kov::test::WriteBytes(DataFile(), damaged);
         QVERIFY(kov::WriteLedgerFile(BakFile(), Sample(2, 1, 4)));
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
-        app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
+        app_->settingsStore().WriteString(kov::setting::kBackupPath, U16(Bak()),
+                                          app_->settings.backupPath);
         script_.answers = {false};
         kov::OfferRepairAtStart(*app_, *frame_);
         QCOMPARE(frame_->statusMark(), QStringLiteral("읽기 전용"));

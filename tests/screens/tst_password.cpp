@@ -11,6 +11,7 @@
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "settings/screens/CPasswordDlg.h"
 #include "settings/screens/PasswordGate.h"
 #include "support/TestSupport.h"
@@ -231,7 +232,8 @@ private slots:
     // anew; then the new one is stored and opens.
     void damagedPassword1OpensNothingUntilSetAnew() {
         const std::uint8_t cut[] = {0x4a, 0x7d};
-        QCOMPARE(app_->settingsStore().key()->WriteBinary(u"HashCode1", cut, sizeof cut), 0);
+        QCOMPARE(
+            app_->settingsStore().key()->WriteBinary(kov::setting::kHashCode1, cut, sizeof cut), 0);
         app_->LoadSettings();
         QCOMPARE(app_->settings.password1Damaged, 1);
         for (const QString& password :

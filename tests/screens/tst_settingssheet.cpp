@@ -17,6 +17,7 @@
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "shell/CSettingsSheet.h"
 #include "support/TestSupport.h"
 #include "ui/CDeviceFrame.h"
@@ -162,9 +163,10 @@ private slots:
         QFETCH(bool, outOfRange);
         if (outOfRange) {
             SettingsStore& store = app_->settingsStore();
-            store.WriteNumber(u"ViewMonthLevel", 99, app_->settings.viewMonthLevel);
-            store.WriteNumber(u"ViewSettleStartDay", 0, app_->settings.viewSettleStartDay);
-            store.WriteNumber(u"ViewUnpaid1", 7, app_->settings.viewUnpaid1);
+            store.WriteNumber(kov::setting::kViewMonthLevel, 99, app_->settings.viewMonthLevel);
+            store.WriteNumber(kov::setting::kViewSettleStartDay, 0,
+                              app_->settings.viewSettleStartDay);
+            store.WriteNumber(kov::setting::kViewUnpaid1, 7, app_->settings.viewUnpaid1);
         }
         const Values before = Stored();
         RunSheet([&](CSettingsSheet& sheet) {
