@@ -60,7 +60,7 @@ void CGraphDlg::OnInitDialog() {
 
 void CGraphDlg::applyLayout() {
     const bool category = mode_ == kByCategory;
-    // Mode 2 swaps the places of 1105 and 보기, each keeping its own size.
+    // Mode 2 swaps the places of the kind combo and 보기, each keeping its own size.
     Item(kKind)->setGeometry(
         QRect(category ? showHome_.topLeft() : kindHome_.topLeft(), kindHome_.size()));
     Item(kShowButton)

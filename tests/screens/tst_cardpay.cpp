@@ -131,9 +131,10 @@ private slots:
         QString caption;
         RunModal(&dialog, [&] {
             for (int i = 0; i < Items(&dialog)->count(); ++i) texts << Items(&dialog)->itemText(i);
-            charged = Amount(&dialog, 1136)->text();
-            fee = Amount(&dialog, 1137)->text();
-            feeEnabled = Amount(&dialog, 1137)->isEnabled() || !Amount(&dialog, 1137)->isReadOnly();
+            charged = Amount(&dialog, CCardPayDlg::kChargedField)->text();
+            fee = Amount(&dialog, CCardPayDlg::kFeeField)->text();
+            feeEnabled = Amount(&dialog, CCardPayDlg::kFeeField)->isEnabled() ||
+                         !Amount(&dialog, CCardPayDlg::kFeeField)->isReadOnly();
             caption = dialog.Caption();
             dialog.EndDialog(CDialog::IDCANCEL);
         });
@@ -189,11 +190,11 @@ private slots:
         QString feeShown;
         const int ended = RunModal(&dialog, [&] {
             QVERIFY(PickCombo(&dialog, CCardPayDlg::kPaymentList, 1));  // 07/10 삼성 10,000원
-            QCOMPARE(Amount(&dialog, 1136)->text(), QStringLiteral("10,000"));
+            QCOMPARE(Amount(&dialog, CCardPayDlg::kChargedField)->text(), QStringLiteral("10,000"));
             TypeOver(&dialog, CCardPayDlg::kDateField, QStringLiteral("2006/07/10"));
             TypeOver(&dialog, CCardPayDlg::kChargedField, charged);
             TypeKeys(&dialog, Qt::Key_Right);  // leaving the field works the fee out
-            feeShown = Amount(&dialog, 1137)->text();
+            feeShown = Amount(&dialog, CCardPayDlg::kFeeField)->text();
             ClickId(&dialog, CCardPayDlg::kRegisterButton);
         });
         QCOMPARE(ended, CDialog::IDOK);

@@ -95,8 +95,10 @@ private:
             return;
         }
         const int id = dialog->dialogId();
-        if (id != 183 && id != 185 && id != 245 && id != 249 && id != 427 && id != 425 && id != 428)
-            return;
+        bool isView = false;
+        for (int message = kov::kFirstViewMessage; message < kov::kOpenViewEnd; ++message)
+            isView = isView || DialogOf(message) == id;
+        if (!isView) return;
         bool othersClosed = true;
         for (const QPointer<CDialog>& view : views_)
             if (view && view->running()) othersClosed = false;
