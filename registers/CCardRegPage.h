@@ -36,7 +36,6 @@ public:
     explicit CCardRegPage(CLedgerApp& app);
 
     // The names the list shows, in row order.
-    const std::vector<std::u16string>& rowNames() const { return rowNames_; }
 
 protected:
     void OnInitDialog() override;
