@@ -73,7 +73,7 @@ int Runner::Open(Access access) {
         return Fail(DamagedFoldersText(app_->settingsStore().damage()));
     }
     if (started != 0) return kExitLedger;  // the core has said why
-    if (app_->settings.askPassword) app_->unlocked = 1;
+    if (app_->settings.askPassword) app_->unlocked = true;
 
     // Only a reading command shares the folder; said also when what it read is damaged.
     if (app_->heldElsewhere()) {

@@ -124,8 +124,8 @@ bool ThereButUnreadable(const std::filesystem::path& file) {
 }  // namespace
 
 bool MatchesPassword(const Settings& settings, std::u16string_view text) {
-    return (settings.password1Damaged == 0 && CheckPassword(text, settings.hashCode1) == 0) ||
-           (settings.hasPassword2 == 1 && CheckPassword(text, settings.hashCode2) == 0);
+    return (!settings.password1Damaged && CheckPassword(text, settings.hashCode1) == 0) ||
+           (settings.hasPassword2 && CheckPassword(text, settings.hashCode2) == 0);
 }
 
 std::u16string DescribeFolderDamage(std::u16string_view name, const FolderDamage& damage) {
@@ -188,12 +188,12 @@ void SettingsStore::LoadSettings(Settings& settings) {
 
     // Missing is the first start, unless lines were lost: password 1 may have been in them, and
     // the default password must not open the lock in its place.
-    settings.password1Damaged = 0;
+    settings.password1Damaged = false;
     if (!ReadDigest(key, setting::kHashCode1, settings.hashCode1)) {
         const bool present = TypeOf(key, setting::kHashCode1).has_value();
         if (present || inDoubt) {
             settings.hashCode1 = {};
-            settings.password1Damaged = 1;
+            settings.password1Damaged = true;
             damage_.password1 = true;
             if (!present) MarkUnreadable(setting::kHashCode1);
         } else {
@@ -205,7 +205,7 @@ void SettingsStore::LoadSettings(Settings& settings) {
         }
     }
 
-    settings.hasPassword2 = ReadDigest(key, setting::kHashCode2, settings.hashCode2) ? 1 : 0;
+    settings.hasPassword2 = ReadDigest(key, setting::kHashCode2, settings.hashCode2);
     if (!settings.hasPassword2) {
         settings.hashCode2 = {};
         if (TypeOf(key, setting::kHashCode2) == RegType::String)

@@ -259,7 +259,7 @@ void CMainMenuDlg::passwordAtStart() {
         PostMessage(kClose, 0);  // the program ends
         return;
     }
-    app.unlocked = 1;
+    app.unlocked = true;
     keysEnabled_ = true;
     focusButton(kNewEntryButton);
     if (app.settings.startNewEntry) scheduleAction(kNewEntry);

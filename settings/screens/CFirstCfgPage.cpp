@@ -26,8 +26,7 @@ void CFirstCfgPage::OnInitDialog() {
 void CFirstCfgPage::showPasswords() {
     // Only placeholders: the digests cannot be shown, and what is typed here is never read.
     Control<QLineEdit>(kPassword1Field)->setText(kHidden);
-    Control<QLineEdit>(kPassword2Field)
-        ->setText(app_.settings.hasPassword2 == 1 ? kHidden : QString());
+    Control<QLineEdit>(kPassword2Field)->setText(app_.settings.hasPassword2 ? kHidden : QString());
 }
 
 void CFirstCfgPage::OnCommand(int id) {

@@ -166,23 +166,23 @@ void CPasswordDlg::setPassword(const std::u16string& text) {
             // A damaged digest is replaced whatever it held.
             if (settings.password1Damaged) settings.hashCode1 = {};
             store.WriteDigest(setting::kHashCode1, newDigest, settings.hashCode1);
-            settings.password1Damaged = 0;
+            settings.password1Damaged = false;
             ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
         }
     } else if (!text.empty()) {
-        if (settings.hasPassword2 == 0 || newDigest != settings.hashCode2) {
+        if (!settings.hasPassword2 || newDigest != settings.hashCode2) {
             // A removed password 2 leaves no digest behind, so setting the same one again is
             // a change that gets written.
-            if (settings.hasPassword2 == 0) settings.hashCode2 = {};
+            if (!settings.hasPassword2) settings.hashCode2 = {};
             store.WriteDigest(setting::kHashCode2, newDigest, settings.hashCode2);
             ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
         }
-        settings.hasPassword2 = 1;
+        settings.hasPassword2 = true;
     } else {
         store.DeleteValue(setting::kHashCode2);
         settings.hashCode2 = {};
         ui::CMessageBox::Show(QStringLiteral("패스워드 2를 삭제하였습니다"));
-        settings.hasPassword2 = 0;
+        settings.hasPassword2 = false;
     }
     EndDialog(IDOK);
 }

@@ -194,14 +194,14 @@ private slots:
             if (!menuStaysUp) return;  // the cancelled password has to end the menu by itself
             QTRY_VERIFY(menu.keysEnabled());
             stayedUp = menu.running();
-            QCOMPARE(app_->unlocked, 1);
+            QVERIFY(app_->unlocked);
             QCOMPARE(FocusedId(), CMainMenuDlg::kNewEntryButton);
             Exit(menu);
         });
         QVERIFY(result != kLeftRunning);
         QCOMPARE(opened_, QStringList{kPasswordOpened});
         QCOMPARE(stayedUp, menuStaysUp);
-        QCOMPARE(app_->unlocked, menuStaysUp ? 1 : 0);
+        QCOMPARE(app_->unlocked, menuStaysUp);
     }
 
     void lowSecurityAsksOnceForTheProtectedAreas_data() {
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(result, int(CDialog::IDCANCEL));
         QCOMPARE(opened_, opened);
         QCOMPARE(focus, focusAfter);
-        QCOMPARE(app_->unlocked, 1);
+        QVERIFY(app_->unlocked);
         QVERIFY(passwords_.empty());
         // The sheets bring their own tabs: the main menu's bar is away while one is up.
         QVERIFY(!menuBarGoneUnderSheet_.contains(false));

@@ -159,11 +159,11 @@ private slots:
             QTRY_COMPARE(prompts_, 1);
             QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             QVERIFY(opened_.empty());  // a cancelled password opens nothing
-            QCOMPARE(app_->unlocked, 0);
+            QVERIFY(!app_->unlocked);
             QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(opened_.size(), std::size_t(1));
             QCOMPARE(prompts_, 2);
-            QCOMPARE(app_->unlocked, 1);
+            QVERIFY(app_->unlocked);
             QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             // Unlocked for the run: no third prompt.
             QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));

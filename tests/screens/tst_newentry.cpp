@@ -178,7 +178,7 @@ private slots:
     void lockedValuesShowStarsUntilThePasswordIsGiven() {
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"급여", 500'000)), 0);
         app_->settings.askPassword = 1;
-        app_->unlocked = 0;
+        app_->unlocked = false;
         CDialog::SetStartHook([this](CDialog* d) { AnswerPassword(d, kPassword); });
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
@@ -191,7 +191,7 @@ private slots:
 
             screen.toggleList();
             QCOMPARE(passwordPrompts_, 1);
-            QCOMPARE(app_->unlocked, 1);
+            QVERIFY(app_->unlocked);
             QVERIFY(screen.listShown());
             QCOMPARE(screen.summaryLine(2).amount, std::u16string(u"500,000 원"));
             screen.toggleList();  // hide it again: the extra lines show where it was
@@ -211,7 +211,7 @@ private slots:
             QVERIFY(!screen.listShown());
             QVERIFY(!screen.list()->isVisible());
             QVERIFY(!screen.Item(CNewEntryDlg::kDateButton)->isEnabled());
-            QCOMPARE(app_->unlocked, 0);
+            QVERIFY(!app_->unlocked);
             QCOMPARE(screen.summaryLine(1).amount, std::u16string(u"* 원"));
         });
     }

@@ -235,15 +235,15 @@ private slots:
         QCOMPARE(
             app_->settingsStore().key()->WriteBinary(kov::setting::kHashCode1, cut, sizeof cut), 0);
         app_->LoadSettings();
-        QCOMPARE(app_->settings.password1Damaged, 1);
+        QVERIFY(app_->settings.password1Damaged);
         for (const QString& password :
              {kDefaultPassword, QStringLiteral("0"), QStringLiteral("31")})
             QVERIFY(!Unlocks(password));
         SetPassword(CPasswordDlg::kSetPassword1, QStringLiteral("31"), QStringLiteral("31"));
         QVERIFY(Unlocks(QStringLiteral("31")));
-        QCOMPARE(app_->settings.password1Damaged, 0);
+        QVERIFY(!app_->settings.password1Damaged);
         const Settings stored = StoredSettings();
-        QCOMPARE(stored.password1Damaged, 0);
+        QVERIFY(!stored.password1Damaged);
         QVERIFY(stored.hashCode1 == DigestOf(QStringLiteral("31")));
     }
 
@@ -271,16 +271,16 @@ private slots:
     void password2SetAndRemoved() {
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("77"), QStringLiteral("77"));
         QCOMPARE(script_.shown, (std::vector<QString>{kChanged}));
-        QCOMPARE(app_->settings.hasPassword2, 1);
-        QCOMPARE(StoredSettings().hasPassword2, 1);
+        QVERIFY(app_->settings.hasPassword2);
+        QVERIFY(StoredSettings().hasPassword2);
         QVERIFY(Unlocks(QStringLiteral("77")));
         QVERIFY(Unlocks(kDefaultPassword));
 
         script_.shown.clear();
         SetPassword(CPasswordDlg::kSetPassword2, QString(), QString());
         QCOMPARE(script_.shown, (std::vector<QString>{kRemoved2}));
-        QCOMPARE(app_->settings.hasPassword2, 0);
-        QCOMPARE(StoredSettings().hasPassword2, 0);
+        QVERIFY(!app_->settings.hasPassword2);
+        QVERIFY(!StoredSettings().hasPassword2);
         QVERIFY(kov::test::ReadText(RegistryFile()).find("HashCode2") == std::string::npos);
         QVERIFY(!Unlocks(QStringLiteral("77")));
         QVERIFY(Unlocks(kDefaultPassword));
@@ -289,7 +289,7 @@ private slots:
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("77"), QStringLiteral("77"));
         QCOMPARE(script_.shown, (std::vector<QString>{kChanged}));
         const Settings stored = StoredSettings();
-        QCOMPARE(stored.hasPassword2, 1);
+        QVERIFY(stored.hasPassword2);
         QVERIFY(stored.hashCode2 == DigestOf(QStringLiteral("77")));
     }
 
@@ -301,7 +301,7 @@ private slots:
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("55"), QStringLiteral("55"));
         QVERIFY(script_.shown.empty());
         QVERIFY(kov::test::ReadText(RegistryFile()) == before);
-        QCOMPARE(app_->settings.hasPassword2, 1);
+        QVERIFY(app_->settings.hasPassword2);
     }
 
     // The gate asks only while locked and protected; an accepted check unlocks the run.
@@ -335,7 +335,7 @@ private slots:
         });
         QCOMPARE(PassPasswordGate(*app_), passes);
         QCOMPARE(opened, asked ? 1 : 0);
-        QCOMPARE(app_->unlocked, unlocked == 1 || (asked && passes) ? 1 : 0);
+        QCOMPARE(app_->unlocked, unlocked == 1 || (asked && passes));
     }
 
     void screenshot() {

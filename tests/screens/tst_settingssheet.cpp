@@ -379,7 +379,7 @@ private slots:
                                        QStringLiteral("패스워드가 변경되었습니다"),
                                        QStringLiteral("패스워드 2를 삭제하였습니다")}));
         QCOMPARE(CheckPassword(u"34", app_->settings.hashCode1), 0);
-        QCOMPARE(app_->settings.hasPassword2, 0);
+        QVERIFY(!app_->settings.hasPassword2);
     }
 
     // 레지스트리 제거 asks first; once removed, nothing is written again in this run.
