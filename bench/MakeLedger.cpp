@@ -20,6 +20,7 @@
 #include "cli/JsonWriter.h"
 #include "core/DataFile.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ int WriteSettings(const fs::path& registry, const fs::path& folder, bool mirror)
     SettingsStore store(registry, platform::FromUtf8(folder.string()));
     kov::Settings settings;
     store.LoadSettings(settings);
-    store.WriteNumber(u"BackupOnTheFly", mirror ? 1 : 0, settings.backupOnTheFly);
+    store.WriteNumber(setting::kBackupOnTheFly, mirror ? 1 : 0, settings.backupOnTheFly);
     store.Close();
     return 0;
 }

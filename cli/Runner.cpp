@@ -9,6 +9,7 @@
 #include "cli/PasswordGate.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 
 namespace kov::cli {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 std::u16string DamagedFoldersText(const SettingsDamage& damage) {
     std::u16string text = u"설정의 폴더를 쓸 수 없습니다: ";
     const std::pair<std::u16string_view, const FolderDamage*> folders[] = {
-        {u"DataPath", &damage.dataPath}, {u"BackupPath", &damage.backupPath}};
+        {setting::kDataPath, &damage.dataPath}, {setting::kBackupPath, &damage.backupPath}};
     bool first = true;
     for (const auto& [name, folder] : folders) {
         if (folder->problem == FolderProblem::None) continue;
@@ -72,7 +73,7 @@ int Runner::Open(Access access) {
         return Fail(DamagedFoldersText(app_->settingsStore().damage()));
     }
     if (started != 0) return kExitLedger;  // the core has said why
-    if (app_->settings.askPassword) app_->unlocked = 1;
+    if (app_->settings.askPassword) app_->unlocked = true;
 
     // Only a reading command shares the folder; said also when what it read is damaged.
     if (app_->heldElsewhere()) {

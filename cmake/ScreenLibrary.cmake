@@ -1,15 +1,7 @@
 # kovarin_screen_library(<target> SOURCES <files...> DEPENDS <targets...>)
-# A library of screens (Qt Widgets, AUTOMOC, the dialog forms of kovarin_resources). A folder
-# whose screens are not written yet gives an interface library, so its dependents still build.
+# A library of screens (Qt Widgets, AUTOMOC, the dialog forms of kovarin_resources).
 function(kovarin_screen_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  set(compiled ${ARG_SOURCES})
-  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
-  if(NOT compiled)
-    add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
-    return()
-  endif()
   qt_add_library(${target} STATIC ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -3,13 +3,12 @@
 
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::u16string_view kDataPathValue = u"DataPath";
 
 fs::path FolderPath(const std::u16string& folder) { return platform::ToUtf8(folder) + "/"; }
 
@@ -80,7 +79,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
         return -1;
     }
     if (SameFolder(folder, settings.dataPath)) {
-        settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
+        settingsStore_.WriteString(setting::kDataPath, folder, settings.dataPath);
         return 0;
     }
 
@@ -95,7 +94,7 @@ int CLedgerApp::ChangeDataFolder(const std::u16string& folder) {
     dataCounts_ = CountsOf(*this);
 
     folderLock_ = std::move(probe);
-    settingsStore_.WriteString(kDataPathValue, folder, settings.dataPath);
+    settingsStore_.WriteString(setting::kDataPath, folder, settings.dataPath);
     readOnly_ = ReadOnly::No;
     NoteLedgerFile();  // the ledger now lives in the new folder
     return 0;

@@ -201,7 +201,7 @@ int CLedgerApp::StartUp(const std::u16string& folderOverride, const std::functio
         settings.dataPath = folderOverride;
         settings.backupPath = folderOverride;
     }
-    unlocked = 0;
+    unlocked = false;
     readOnly_ = ReadOnly::No;
     heldElsewhere_ = false;
     loadReport_ = {};

@@ -394,7 +394,7 @@ public:
     std::list<CategorySum> categorySums;
     std::vector<CardBilling> billing;
 
-    int unlocked = 0;
+    bool unlocked = false;
     int exportCounter = 0;
     Settings settings;
 

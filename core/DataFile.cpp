@@ -568,9 +568,4 @@ bool WriteLedgerStream(std::FILE* stream, const LedgerCollections& ledger) {
     return WriteSections(ledger, write) && std::fflush(stream) == 0;
 }
 
-platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,
-                                         std::uint64_t expectedSize) {
-    return platform::AppendChecked(file, expectedSize, &entry, sizeof entry);
-}
-
 }  // namespace kov

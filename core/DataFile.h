@@ -126,8 +126,4 @@ bool WriteLedgerFile(const std::filesystem::path& file, const LedgerCollections&
 // want the file's bytes in memory.
 bool WriteLedgerStream(std::FILE* stream, const LedgerCollections& ledger);
 
-// Appends one entry to a file that must be exactly expectedSize bytes long.
-platform::AppendResult AppendEntryToFile(const std::filesystem::path& file, const DatRecord& entry,
-                                         std::uint64_t expectedSize);
-
 }  // namespace kov

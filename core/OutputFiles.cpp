@@ -3,6 +3,7 @@
 #include "core/CLedgerApp.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 
@@ -19,7 +20,7 @@ platform::OwnFiles LedgerOwnFiles(CLedgerApp& app) {
     alsoKept(app.programFolder());
     if (const platform::RegistryKey* key = app.settingsStore().key()) {
         for (const auto& [name, value] : key->Values()) {
-            if (name == u"DataPath" || name == u"BackupPath")
+            if (name == setting::kDataPath || name == setting::kBackupPath)
                 alsoKept(platform::StringValueText(value.bytes.data(), value.bytes.size()));
         }
     }

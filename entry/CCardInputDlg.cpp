@@ -13,15 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kCategoryList = 1007;
-constexpr int kMemoList = 1011;
-constexpr int kRegisterButton = 1012;
-constexpr int kAmountField = 1018;
-constexpr int kDateField = 1025;
-constexpr int kCardList = 1035;
-constexpr int kPlaceList = 1036;
-constexpr int kInstalmentList = 1037;
-
 constexpr int kMaxListedMonths = 12;
 constexpr std::uint8_t kInterestFree = 0x80;
 

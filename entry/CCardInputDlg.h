@@ -9,6 +9,16 @@ namespace kov {
 class CCardInputDlg : public CEntryFormPage<Ui::Dialog134> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kCategoryList = 1007;
+    static constexpr int kMemoList = 1011;
+    static constexpr int kRegisterButton = 1012;
+    static constexpr int kAmountField = 1018;
+    static constexpr int kDateField = 1025;
+    static constexpr int kCardList = 1035;
+    static constexpr int kPlaceList = 1036;
+    static constexpr int kInstalmentList = 1037;
+
     static constexpr int kDialogId = 134;
 
     CCardInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent);

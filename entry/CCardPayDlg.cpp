@@ -11,15 +11,7 @@
 
 namespace kov {
 
-namespace {
-
-constexpr int kPaymentList = 1006;
-constexpr int kDateField = 1007;
-constexpr int kChargedField = 1136;
-constexpr int kFeeField = 1137;
-constexpr int kRegisterButton = 1138;
-
-}  // namespace
+namespace {}  // namespace
 
 CCardPayDlg::CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent)
     : CFormDialog(kDialogId, parent), host_(host), app_(app) {

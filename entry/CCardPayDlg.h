@@ -17,6 +17,13 @@ class EntryHost;
 
 class CCardPayDlg : public ui::CFormDialog<Ui::Dialog424> {
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kPaymentList = 1006;
+    static constexpr int kDateField = 1007;
+    static constexpr int kChargedField = 1136;
+    static constexpr int kFeeField = 1137;
+    static constexpr int kRegisterButton = 1138;
+
     static constexpr int kDialogId = 424;
 
     CCardPayDlg(EntryHost& host, CLedgerApp& app, QWidget* parent = nullptr);

@@ -11,14 +11,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kMemoList = 1010;
-constexpr int kDateField = 1024;
-constexpr int kKindList = 1030;
-constexpr int kCategoryList = 1031;
-constexpr int kPlaceList = 1032;
-constexpr int kAmountField = 1033;
-constexpr int kRegisterButton = 1034;
-
 // 구분 lists the two subKinds, then the settlement.
 constexpr int kSettle = 2;
 constexpr int kGeneral = 1;  // 일반정산

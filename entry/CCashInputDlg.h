@@ -9,6 +9,15 @@ namespace kov {
 class CCashInputDlg : public CEntryFormPage<Ui::Dialog131> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kMemoList = 1010;
+    static constexpr int kDateField = 1024;
+    static constexpr int kKindList = 1030;
+    static constexpr int kCategoryList = 1031;
+    static constexpr int kPlaceList = 1032;
+    static constexpr int kAmountField = 1033;
+    static constexpr int kRegisterButton = 1034;
+
     static constexpr int kDialogId = 131;
 
     CCashInputDlg(EntryHost& host, CLedgerApp& app, QWidget* parent);

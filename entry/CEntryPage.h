@@ -24,7 +24,6 @@ class CEntryPage : public ui::CDialog {
 public:
     CEntryPage(int dialogId, EntryKind kind, EntryHost& host, QWidget* parent);
 
-    EntryKind pageKind() const { return kind_; }
     // Every control in the state for a fresh entry.
     virtual void resetPage() = 0;
     // Fills the record buffer from the controls: 0, or a negative code of EntryForms.

@@ -9,13 +9,7 @@
 
 namespace kov {
 
-namespace {
-
-constexpr int kAccountList = 1120;
-constexpr int kFeeField = 1121;
-constexpr int kConfirmButton = 1122;
-
-}  // namespace
+namespace {}  // namespace
 
 QPoint FeeStripPosition(bool panelShown, bool panelDocked, int panelHeight) {
     return QPoint(5, panelShown && panelDocked ? 241 - panelHeight : 237);

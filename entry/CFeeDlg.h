@@ -17,6 +17,11 @@ QPoint FeeStripPosition(bool panelShown, bool panelDocked, int panelHeight);
 
 class CFeeDlg : public ui::CFormDialog<Ui::Dialog248> {
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kAccountList = 1120;
+    static constexpr int kFeeField = 1121;
+    static constexpr int kConfirmButton = 1122;
+
     static constexpr int kDialogId = 248;
 
     CFeeDlg(CLedgerApp& app, std::u16string account, std::int32_t fee, QWidget* parent = nullptr);

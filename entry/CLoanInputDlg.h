@@ -12,6 +12,22 @@ class CLoanInputDlg : public CEntryFormPage<Ui::Dialog145> {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 145;
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kDateField = 1026;
+    static constexpr int kKindList = 1021;       // 구분
+    static constexpr int kSecondCaption = 1092;  // "매체" or "내역"
+    static constexpr int kLendMedium = 1006;
+    static constexpr int kPersonCaption = 1095;
+    static constexpr int kPerson = 1015;
+    static constexpr int kOpenLoans = 1059;
+    static constexpr int kThirdCaption = 1094;  // "내역" or "매체"
+    static constexpr int kSettleMedium = 1007;
+    static constexpr int kCompleted = 1023;  // 대차 완료
+    static constexpr int kMemo = 1049;
+    static constexpr int kAmount = 1016;
+    static constexpr int kDetail = 1119;  // 상세: the account and fee strip
+    static constexpr int kRegister = 1009;
+    static constexpr int kUnusedCaption = 1093;  // under the third caption, without a role
 
     CLoanInputDlg(EntryHost& host, QWidget* parent);
 
@@ -38,22 +54,6 @@ protected:
     void OnSelChange(int id) override;
 
 private:
-    // The controls (dateField() aside).
-    static constexpr int kDateField = 1026;
-    static constexpr int kKindList = 1021;       // 구분
-    static constexpr int kSecondCaption = 1092;  // "매체" or "내역"
-    static constexpr int kLendMedium = 1006;
-    static constexpr int kPersonCaption = 1095;
-    static constexpr int kPerson = 1015;
-    static constexpr int kOpenLoans = 1059;
-    static constexpr int kThirdCaption = 1094;  // "내역" or "매체"
-    static constexpr int kSettleMedium = 1007;
-    static constexpr int kCompleted = 1023;  // 대차 완료
-    static constexpr int kMemo = 1049;
-    static constexpr int kAmount = 1016;
-    static constexpr int kDetail = 1119;  // 상세: the account and fee strip
-    static constexpr int kRegister = 1009;
-    static constexpr int kUnusedCaption = 1093;  // under the third caption, without a role
     QComboBox* kindList() const { return Control<QComboBox>(kKindList); }
     QLabel* secondCaption() const { return Control<QLabel>(kSecondCaption); }
     QComboBox* lendMedium() const { return Control<QComboBox>(kLendMedium); }

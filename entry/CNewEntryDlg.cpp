@@ -238,7 +238,7 @@ void CNewEntryDlg::toggleList() {
             tabs()->setFocus(Qt::OtherFocusReason);
             return;
         }
-        app_.unlocked = 1;
+        app_.unlocked = true;
         update();
     }
     if (listShown_) {

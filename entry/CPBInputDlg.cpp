@@ -12,21 +12,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kDateField = 1004;
-constexpr int kFeeField = 1017;
-constexpr int kToAccountList = 1019;
-constexpr int kAccountList = 1020;
-constexpr int kKindList = 1038;
-constexpr int kCategoryList = 1039;
-constexpr int kAmountField = 1040;
-constexpr int kRegisterButton = 1041;
-constexpr int kAccountLabel = 1042;
-constexpr int kMemoLabel = 1043;
-constexpr int kArrowLabel = 1044;
-constexpr int kMemoList = 1045;
-constexpr int kToAccountLabel = 1051;
-constexpr int kPayCardsButton = 1135;
-
 int LastIndexOf(const QComboBox* combo, const std::u16string& text) {
     const QString wanted = QString::fromStdU16String(text);
     int found = -1;

@@ -16,12 +16,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kPathField = 1158;
-constexpr int kChooseFolder = 1156;
-constexpr int kFromPicker = 1150;
-constexpr int kToPicker = 1142;
-constexpr int kBasicListCheck = 1023;
-constexpr int kColoursCheck = 1157;
 // The button of command 2 (the device's cancel command) is 내보내기; the dialog closes by OK.
 constexpr int kExport = ui::CDialog::IDCANCEL;
 

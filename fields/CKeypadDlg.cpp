@@ -14,21 +14,13 @@ namespace kov {
 
 namespace {
 
-// The keys: "1" .. "9" are 1008 .. 1016.
-constexpr int kFirstDigitKey = 1008;
-constexpr int kZeroKey = 1018;
-constexpr int kDoubleZeroKey = 1019;
-constexpr int kTimesKey = 1020;
-constexpr int kEqualsKey = 1021;
-constexpr int kPlusKey = 1022;
-constexpr int kMinusKey = 1023;
-
 constexpr std::int32_t kSixDigits = 1'000'000;  // 00 is taken below this
 
 // The digit keys: 1 .. 9, then 0.
 int DigitOf(int id) {
-    if (id >= kFirstDigitKey && id < kFirstDigitKey + 9) return id - kFirstDigitKey + 1;
-    if (id == kZeroKey) return 0;
+    constexpr int first = CKeypadDlg::kFirstDigitKey;
+    if (id >= first && id < first + 9) return id - first + 1;
+    if (id == CKeypadDlg::kZeroKey) return 0;
     return -1;
 }
 

@@ -58,6 +58,19 @@ QPoint KeypadPosition(int side, bool panelShown, int panelHeight);
 
 class CKeypadDlg : public ui::CFormDialog<Ui::Dialog182> {
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kFirstDigitKey = 1008;  // "1" .. "9" are 1008 .. 1016
+    static constexpr int kZeroKey = 1018;
+    static constexpr int kDoubleZeroKey = 1019;
+    static constexpr int kTimesKey = 1020;
+    static constexpr int kEqualsKey = 1021;
+    static constexpr int kPlusKey = 1022;
+    static constexpr int kMinusKey = 1023;
+    // The key of digit 0 .. 9.
+    static constexpr int DigitKey(int digit) {
+        return digit == 0 ? kZeroKey : kFirstDigitKey + digit - 1;
+    }
+
     static constexpr int kDialogId = 182;
     static constexpr int kDisplay = 1004;
     static constexpr int kBack = 1017;

@@ -134,7 +134,7 @@ SummaryText NewEntryTotals::SummaryLine(const CLedgerApp& app, int kind) const {
 }
 
 bool NewEntryTotals::Hidden(const CLedgerApp& app) {
-    return app.settings.askPassword != 0 && app.unlocked == 0;
+    return app.settings.askPassword != 0 && !app.unlocked;
 }
 
 OpenLoans NewEntryTotals::OpenIn(const EntryList& loans) {

@@ -15,20 +15,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kCardType = 1007;
-constexpr int kCompany = 1020;
-constexpr int kGrade = 1039;
-constexpr int kUseFrom = 1058;
-constexpr int kPayDay = 1059;
-constexpr int kCardList = 1060;
-constexpr int kUseTo = 1061;
-constexpr int kCardName = 1085;
-constexpr int kAccountList = 1086;
-constexpr int kCashFrom = 1087;
-constexpr int kCashTo = 1088;
-constexpr int kDeleteButton = 1089;
-constexpr int kRegisterButton = 1091;
-
 constexpr int kCardIcons[] = {272, 403, 404, 405, 406, 407, 408, 409};
 constexpr int kDayCount = 30;  // "1" .. "29", then "말" for the month end
 constexpr int kCheckCard = 1;  // index of "체크" in 유형

@@ -17,10 +17,25 @@ class CLedgerApp;
 class CCardRegPage : public ui::CFormPage<Ui::Dialog186> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kCardType = 1007;
+    static constexpr int kCompany = 1020;
+    static constexpr int kGrade = 1039;
+    static constexpr int kUseFrom = 1058;
+    static constexpr int kPayDay = 1059;
+    static constexpr int kCardList = 1060;
+    static constexpr int kUseTo = 1061;
+    static constexpr int kCardName = 1085;
+    static constexpr int kAccountList = 1086;
+    static constexpr int kCashFrom = 1087;
+    static constexpr int kCashTo = 1088;
+    static constexpr int kDeleteButton = 1089;
+    static constexpr int kModifyButton = 1090;  // 수정: greyed, without a role
+    static constexpr int kRegisterButton = 1091;
+
     explicit CCardRegPage(CLedgerApp& app);
 
     // The names the list shows, in row order.
-    const std::vector<std::u16string>& rowNames() const { return rowNames_; }
 
 protected:
     void OnInitDialog() override;

@@ -13,13 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kGroupList = 1006;
-constexpr int kNameField = 1080;
-constexpr int kDeleteButton = 1081;
-constexpr int kRegisterButton = 1082;
-constexpr int kRestoreButton = 1083;
-constexpr int kCategoryGrid = 1105;
-
 constexpr int kGridRows = 10;
 constexpr int kGridCells = 30;  // three visible columns of ten
 constexpr int kRowHeight = 15;

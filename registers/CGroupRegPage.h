@@ -12,6 +12,14 @@ class CLedgerApp;
 class CGroupRegPage : public ui::CFormPage<Ui::Dialog188> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kGroupList = 1006;
+    static constexpr int kNameField = 1080;
+    static constexpr int kDeleteButton = 1081;
+    static constexpr int kRegisterButton = 1082;
+    static constexpr int kRestoreButton = 1083;
+    static constexpr int kCategoryGrid = 1105;
+
     explicit CGroupRegPage(CLedgerApp& app);
 
     // Where category number n stands in the grid: row n mod 10, visible column n div 10 + 1.

@@ -15,16 +15,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kInTotalCheck = 1023;
-constexpr int kSettleAmount = 1024;
-constexpr int kSettleButton = 1063;
-constexpr int kAccountList = 1064;
-constexpr int kNameField = 1065;
-constexpr int kDeleteButton = 1066;
-constexpr int kRegisterButton = 1067;
-constexpr int kSettleDate = 1068;
-constexpr int kSettleKind = 1069;
-
 constexpr int kAccountIcons[] = {278, 396, 397, 398, 399, 400, 401, 402};
 constexpr int kGeneral = 1;  // index of "일반정산" in 분류
 

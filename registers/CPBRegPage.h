@@ -12,6 +12,17 @@ class CLedgerApp;
 class CPBRegPage : public ui::CFormPage<Ui::Dialog187> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kInTotalCheck = 1023;
+    static constexpr int kSettleAmount = 1024;
+    static constexpr int kSettleButton = 1063;
+    static constexpr int kAccountList = 1064;
+    static constexpr int kNameField = 1065;
+    static constexpr int kDeleteButton = 1066;
+    static constexpr int kRegisterButton = 1067;
+    static constexpr int kSettleDate = 1068;
+    static constexpr int kSettleKind = 1069;
+
     explicit CPBRegPage(CLedgerApp& app);
 
 protected:

@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/RegistryFile.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 
@@ -15,12 +16,6 @@ namespace {
 
 using platform::RegistryKey;
 using platform::RegType;
-
-constexpr std::u16string_view kDataPath = u"DataPath";
-constexpr std::u16string_view kBackupPath = u"BackupPath";
-constexpr std::u16string_view kStartUpMode = u"StartUpMode";
-constexpr std::u16string_view kHashCode1 = u"HashCode1";
-constexpr std::u16string_view kHashCode2 = u"HashCode2";
 
 // A folder is read into 512 bytes: at most 255 characters and the terminator.
 constexpr std::size_t kPathBufferBytes = 512;
@@ -38,17 +33,17 @@ struct NumberSetting {
 
 // In the order they are read and their defaults written; StartUpMode follows.
 constexpr NumberSetting kNumbers[] = {
-    {u"BackupOnTheFly", 0, &Settings::backupOnTheFly},
-    {u"ViewIcon", 1, &Settings::viewIcon},
-    {u"ViewColorExpense", 0, &Settings::viewColorExpense},
-    {u"ViewMonthLevel", 2, &Settings::viewMonthLevel},
-    {u"ViewYearLevel", 3, &Settings::viewYearLevel},
-    {u"ViewSettleStartDay", 1, &Settings::viewSettleStartDay},
-    {u"ViewUnpaid1", 0, &Settings::viewUnpaid1},
-    {u"ViewUnpaid2", 1, &Settings::viewUnpaid2},
-    {u"ViewNewLine1", 1, &Settings::viewNewLine1},
-    {u"ViewNewLine2", 2, &Settings::viewNewLine2},
-    {u"ViewLastMonthCard", 0, &Settings::viewLastMonthCard},
+    {setting::kBackupOnTheFly, 0, &Settings::backupOnTheFly},
+    {setting::kViewIcon, 1, &Settings::viewIcon},
+    {setting::kViewColorExpense, 0, &Settings::viewColorExpense},
+    {setting::kViewMonthLevel, 2, &Settings::viewMonthLevel},
+    {setting::kViewYearLevel, 3, &Settings::viewYearLevel},
+    {setting::kViewSettleStartDay, 1, &Settings::viewSettleStartDay},
+    {setting::kViewUnpaid1, 0, &Settings::viewUnpaid1},
+    {setting::kViewUnpaid2, 1, &Settings::viewUnpaid2},
+    {setting::kViewNewLine1, 1, &Settings::viewNewLine1},
+    {setting::kViewNewLine2, 2, &Settings::viewNewLine2},
+    {setting::kViewLastMonthCard, 0, &Settings::viewLastMonthCard},
 };
 
 // Reads a value of the expected type; a missing key, another type or a value longer than
@@ -129,8 +124,8 @@ bool ThereButUnreadable(const std::filesystem::path& file) {
 }  // namespace
 
 bool MatchesPassword(const Settings& settings, std::u16string_view text) {
-    return (settings.password1Damaged == 0 && CheckPassword(text, settings.hashCode1) == 0) ||
-           (settings.hasPassword2 == 1 && CheckPassword(text, settings.hashCode2) == 0);
+    return (!settings.password1Damaged && CheckPassword(text, settings.hashCode1) == 0) ||
+           (settings.hasPassword2 && CheckPassword(text, settings.hashCode2) == 0);
 }
 
 std::u16string DescribeFolderDamage(std::u16string_view name, const FolderDamage& damage) {
@@ -173,8 +168,8 @@ void SettingsStore::LoadSettings(Settings& settings) {
         inDoubt = damage_.fileUnreadable;
     }
 
-    LoadFolder(kDataPath, inDoubt, settings.dataPath, damage_.dataPath);
-    LoadFolder(kBackupPath, inDoubt, settings.backupPath, damage_.backupPath);
+    LoadFolder(setting::kDataPath, inDoubt, settings.dataPath, damage_.dataPath);
+    LoadFolder(setting::kBackupPath, inDoubt, settings.backupPath, damage_.backupPath);
 
     for (const NumberSetting& number : kNumbers) {
         std::int32_t& member = settings.*number.member;
@@ -184,35 +179,37 @@ void SettingsStore::LoadSettings(Settings& settings) {
         }
     }
     std::int32_t mode = 0;
-    if (!ReadNumber(key, kStartUpMode, mode)) {
-        damage_.startUpMode = inDoubt || TypeOf(key, kStartUpMode).has_value();
+    if (!ReadNumber(key, setting::kStartUpMode, mode)) {
+        damage_.startUpMode = inDoubt || TypeOf(key, setting::kStartUpMode).has_value();
         if (damage_.startUpMode) mode = kLockedStartUpMode;
-        if (key) key->WriteNumber(kStartUpMode, mode);
+        if (key) key->WriteNumber(setting::kStartUpMode, mode);
     }
     settings.SetStartUpMode(mode);
 
     // Missing is the first start, unless lines were lost: password 1 may have been in them, and
     // the default password must not open the lock in its place.
-    settings.password1Damaged = 0;
-    if (!ReadDigest(key, kHashCode1, settings.hashCode1)) {
-        const bool present = TypeOf(key, kHashCode1).has_value();
+    settings.password1Damaged = false;
+    if (!ReadDigest(key, setting::kHashCode1, settings.hashCode1)) {
+        const bool present = TypeOf(key, setting::kHashCode1).has_value();
         if (present || inDoubt) {
             settings.hashCode1 = {};
-            settings.password1Damaged = 1;
+            settings.password1Damaged = true;
             damage_.password1 = true;
-            if (!present) MarkUnreadable(kHashCode1);
+            if (!present) MarkUnreadable(setting::kHashCode1);
         } else {
             PasswordDigest(DefaultPassword(), settings.hashCode1);
             if (key) {
-                key->WriteBinary(kHashCode1, settings.hashCode1.data(), settings.hashCode1.size());
+                key->WriteBinary(setting::kHashCode1, settings.hashCode1.data(),
+                                 settings.hashCode1.size());
             }
         }
     }
 
-    settings.hasPassword2 = ReadDigest(key, kHashCode2, settings.hashCode2) ? 1 : 0;
+    settings.hasPassword2 = ReadDigest(key, setting::kHashCode2, settings.hashCode2);
     if (!settings.hasPassword2) {
         settings.hashCode2 = {};
-        if (TypeOf(key, kHashCode2) == RegType::String) key->DeleteValue(kHashCode2);
+        if (TypeOf(key, setting::kHashCode2) == RegType::String)
+            key->DeleteValue(setting::kHashCode2);
     }
 }
 
@@ -250,7 +247,7 @@ std::optional<std::u16string> SettingsStore::GuessDataFolder(
     const platform::RegistryText parsed = platform::ParseRegistryText(read.text, kSettingsKey);
     const RegistryKey::Value* stored = nullptr;
     for (const auto& [name, value] : parsed.values) {
-        if (name == kDataPath) stored = &value;  // a later line wins
+        if (name == setting::kDataPath) stored = &value;  // a later line wins
     }
     if (stored == nullptr) {
         if (parsed.damage.unreadableLines > 0) return std::nullopt;
@@ -287,7 +284,7 @@ void SettingsStore::WriteDigest(std::u16string_view name, const Digest& value, D
 void SettingsStore::WriteStartUpMode(std::int32_t value, Settings& settings) {
     if (value == settings.StartUpMode()) return;
     settings.SetStartUpMode(value);
-    if (key_) key_->WriteNumber(kStartUpMode, value);
+    if (key_) key_->WriteNumber(setting::kStartUpMode, value);
 }
 
 void SettingsStore::DeleteValue(std::u16string_view name) {

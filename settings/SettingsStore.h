@@ -36,9 +36,9 @@ struct Settings {
     std::uint8_t securityHigh = 0;   // StartUpMode byte 2
     Digest hashCode1{};
     Digest hashCode2{};
-    int hasPassword2 = 0;
-    // 1 when HashCode1 could not be read: no text is password 1 until one is set.
-    int password1Damaged = 0;
+    bool hasPassword2 = false;
+    // When HashCode1 could not be read: no text is password 1 until one is set.
+    bool password1Damaged = false;
 
     std::int32_t StartUpMode() const {
         return std::int32_t(startNewEntry) | std::int32_t(askPassword) << 8 |

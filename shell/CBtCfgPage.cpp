@@ -4,14 +4,6 @@
 
 namespace kov {
 
-namespace {
-
-constexpr int kButtonList = 1059;
-// The function of application buttons 1 to 4.
-constexpr std::array<int, 4> kFunctionLists = {1006, 1007, 1008, 1009};
-
-}  // namespace
-
 CBtCfgPage::CBtCfgPage()
     : CSettingsPage(251, QStringLiteral("버튼"), QStringLiteral("버튼 설정")) {}
 

@@ -9,7 +9,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kTreeId = 1128;
 // Set on an item once its folder was listed, so that closing and opening it again keeps what
 // was found.
 constexpr int kListedRole = Qt::UserRole + 1;

@@ -14,6 +14,9 @@ namespace kov {
 class CFolderDlg : public ui::CFormDialog<Ui::Dialog410> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kTreeId = 1128;
+
     enum class Purpose { DataFolder, BackupFolder };
 
     explicit CFolderDlg(Purpose purpose, QWidget* parent = nullptr);

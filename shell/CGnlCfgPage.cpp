@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/CLedgerApp.h"
+#include "settings/SettingNames.h"
 #include "shell/RepairOffer.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
@@ -12,19 +13,6 @@
 namespace kov {
 
 namespace {
-
-constexpr int kDataFolderField = 1108;
-constexpr int kBackupFolderField = 1109;
-constexpr int kDataCountLine = 1106;
-constexpr int kBackupCountLine = 1107;
-constexpr int kChooseDataFolder = 1110;
-constexpr int kChooseBackupFolder = 1111;
-constexpr int kMirrorCheck = 1023;
-constexpr int kBackUpNow = 1112;
-constexpr int kRestore = 1113;
-
-constexpr std::u16string_view kBackupPathValue = u"BackupPath";
-constexpr std::u16string_view kBackupOnTheFlyValue = u"BackupOnTheFly";
 
 void ShowCounts(QLabel* line, const LedgerCounts& counts) {
     line->setText(QString::fromStdU16String(CountLine(counts)));
@@ -142,8 +130,9 @@ void CGnlCfgPage::OnSheetClosing() {
     if (dataFolder != app_.settings.dataPath) app_.ChangeDataFolder(dataFolder);
     if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) ShowReadOnlyMark(app_, *frame);
     SettingsStore& store = app_.settingsStore();
-    store.WriteString(kBackupPathValue, Folder(kBackupFolderField), app_.settings.backupPath);
-    store.WriteNumber(kBackupOnTheFlyValue, Control<QCheckBox>(kMirrorCheck)->isChecked() ? 1 : 0,
+    store.WriteString(setting::kBackupPath, Folder(kBackupFolderField), app_.settings.backupPath);
+    store.WriteNumber(setting::kBackupOnTheFly,
+                      Control<QCheckBox>(kMirrorCheck)->isChecked() ? 1 : 0,
                       app_.settings.backupOnTheFly);
 }
 

@@ -14,6 +14,17 @@ namespace kov {
 class CGnlCfgPage : public CSettingsPage<Ui::Dialog246> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kDataFolderField = 1108;
+    static constexpr int kBackupFolderField = 1109;
+    static constexpr int kDataCountLine = 1106;
+    static constexpr int kBackupCountLine = 1107;
+    static constexpr int kChooseDataFolder = 1110;
+    static constexpr int kChooseBackupFolder = 1111;
+    static constexpr int kMirrorCheck = 1023;
+    static constexpr int kBackUpNow = 1112;
+    static constexpr int kRestore = 1113;
+
     explicit CGnlCfgPage(CLedgerApp& app);
 
     // Stores the folders and the mirror setting that changed.

@@ -2,8 +2,6 @@
 
 #include "entry/CNewEntryDlg.h"
 
-#include <map>
-
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -25,15 +23,11 @@
 #include "views/CPBViewDlg.h"
 #include "views/CSettleReportDlg.h"
 #include "views/GraphScreen.h"
+#include "views/ViewRoutes.h"
 
 namespace kov {
 
 namespace {
-
-constexpr int kNewEntryButton = 1008;
-constexpr int kPersonalInfoButton = 1010;
-constexpr int kSettingsButton = 1011;
-constexpr int kTableGraphButton = 1047;
 
 constexpr int kMenuId = 321;
 constexpr int kTimerId = 1;
@@ -47,10 +41,10 @@ struct MenuButton {
 };
 // A right-hand column with 6-pixel gaps.
 constexpr MenuButton kButtons[] = {
-    {kNewEntryButton, 6, CMainMenuDlg::kNewEntry},
-    {kTableGraphButton, 72, CMainMenuDlg::kTableGraph},
-    {kPersonalInfoButton, 138, CMainMenuDlg::kPersonalInfo},
-    {kSettingsButton, 204, CMainMenuDlg::kSettings},
+    {CMainMenuDlg::kNewEntryButton, 6, CMainMenuDlg::kNewEntry},
+    {CMainMenuDlg::kTableGraphButton, 72, CMainMenuDlg::kTableGraph},
+    {CMainMenuDlg::kPersonalInfoButton, 138, CMainMenuDlg::kPersonalInfo},
+    {CMainMenuDlg::kSettingsButton, 204, CMainMenuDlg::kSettings},
 };
 constexpr int kButtonLeft = 160;
 constexpr int kButtonWidth = 75;
@@ -62,29 +56,48 @@ const MenuButton* ButtonOf(int id) {
     return nullptr;
 }
 
-// The screen a view message opens, run modally with the message's mode and destroyed when it
-// closes. The views post these when they hand over (views/CViewDlg.h).
+// The screen each view message opens, run modally with the message's mode and destroyed when
+// it closes. The views post these when they hand over (views/ViewRoutes.h).
 using RunView = void (*)(CLedgerApp& app, int mode);
 template <class Screen>
 void Run(CLedgerApp& app, int) {
     Screen screen(app);
     screen.DoModal();
 }
-const std::map<int, RunView>& ViewRoutes() {
-    static const std::map<int, RunView> routes = {
-        {CMainMenuDlg::kOpenBasicView,
-         [](CLedgerApp& app, int mode) {
-             CBasicViewDlg screen(app, mode);
-             screen.DoModal();
-         }},
-        {CMainMenuDlg::kOpenGraph, &RunGraphScreen},
-        {CMainMenuDlg::kOpenCardView, &Run<CCardViewDlg>},
-        {CMainMenuDlg::kOpenAccountView, &Run<CPBViewDlg>},
-        {CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>},
-        {CMainMenuDlg::kOpenSettleReport, &Run<CSettleReportDlg>},
-        {CMainMenuDlg::kOpenAssetGraph, &Run<CAssetGraphDlg>},
-    };
-    return routes;
+struct ViewScreen {
+    ViewMessage message;
+    RunView run;
+};
+constexpr ViewScreen kViewScreens[] = {
+    {kOpenBasicView,
+     [](CLedgerApp& app, int mode) {
+         CBasicViewDlg screen(app, mode);
+         screen.DoModal();
+     }},
+    {kOpenGraph, &RunGraphScreen},
+    {kOpenCardView, &Run<CCardViewDlg>},
+    {kOpenAccountView, &Run<CPBViewDlg>},
+    {kOpenAssetReport, &Run<CAssetReportDlg>},
+    {kOpenSettleReport, &Run<CSettleReportDlg>},
+    {kOpenAssetGraph, &Run<CAssetGraphDlg>},
+};
+
+consteval bool OneScreenPerViewMessage() {
+    for (int message = kFirstViewMessage; message < kOpenViewEnd; ++message) {
+        int screens = 0;
+        for (const ViewScreen& screen : kViewScreens) screens += screen.message == message;
+        if (screens != 1) return false;
+    }
+    for (const ViewScreen& screen : kViewScreens)
+        if (!IsViewMessage(screen.message)) return false;
+    return true;
+}
+static_assert(OneScreenPerViewMessage(), "every view message needs its screen in kViewScreens");
+
+RunView ScreenOf(int message) {
+    for (const ViewScreen& screen : kViewScreens)
+        if (screen.message == message) return screen.run;
+    return nullptr;
 }
 
 }  // namespace
@@ -99,7 +112,7 @@ CMainMenuDlg::~CMainMenuDlg() {
 
 void CMainMenuDlg::OnInitDialog() {
     // The views post here which screen comes next.
-    ui::SetMainWindow(this, [](int message) { return ViewRoutes().count(message) > 0; });
+    ui::SetMainWindow(this, [](int message) { return ScreenOf(message) != nullptr; });
     if (ui::CDeviceFrame* frame = ui::CDeviceFrame::Instance()) frame->setWindowIcon(ui::Icon(128));
     SetMenu(kMenuId);
     for (const MenuButton& button : kButtons) {
@@ -178,7 +191,7 @@ void CMainMenuDlg::OnMessage(int message, int param) {
             EndDialog(IDCANCEL);
             return;
         default:
-            if (message >= kOpenGraph && message <= kOpenAssetGraph) openView(message, param);
+            openView(message, param);
     }
 }
 
@@ -246,7 +259,7 @@ void CMainMenuDlg::passwordAtStart() {
         PostMessage(kClose, 0);  // the program ends
         return;
     }
-    app.unlocked = 1;
+    app.unlocked = true;
     keysEnabled_ = true;
     focusButton(kNewEntryButton);
     if (app.settings.startNewEntry) scheduleAction(kNewEntry);
@@ -276,9 +289,7 @@ void CMainMenuDlg::OnDestroyDialog() {
 }
 
 void CMainMenuDlg::openView(int message, int mode) {
-    const auto& routes = ViewRoutes();
-    const auto route = routes.find(message);
-    if (route != routes.end()) route->second(app_, mode);
+    if (const RunView run = ScreenOf(message)) run(app_, mode);
 }
 
 void CMainMenuDlg::focusButton(int buttonId) {

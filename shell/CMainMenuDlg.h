@@ -14,16 +14,15 @@ namespace kov {
 class CMainMenuDlg : public ui::CFormDialog<Ui::Dialog102> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kNewEntryButton = 1008;
+    static constexpr int kPersonalInfoButton = 1010;
+    static constexpr int kSettingsButton = 1011;
+    static constexpr int kTableGraphButton = 1047;
+
     // Posted messages (the device's WM_USER + 2 .. + 9, and WM_CLOSE).
     static constexpr int kRunAction = 1026;  // param: an Action
-    // What a view posts to open the next screen (views/CViewDlg.h), and WM_CLOSE.
-    static constexpr int kOpenGraph = kov::kOpenGraph;
-    static constexpr int kOpenBasicView = kov::kOpenBasicView;
-    static constexpr int kOpenCardView = kov::kOpenCardView;
-    static constexpr int kOpenAccountView = kov::kOpenAccountView;
-    static constexpr int kOpenAssetReport = kov::kOpenAssetReport;
-    static constexpr int kOpenSettleReport = kov::kOpenSettleReport;
-    static constexpr int kOpenAssetGraph = kov::kOpenAssetGraph;
+    // WM_CLOSE; what a view posts to open the next screen is in views/ViewRoutes.h.
     static constexpr int kClose = kCloseMessage;
 
     enum Action { kNewEntry = 0, kTableGraph, kPersonalInfo, kSettings, kPasswordAtStart };

@@ -3,16 +3,11 @@
 #include <QSignalBlocker>
 
 #include "core/CLedgerApp.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 
 namespace {
-
-constexpr int kPastCardPayments = 1023;
-constexpr int kFirstLine = 1128;
-constexpr int kSecondLine = 1129;
-constexpr int kUnpaidTo = 1130;
-constexpr int kUnpaidFrom = 1132;
 
 const QStringList kSummaryLines = {QStringLiteral("이번달 총수입"), QStringLiteral("이번달 총지출"),
                                    QStringLiteral("현재 총잔액"), QStringLiteral("현재 총자산"),
@@ -66,19 +61,19 @@ void CViewCfgPage::unpaidToChanged() {
 void CViewCfgPage::OnSheetClosing() {
     Settings& settings = app_.settings;
     SettingsStore& store = app_.settingsStore();
-    store.WriteNumber(u"ViewNewLine1",
+    store.WriteNumber(setting::kViewNewLine1,
                       ChosenIndex(Control<QComboBox>(kFirstLine), settings.viewNewLine1),
                       settings.viewNewLine1);
-    store.WriteNumber(u"ViewNewLine2",
+    store.WriteNumber(setting::kViewNewLine2,
                       ChosenIndex(Control<QComboBox>(kSecondLine), settings.viewNewLine2),
                       settings.viewNewLine2);
-    store.WriteNumber(u"ViewUnpaid1",
+    store.WriteNumber(setting::kViewUnpaid1,
                       ChosenIndex(Control<QComboBox>(kUnpaidFrom), settings.viewUnpaid1),
                       settings.viewUnpaid1);
-    store.WriteNumber(u"ViewUnpaid2",
+    store.WriteNumber(setting::kViewUnpaid2,
                       ChosenIndex(Control<QComboBox>(kUnpaidTo), settings.viewUnpaid2),
                       settings.viewUnpaid2);
-    store.WriteNumber(u"ViewLastMonthCard",
+    store.WriteNumber(setting::kViewLastMonthCard,
                       Control<QCheckBox>(kPastCardPayments)->isChecked() ? 1 : 0,
                       settings.viewLastMonthCard);
 }

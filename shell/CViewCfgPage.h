@@ -10,6 +10,13 @@ namespace kov {
 class CViewCfgPage : public CSettingsPage<Ui::Dialog250> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kPastCardPayments = 1023;
+    static constexpr int kFirstLine = 1128;
+    static constexpr int kSecondLine = 1129;
+    static constexpr int kUnpaidTo = 1130;
+    static constexpr int kUnpaidFrom = 1132;
+
     explicit CViewCfgPage(CLedgerApp& app);
 
 protected:

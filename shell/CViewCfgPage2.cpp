@@ -1,16 +1,11 @@
 #include "shell/CViewCfgPage2.h"
 
 #include "core/CLedgerApp.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 
 namespace {
-
-constexpr int kMonthScale = 1125;
-constexpr int kYearScale = 1126;
-constexpr int kShowIcons = 1127;
-constexpr int kSettleStartDay = 1128;
-constexpr int kColourExpenses = 1131;
 
 constexpr int kSettleDays = 29;  // "1일" .. "29일", then "말일" (30)
 
@@ -52,19 +47,20 @@ void CViewCfgPage2::OnInitDialog() {
 void CViewCfgPage2::OnSheetClosing() {
     Settings& settings = app_.settings;
     SettingsStore& store = app_.settingsStore();
-    store.WriteNumber(u"ViewMonthLevel",
+    store.WriteNumber(setting::kViewMonthLevel,
                       ChosenIndex(Control<QComboBox>(kMonthScale), settings.viewMonthLevel),
                       settings.viewMonthLevel);
-    store.WriteNumber(u"ViewYearLevel",
+    store.WriteNumber(setting::kViewYearLevel,
                       ChosenIndex(Control<QComboBox>(kYearScale), settings.viewYearLevel),
                       settings.viewYearLevel);
     store.WriteNumber(
-        u"ViewSettleStartDay",
+        setting::kViewSettleStartDay,
         ChosenIndex(Control<QComboBox>(kSettleStartDay), settings.viewSettleStartDay - 1) + 1,
         settings.viewSettleStartDay);
-    store.WriteNumber(u"ViewIcon", Control<QCheckBox>(kShowIcons)->isChecked() ? 1 : 0,
+    store.WriteNumber(setting::kViewIcon, Control<QCheckBox>(kShowIcons)->isChecked() ? 1 : 0,
                       settings.viewIcon);
-    store.WriteNumber(u"ViewColorExpense", Control<QCheckBox>(kColourExpenses)->isChecked() ? 1 : 0,
+    store.WriteNumber(setting::kViewColorExpense,
+                      Control<QCheckBox>(kColourExpenses)->isChecked() ? 1 : 0,
                       settings.viewColorExpense);
 }
 

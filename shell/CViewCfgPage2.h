@@ -19,6 +19,13 @@ QString ScaleText(std::int64_t value);
 class CViewCfgPage2 : public CSettingsPage<Ui::Dialog423> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kMonthScale = 1125;
+    static constexpr int kYearScale = 1126;
+    static constexpr int kShowIcons = 1127;
+    static constexpr int kSettleStartDay = 1128;
+    static constexpr int kColourExpenses = 1131;
+
     explicit CViewCfgPage2(CLedgerApp& app);
 
 protected:

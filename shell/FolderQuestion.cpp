@@ -6,6 +6,7 @@
 
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 #include "shell/CFolderDlg.h"
 #include "ui/CMessageBox.h"
 
@@ -44,9 +45,10 @@ int AskForStoredFolders(CLedgerApp& app) {
     };
     const SettingsDamage& damage = app.settingsStore().damage();
     Folder folders[] = {
-        {u"DataPath", damage.dataPath, app.settings.dataPath, CFolderDlg::Purpose::DataFolder,
+        {setting::kDataPath, damage.dataPath, app.settings.dataPath,
+         CFolderDlg::Purpose::DataFolder,
          QStringLiteral("Money.Dat가 있는 자료 폴더를 골라 주십시오")},
-        {u"BackupPath", damage.backupPath, app.settings.backupPath,
+        {setting::kBackupPath, damage.backupPath, app.settings.backupPath,
          CFolderDlg::Purpose::BackupFolder, QStringLiteral("백업 파일을 둘 폴더를 골라 주십시오")},
     };
     for (Folder& f : folders) {

@@ -27,13 +27,6 @@ void Composition::Install() {
     qApp->installEventFilter(g_composition);
 }
 
-QString Composition::Preedit() {
-    if (!g_composition || !g_composition->composing_ ||
-        g_composition->composing_ != QGuiApplication::focusObject())
-        return {};
-    return g_composition->preedit_;
-}
-
 bool Composition::IsEcho(const QInputMethodEvent& event) {
     // Empty events (the preedit cleared for the new control) come first and say nothing.
     if (echo_.isEmpty() || (event.commitString().isEmpty() && event.preeditString().isEmpty()))

@@ -18,8 +18,6 @@ class Composition : public QObject {
 public:
     // Watches every event of the application from now on; once is enough.
     static void Install();
-    // The text being composed in the focused control, or empty.
-    static QString Preedit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,14 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kFromDate = 1150;
-constexpr int kToDate = 1142;
-constexpr int kQueryButton = 1140;
-constexpr int kWalletBox = 1023;
-constexpr int kAccountsBox = 1013;
-constexpr int kTotalBalanceBox = 1124;
-constexpr int kTotalAssetsBox = 1025;
-constexpr int kAccountList = 1054;
 constexpr int kToolbarScale = 280;
 
 constexpr int kRowHeight = 18;

@@ -14,6 +14,16 @@ class CGraphSurface;
 class CAssetGraphDlg : public CViewDlg<Ui::Dialog427> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kFromDate = 1150;
+    static constexpr int kToDate = 1142;
+    static constexpr int kQueryButton = 1140;
+    static constexpr int kWalletBox = 1023;
+    static constexpr int kAccountsBox = 1013;
+    static constexpr int kTotalBalanceBox = 1124;
+    static constexpr int kTotalAssetsBox = 1025;
+    static constexpr int kAccountList = 1054;
+
     static constexpr int kScaleSmaller = 32851;
     static constexpr int kScaleLarger = 32853;
 

@@ -14,25 +14,17 @@ namespace kov {
 
 namespace {
 
-constexpr int kDateField = 1141;
-constexpr int kPeriodCombo = 1006;
-constexpr int kQueryButton = 1140;
-constexpr int kBalanceList = 1048;
-constexpr int kTotalList = 1054;
-constexpr int kForecastList = 1142;
-
-// The image list of the three lists: wallet, eight account icons, increase, decrease.
-constexpr std::array<int, 11> kIcons = {285, 278, 396, 397, 398, 399, 400, 401, 402, 427, 428};
-
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 void FillAssetRows(ui::CReportList* list, const std::vector<AssetRow>& rows) {
     list->DeleteAllItems();
     for (const AssetRow& row : rows) {
-        const int at = list->InsertItem(-1, Q(row.cells[0]), ReportIcon(kIcons, row.icons[0]));
+        const int at = list->InsertItem(-1, Q(row.cells[0]),
+                                        ReportIcon(CAssetReportDlg::kIcons, row.icons[0]));
         for (int column = 1; column < 3; ++column) {
             list->SetItemText(at, column, Q(row.cells[std::size_t(column)]));
-            list->SetItemIcon(at, column, ReportIcon(kIcons, row.icons[std::size_t(column)]));
+            list->SetItemIcon(at, column,
+                              ReportIcon(CAssetReportDlg::kIcons, row.icons[std::size_t(column)]));
         }
     }
 }

@@ -13,11 +13,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kDetailCombo = 1009;
-constexpr int kQueryButton = 1058;
-constexpr int kMainList = 1048;
-constexpr int kTotalsList = 1054;
-
 // The category view's list also covers the totals list.
 constexpr int kTotalsHeight = 34;
 constexpr int kTotalsRowHeight = 16;

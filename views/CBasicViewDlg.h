@@ -20,6 +20,12 @@ class CReportList;
 class CBasicViewDlg : public CViewDlg<Ui::Dialog183> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kDetailCombo = 1009;
+    static constexpr int kQueryButton = 1058;
+    static constexpr int kMainList = 1048;
+    static constexpr int kTotalsList = 1054;
+
     // Toolbar 186: the four kinds (bit 0..3 of the filter) and enlarge.
     static constexpr int kCashButton = 32827;
     static constexpr int kCardButton = 32828;

@@ -10,10 +10,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kModeCombo = 1009;
-constexpr int kQueryButton = 1058;
-constexpr int kList = 1048;
-
 const std::vector<views::Column> kPurchaseColumns = {{u"", Qt::AlignLeft},
                                                      {u"일자", Qt::AlignLeft},
                                                      {u"내역", Qt::AlignLeft},

@@ -12,6 +12,11 @@ namespace kov {
 class CCardViewDlg : public CListViewDlg<Ui::Dialog185, CardView> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kModeCombo = 1009;
+    static constexpr int kQueryButton = 1058;
+    static constexpr int kList = 1048;
+
     explicit CCardViewDlg(CLedgerApp& app, QWidget* parent = nullptr);
 
 protected:

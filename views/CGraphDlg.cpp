@@ -15,17 +15,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kYear = 1097;
-constexpr int kYearLabel = 1104;
-constexpr int kMonth = 1098;
-constexpr int kMonthLabel = 1099;
-constexpr int kShowButton = 1096;
-constexpr int kToYear = 1100;
-constexpr int kToMonth = 1101;
-constexpr int kToYearLabel = 1103;
-constexpr int kToMonthLabel = 1102;
-constexpr int kKind = 1105;
-constexpr int kDetail = 1006;
 constexpr int kToolbarScale = 280;
 
 constexpr int kModeCommands[3] = {kCmdMonthlyGraph, kCmdYearlyGraph, kCmdCategoryGraph};
@@ -71,7 +60,7 @@ void CGraphDlg::OnInitDialog() {
 
 void CGraphDlg::applyLayout() {
     const bool category = mode_ == kByCategory;
-    // Mode 2 swaps the places of 1105 and 보기, each keeping its own size.
+    // Mode 2 swaps the places of the kind combo and 보기, each keeping its own size.
     Item(kKind)->setGeometry(
         QRect(category ? showHome_.topLeft() : kindHome_.topLeft(), kindHome_.size()));
     Item(kShowButton)

@@ -18,6 +18,19 @@ class CGraphSurface;
 class CGraphDlg : public CViewDlg<Ui::Dialog245> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kYear = 1097;
+    static constexpr int kYearLabel = 1104;
+    static constexpr int kMonth = 1098;
+    static constexpr int kMonthLabel = 1099;
+    static constexpr int kShowButton = 1096;
+    static constexpr int kToYear = 1100;
+    static constexpr int kToMonth = 1101;
+    static constexpr int kToYearLabel = 1103;
+    static constexpr int kToMonthLabel = 1102;
+    static constexpr int kKind = 1105;
+    static constexpr int kDetail = 1006;
+
     enum Mode : int { kMonthly = 0, kYearly = 1, kByCategory = 2 };
     // Toolbar 280: one scale step smaller, one larger.
     static constexpr int kScaleSmaller = 32851;

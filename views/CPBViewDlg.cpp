@@ -11,9 +11,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kAccountCombo = 1132;
-constexpr int kQueryButton = 1139;
-constexpr int kList = 1048;
 constexpr int kRuleY = 60;  // the line under the period controls
 
 const std::vector<views::Column> kColumns = {{u"", Qt::AlignLeft},

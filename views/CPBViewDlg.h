@@ -12,6 +12,11 @@ namespace kov {
 class CPBViewDlg : public CListViewDlg<Ui::Dialog249, PassbookView> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kAccountCombo = 1132;
+    static constexpr int kQueryButton = 1139;
+    static constexpr int kList = 1048;
+
     explicit CPBViewDlg(CLedgerApp& app, QWidget* parent = nullptr);
 
 protected:

@@ -14,12 +14,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kPeriodText = 1151;
-constexpr int kYearCombo = 1152;
-constexpr int kMonthCombo = 1153;
-constexpr int kQueryButton = 1154;
-constexpr int kRowList = 1048;
-
 // The list's image list: increase, decrease.
 constexpr std::array<int, 2> kIcons = {427, 428};
 

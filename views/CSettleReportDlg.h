@@ -14,6 +14,13 @@ class CLedgerApp;
 class CSettleReportDlg : public CReportDlg<Ui::Dialog428> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kPeriodText = 1151;
+    static constexpr int kYearCombo = 1152;
+    static constexpr int kMonthCombo = 1153;
+    static constexpr int kQueryButton = 1154;
+    static constexpr int kRowList = 1048;
+
     static constexpr int kDialogId = 428;
     static constexpr int kOwnCommand = kCmdSettleReport;
 

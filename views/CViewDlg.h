@@ -20,67 +20,25 @@
 //       void OnCommand(int id) override { if (id == kQuery) ...; else CViewDlg::OnCommand(id); }
 //   };
 //
-// and joins the main menu's route table (ViewRoutes in shell/CMainMenuDlg.cpp) under its
-// message below, as `{CMainMenuDlg::kOpenAssetReport, &Run<CAssetReportDlg>}` (a screen built
-// from the ledger alone; one with a mode gets a lambda, as the basic view does). Until a screen
-// is in that table its item in menu 184 does nothing: the view stays up. A screen that shows
-// several modes in place (the basic view, the graphs) handles those commands itself before
+// and joins the routes in views/ViewRoutes.h: a message of its own before kOpenViewEnd and its
+// items in kViewRoutes. The main menu's screen table (shell/CMainMenuDlg.cpp) does not build
+// until it runs the new message, as `{kOpenAssetReport, &Run<CAssetReportDlg>}` (a screen built
+// from the ledger alone; one with a mode gets a lambda, as the basic view does). A screen that
+// shows several modes in place (the basic view, the graphs) handles those commands itself before
 // falling through, and moves the check mark with CheckMode.
 #include "ui/CDialog.h"
 #include "ui/CMenuBar.h"
 #include "ui/MainWindow.h"
+#include "views/ViewRoutes.h"
 
 namespace kov {
 
-// Messages the main window takes to open a screen; the parameter is the screen's mode.
-inline constexpr int kOpenGraph = 1027;         // 0 monthly, 1 yearly, 2 by category
-inline constexpr int kOpenBasicView = 1028;     // 0 basic, 1 by category
-inline constexpr int kOpenCardView = 1029;      // 0
-inline constexpr int kOpenAccountView = 1030;   // 0
-inline constexpr int kOpenAssetReport = 1031;   // 0
-inline constexpr int kOpenSettleReport = 1032;  // 0
-inline constexpr int kOpenAssetGraph = 1033;    // 0
 // A dialog posts this to itself to close (the device's WM_CLOSE).
 inline constexpr int kCloseMessage = 0x0010;
 
-// The navigation menu and its commands.
-inline constexpr int kViewMenu = 184;
-enum ViewCommand : int {
-    kCmdBasicView = 32847,
-    kCmdCategoryView = 32848,
-    kCmdCardView = 32806,
-    kCmdAccountView = 32807,
-    kCmdLoanView = 32850,  // 대차 내역: greyed in the menu, does nothing
-    kCmdAssetReport = 32860,
-    kCmdSettleReport = 32866,
-    kCmdMonthlyGraph = 32813,
-    kCmdYearlyGraph = 32812,
-    kCmdCategoryGraph = 32849,
-    kCmdAssetGraph = 32862,
-};
 // Toolbars the screens put after the menu: the basic view's kinds and enlarge; enlarge alone.
 inline constexpr int kToolbarKinds = 186;
 inline constexpr int kToolbarEnlarge = 289;
-
-struct ViewRoute {
-    int command;
-    int message;
-    int mode;
-};
-inline constexpr ViewRoute kViewRoutes[] = {
-    {kCmdBasicView, kOpenBasicView, 0},     {kCmdCategoryView, kOpenBasicView, 1},
-    {kCmdCardView, kOpenCardView, 0},       {kCmdAccountView, kOpenAccountView, 0},
-    {kCmdAssetReport, kOpenAssetReport, 0}, {kCmdSettleReport, kOpenSettleReport, 0},
-    {kCmdMonthlyGraph, kOpenGraph, 0},      {kCmdYearlyGraph, kOpenGraph, 1},
-    {kCmdCategoryGraph, kOpenGraph, 2},     {kCmdAssetGraph, kOpenAssetGraph, 0},
-};
-
-// The route of a menu-184 command, or null (대차 내역 and anything else).
-inline const ViewRoute* RouteOf(int command) {
-    for (const ViewRoute& route : kViewRoutes)
-        if (route.command == command) return &route;
-    return nullptr;
-}
 
 template <class Form>
 class CViewDlg : public ui::CFormDialog<Form> {

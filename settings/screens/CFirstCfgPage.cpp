@@ -7,17 +7,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kAskPassword = 1013;
-constexpr int kStartNewEntry = 1014;
-constexpr int kSecurityHigh = 1143;
-constexpr int kSecurityLow = 1144;
-constexpr int kPassword1Field = 1147;
-constexpr int kPassword2Field = 1148;
-
-constexpr int kSetPassword1 = 1145;
-constexpr int kSetPassword2 = 1146;
-constexpr int kRemoveRegistry = 1123;
-
 const QString kHidden = QStringLiteral("********");
 
 }  // namespace
@@ -37,8 +26,7 @@ void CFirstCfgPage::OnInitDialog() {
 void CFirstCfgPage::showPasswords() {
     // Only placeholders: the digests cannot be shown, and what is typed here is never read.
     Control<QLineEdit>(kPassword1Field)->setText(kHidden);
-    Control<QLineEdit>(kPassword2Field)
-        ->setText(app_.settings.hasPassword2 == 1 ? kHidden : QString());
+    Control<QLineEdit>(kPassword2Field)->setText(app_.settings.hasPassword2 ? kHidden : QString());
 }
 
 void CFirstCfgPage::OnCommand(int id) {

@@ -6,23 +6,14 @@
 
 #include "core/CLedgerApp.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "ui/CMessageBox.h"
 
 namespace kov {
 
 namespace {
 
-constexpr int kPasswordField = 1004;
-constexpr int kPrompt = 1149;
-constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
-constexpr int kZero = 1017;
-constexpr int kBackspace = 1018;
-constexpr int kConfirm = 1122;
-constexpr int kCancel = 1123;
 constexpr int kMaxTries = 3;
-
-constexpr std::u16string_view kHashCode1 = u"HashCode1";
-constexpr std::u16string_view kHashCode2 = u"HashCode2";
 
 }  // namespace
 
@@ -174,24 +165,24 @@ void CPasswordDlg::setPassword(const std::u16string& text) {
         if (settings.password1Damaged || newDigest != settings.hashCode1) {
             // A damaged digest is replaced whatever it held.
             if (settings.password1Damaged) settings.hashCode1 = {};
-            store.WriteDigest(kHashCode1, newDigest, settings.hashCode1);
-            settings.password1Damaged = 0;
+            store.WriteDigest(setting::kHashCode1, newDigest, settings.hashCode1);
+            settings.password1Damaged = false;
             ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
         }
     } else if (!text.empty()) {
-        if (settings.hasPassword2 == 0 || newDigest != settings.hashCode2) {
+        if (!settings.hasPassword2 || newDigest != settings.hashCode2) {
             // A removed password 2 leaves no digest behind, so setting the same one again is
             // a change that gets written.
-            if (settings.hasPassword2 == 0) settings.hashCode2 = {};
-            store.WriteDigest(kHashCode2, newDigest, settings.hashCode2);
+            if (!settings.hasPassword2) settings.hashCode2 = {};
+            store.WriteDigest(setting::kHashCode2, newDigest, settings.hashCode2);
             ui::CMessageBox::Show(QStringLiteral("패스워드가 변경되었습니다"));
         }
-        settings.hasPassword2 = 1;
+        settings.hasPassword2 = true;
     } else {
-        store.DeleteValue(kHashCode2);
+        store.DeleteValue(setting::kHashCode2);
         settings.hashCode2 = {};
         ui::CMessageBox::Show(QStringLiteral("패스워드 2를 삭제하였습니다"));
-        settings.hasPassword2 = 0;
+        settings.hasPassword2 = false;
     }
     EndDialog(IDOK);
 }

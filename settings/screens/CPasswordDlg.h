@@ -15,6 +15,19 @@ class CLedgerApp;
 class CPasswordDlg : public ui::CFormDialog<Ui::Dialog426> {
     Q_OBJECT
 public:
+    // Control ids of the dialog resource; the tests reach the controls by these.
+    static constexpr int kPasswordField = 1004;
+    static constexpr int kPrompt = 1149;
+    static constexpr int kFirstDigit = 1008;  // "1" .. "9" are 1008 .. 1016
+    static constexpr int kZero = 1017;
+    // The key of digit 0 .. 9.
+    static constexpr int DigitKey(int digit) {
+        return digit == 0 ? kZero : kFirstDigit + digit - 1;
+    }
+    static constexpr int kBackspace = 1018;
+    static constexpr int kConfirm = 1122;
+    static constexpr int kCancel = 1123;
+
     static constexpr int kCheck = 0;
     static constexpr int kSetPassword1 = 1;
     static constexpr int kSetPassword2 = 2;

@@ -9,7 +9,7 @@ bool AskPassword(CLedgerApp& app) {
     CPasswordDlg dialog(app, CPasswordDlg::kCheck);
     dialog.DoModal();
     if (dialog.result != 0) return false;
-    app.unlocked = 1;
+    app.unlocked = true;
     return true;
 }
 

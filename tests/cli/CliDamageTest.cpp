@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/SettingNames.h"
 #include "tests/cli/CliFixture.h"
 
 namespace kov::test {
@@ -119,9 +120,9 @@ TEST_F(CliDamageTest, AddAfterARepairKeepsTheOldBackup) {
         auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
         ASSERT_TRUE(key);
         const std::u16string folder = platform::FromUtf8(DataFolder().string());
-        ASSERT_EQ(key->WriteString(u"DataPath", folder), 0);
-        ASSERT_EQ(key->WriteString(u"BackupPath", folder), 0);
-        ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+        ASSERT_EQ(key->WriteString(kov::setting::kDataPath, folder), 0);
+        ASSERT_EQ(key->WriteString(kov::setting::kBackupPath, folder), 0);
+        ASSERT_EQ(key->WriteNumber(kov::setting::kBackupOnTheFly, 1), 0);
     }
     WriteEntries(100);
     ASSERT_EQ(Cli({"backup"}).status, 0);

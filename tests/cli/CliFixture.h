@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
 #include "support/TestSupport.h"
 #include "tests/core/LedgerBuilder.h"
@@ -233,9 +234,13 @@ protected:
         auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
         EXPECT_TRUE(key);
         if (!key) return backupFolder;
-        EXPECT_EQ(key->WriteString(u"DataPath", platform::FromUtf8(DataFolder().string())), 0);
-        EXPECT_EQ(key->WriteString(u"BackupPath", platform::FromUtf8(backupFolder.string())), 0);
-        EXPECT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+        EXPECT_EQ(
+            key->WriteString(kov::setting::kDataPath, platform::FromUtf8(DataFolder().string())),
+            0);
+        EXPECT_EQ(
+            key->WriteString(kov::setting::kBackupPath, platform::FromUtf8(backupFolder.string())),
+            0);
+        EXPECT_EQ(key->WriteNumber(kov::setting::kBackupOnTheFly, 1), 0);
         return backupFolder;
     }
 

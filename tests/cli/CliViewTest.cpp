@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliFixture.h"
+#include "settings/SettingNames.h"
 
 namespace kov {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(CliViewTest, SettingsFromTheRegistryChangeTheRows) {
     {
         auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
         ASSERT_TRUE(key);
-        ASSERT_EQ(key->WriteNumber(u"ViewIcon", 0), 0);
-        ASSERT_EQ(key->WriteNumber(u"ViewColorExpense", 1), 0);
+        ASSERT_EQ(key->WriteNumber(kov::setting::kViewIcon, 0), 0);
+        ASSERT_EQ(key->WriteNumber(kov::setting::kViewColorExpense, 1), 0);
     }
     const CliRun r = Cli({"view", "--from", "2026-05", "--to", "2026-05", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -24,6 +24,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "support/TestSupport.h"
 
 namespace kov {
@@ -139,7 +140,7 @@ TEST_F(LedgerAppTest, FirstStartWritesTheDefaultCategoriesAndLeavesTheBackup) {
     // Mirroring is on, yet the first file is written without touching the backup.
     auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
     ASSERT_TRUE(key);
-    ASSERT_EQ(key->WriteNumber(u"BackupOnTheFly", 1), 0);
+    ASSERT_EQ(key->WriteNumber(kov::setting::kBackupOnTheFly, 1), 0);
     key.reset();
 
     auto app = Start();
@@ -642,7 +643,7 @@ TEST_F(LedgerAppTest, StartTakesAReadAheadOnlyForTheFileAsItStillIs) {
          [&] {
              auto key = platform::RegistryKey::OpenOrCreate(RegistryFile(), kSettingsKey);
              ASSERT_TRUE(key);
-             ASSERT_EQ(key->WriteString(u"DataPath", U16(elsewhere)), 0);
+             ASSERT_EQ(key->WriteString(kov::setting::kDataPath, U16(elsewhere)), 0);
          },
          u"",
          {7000, 9000}},

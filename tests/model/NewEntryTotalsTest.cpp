@@ -170,7 +170,7 @@ TEST_F(NewEntryTotalsTest, SummaryLinesShowTheChosenKindOrAStarWhileLocked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         app.settings.askPassword = 0;
-        app.unlocked = 0;
+        app.unlocked = false;
         EXPECT_FALSE(NewEntryTotals::Hidden(app));
         SummaryText line = totals.SummaryLine(app, c.kind);
         EXPECT_EQ(Utf8(line.label), c.label);

@@ -33,7 +33,7 @@ inline QTreeWidgetItem* OpenPath(QTreeWidget* tree, const std::filesystem::path&
 
 // Opens the tree down to folder, taps it and OK; false when the folder is not in the tree.
 inline bool PickFolder(kov::CFolderDlg& dialog, const std::filesystem::path& folder) {
-    auto* tree = dialog.Control<QTreeWidget>(1128);
+    auto* tree = dialog.Control<QTreeWidget>(kov::CFolderDlg::kTreeId);
     QTreeWidgetItem* item = OpenPath(tree, folder);
     if (!item) return false;
     tree->scrollToItem(item);

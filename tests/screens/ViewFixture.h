@@ -20,6 +20,7 @@
 #include "ui/CDialog.h"
 #include "ui/CReportList.h"
 #include "ui/GraphPainter.h"
+#include "views/ViewScreens.h"
 
 namespace kov::ui::test {
 
@@ -230,10 +231,10 @@ protected:
             auto* combo = dialog->Control<QComboBox>(id);
             combo->setCurrentIndex(combo->findText(QString::number(value)));
         };
-        pick(1007, span.fromYear);
-        pick(1056, span.fromMonth);
-        pick(1008, span.toYear);
-        pick(1057, span.toMonth);
+        pick(kov::views::kFromYear, span.fromYear);
+        pick(kov::views::kFromMonth, span.fromMonth);
+        pick(kov::views::kToYear, span.toYear);
+        pick(kov::views::kToMonth, span.toMonth);
     }
 };
 

@@ -53,22 +53,20 @@ public:
 
 // The keypad's keys by what they show: 'Z' is 00, '<' is ←.
 int KeyId(QChar key) {
-    if (key >= u'1' && key <= u'9') return 1007 + key.digitValue();
+    if (key >= u'0' && key <= u'9') return CKeypadDlg::DigitKey(key.digitValue());
     switch (key.unicode()) {
-        case u'0':
-            return 1018;
         case u'Z':
-            return 1019;
+            return CKeypadDlg::kDoubleZeroKey;
         case u'<':
             return CKeypadDlg::kBack;
         case u'*':
-            return 1020;
+            return CKeypadDlg::kTimesKey;
         case u'+':
-            return 1022;
+            return CKeypadDlg::kPlusKey;
         case u'-':
-            return 1023;
+            return CKeypadDlg::kMinusKey;
         case u'=':
-            return 1021;
+            return CKeypadDlg::kEqualsKey;
         default:
             return 0;
     }
@@ -254,7 +252,7 @@ private slots:
         int caret = -1;
         RunModal(&keypad, [&] {
             QLineEdit* display = keypad.Control<QLineEdit>(CKeypadDlg::kDisplay);
-            keypad.Item(1008)->setFocus();
+            keypad.Item(CKeypadDlg::kFirstDigitKey)->setFocus();
             display->setFocus(Qt::TabFocusReason);  // a line edit selects all on this
             QCoreApplication::processEvents();
             selected = display->hasSelectedText();
@@ -292,10 +290,10 @@ private slots:
         const QColor red(255, 180, 180);
         const QColor blue(180, 180, 255);
         QTest::newRow("←") << int(CKeypadDlg::kBack) << red << QColor(Qt::black);
-        QTest::newRow("*") << 1020 << blue << QColor(0, 0, 255);
-        QTest::newRow("+") << 1022 << blue << QColor(0, 0, 255);
-        QTest::newRow("-") << 1023 << blue << QColor(0, 0, 255);
-        QTest::newRow("=") << 1021 << blue << QColor(0, 0, 255);
+        QTest::newRow("*") << CKeypadDlg::kTimesKey << blue << QColor(0, 0, 255);
+        QTest::newRow("+") << CKeypadDlg::kPlusKey << blue << QColor(0, 0, 255);
+        QTest::newRow("-") << CKeypadDlg::kMinusKey << blue << QColor(0, 0, 255);
+        QTest::newRow("=") << CKeypadDlg::kEqualsKey << blue << QColor(0, 0, 255);
     }
     void keyColours() {
         QFETCH(int, id);
@@ -306,7 +304,7 @@ private slots:
         QImage digit;
         RunModal(&keypad, [&] {
             key = GrabAt2x(keypad.Item(id));
-            digit = GrabAt2x(keypad.Item(1008));
+            digit = GrabAt2x(keypad.Item(CKeypadDlg::kFirstDigitKey));
             keypad.EndDialog(CDialog::IDCANCEL);
         });
         QCOMPARE(key.pixelColor(4, 4), background);

@@ -24,9 +24,12 @@ using namespace kov::ui::test;
 namespace {
 
 QCheckBox* Box(CDialog* view, int id) { return view->Control<QCheckBox>(id); }
-CReportList* Accounts(CDialog* view) { return view->Control<CReportList>(1054); }
+CReportList* Accounts(CDialog* view) {
+    return view->Control<CReportList>(CAssetGraphDlg::kAccountList);
+}
 void SetDates(CDialog* view, const Date& from, const Date& to) {
-    for (const auto& [id, date] : {std::pair{1150, from}, std::pair{1142, to}}) {
+    for (const auto& [id, date] :
+         {std::pair{CAssetGraphDlg::kFromDate, from}, std::pair{CAssetGraphDlg::kToDate, to}}) {
         auto* field = view->Control<kov::CDateEdit>(id);
         field->setDate(date);
         field->refresh();
@@ -44,7 +47,7 @@ private:
         RunScreen(view, [&] { script(view); });
     }
     static void Query(CAssetGraphDlg& view) {
-        view.Item(1140)->setFocus(Qt::OtherFocusReason);
+        view.Item(CAssetGraphDlg::kQueryButton)->setFocus(Qt::OtherFocusReason);
         TypeKeys(&view, Qt::Key_Return);
     }
     static void ShowsPicture(CAssetGraphDlg& view, const AssetGraph& graph) {
@@ -63,14 +66,16 @@ private slots:
             QCOMPARE(view.Caption(), QStringLiteral("자산 그래프"));
             QVERIFY(view.menu()->IsChecked(32862));
             QVERIFY(!view.menu()->IsChecked(32847));
-            QCOMPARE(view.Control<kov::CDateEdit>(1150)->text(), QStringLiteral("2006/03/17"));
-            QCOMPARE(view.Control<kov::CDateEdit>(1142)->text(), QStringLiteral("2006/05/17"));
-            QVERIFY(!Box(&view, 1023)->isChecked());
-            QVERIFY(!Box(&view, 1013)->isChecked());
-            QVERIFY(Box(&view, 1124)->isChecked());
-            QVERIFY(Box(&view, 1025)->isChecked());
+            QCOMPARE(view.Control<kov::CDateEdit>(CAssetGraphDlg::kFromDate)->text(),
+                     QStringLiteral("2006/03/17"));
+            QCOMPARE(view.Control<kov::CDateEdit>(CAssetGraphDlg::kToDate)->text(),
+                     QStringLiteral("2006/05/17"));
+            QVERIFY(!Box(&view, CAssetGraphDlg::kWalletBox)->isChecked());
+            QVERIFY(!Box(&view, CAssetGraphDlg::kAccountsBox)->isChecked());
+            QVERIFY(Box(&view, CAssetGraphDlg::kTotalBalanceBox)->isChecked());
+            QVERIFY(Box(&view, CAssetGraphDlg::kTotalAssetsBox)->isChecked());
             QVERIFY(!Accounts(&view)->isVisible());
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1140);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), CAssetGraphDlg::kQueryButton);
             QVERIFY(!view.graph().dataShown);
             ShowsPicture(view, AssetGraph{});
         });
@@ -111,7 +116,7 @@ private slots:
                 u"계좌" + std::u16string(QString::number(k + 1).toStdU16String()), 0));
         }
         Run([&](CAssetGraphDlg& view) {
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
             CReportList* list = Accounts(&view);
             const int rows = accounts + 1;
             QCOMPARE(list->ItemCount(), rows);
@@ -134,7 +139,7 @@ private slots:
                 TypeKeys(list, Qt::Key_Space);
             }
             QCOMPARE(view.Choice().accountRows, std::vector<bool>(std::size_t(rows), true));
-            QVERIFY(Box(&view, 1013)->isChecked());
+            QVERIFY(Box(&view, CAssetGraphDlg::kAccountsBox)->isChecked());
 
             // The wheel scrolls back up.
             const QScrollBar* bar = list->verticalScrollBar();
@@ -152,17 +157,17 @@ private slots:
     // Opening ticks the box; closing leaves it ticked exactly when a row is ticked.
     void accountBoxFollowsTheTickedRows() {
         Run([&](CAssetGraphDlg& view) {
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
             QVERIFY(view.accountListShown());
             QVERIFY(Accounts(&view)->isVisible());
-            QVERIFY(Box(&view, 1013)->isChecked());
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QVERIFY(Box(&view, CAssetGraphDlg::kAccountsBox)->isChecked());
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
             QVERIFY(!Accounts(&view)->isVisible());
-            QVERIFY(!Box(&view, 1013)->isChecked());
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QVERIFY(!Box(&view, CAssetGraphDlg::kAccountsBox)->isChecked());
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
             Accounts(&view)->item(1, 0)->setCheckState(Qt::Checked);
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
-            QVERIFY(Box(&view, 1013)->isChecked());
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
+            QVERIFY(Box(&view, CAssetGraphDlg::kAccountsBox)->isChecked());
             QCOMPARE(view.Choice().accountRows, (std::vector<bool>{false, true, false}));
         });
     }
@@ -170,7 +175,7 @@ private slots:
     void queryDrawsTheTickedSeries() {
         Run([&](CAssetGraphDlg& view) {
             SetDates(&view, {2006, 4, 1}, {2006, 5, 31});
-            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);  // 내지갑 on
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kWalletBox), Qt::LeftButton);  // 내지갑 on
             Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
             const kov::AssetChoice choice = view.Choice();
             QVERIFY(choice.wallet);
@@ -227,7 +232,7 @@ private slots:
     void cliPngIsTheScreensPicture() {
         Run([&](CAssetGraphDlg& view) {
             SetDates(&view, {2006, 4, 1}, {2006, 5, 31});
-            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kWalletBox), Qt::LeftButton);
             Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
             Query(view);
             CliDrawsTheSame(view.surface(), {"assets", "--from", "2006-04-01", "--to", "2006-05-31",
@@ -249,13 +254,14 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         Run([&](CAssetGraphDlg& view) {
             SetDates(&view, {2006, 4, 1}, {2006, 6, 1});
-            QTest::mouseClick(Box(&view, 1023), Qt::LeftButton);
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kWalletBox), Qt::LeftButton);
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox), Qt::LeftButton);
             Accounts(&view)->item(0, 0)->setCheckState(Qt::Checked);
             Query(view);
             Shot(QStringLiteral("graphdlg-assets"));
             // From a day without entries: every line starts at that day's balance.
-            QTest::mouseClick(Box(&view, 1013), Qt::LeftButton);  // the list closed
+            QTest::mouseClick(Box(&view, CAssetGraphDlg::kAccountsBox),
+                              Qt::LeftButton);  // the list closed
             SetDates(&view, {2006, 4, 15}, {2006, 5, 31});
             Query(view);
             Shot(QStringLiteral("graphdlg-assets-start"));

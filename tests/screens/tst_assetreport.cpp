@@ -39,15 +39,6 @@ using kov::ui::test::Tint;
 
 namespace {
 
-constexpr int kDateField = 1141;
-constexpr int kPeriodCombo = 1006;
-constexpr int kQueryButton = 1140;
-constexpr int kBalanceList = 1048;
-constexpr int kTotalList = 1054;
-constexpr int kForecastList = 1142;
-// The resource icons of the lists' image list, by index.
-constexpr int kIconNumbers[] = {285, 278, 396, 397, 398, 399, 400, 401, 402, 427, 428};
-
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 QImage IconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
@@ -69,7 +60,8 @@ void CompareRows(const CReportList* list, const std::vector<kov::AssetRow>& rows
             if (icon == kov::kNoIcon) {
                 QVERIFY(shown.isNull());
             } else {
-                QCOMPARE(IconImage(shown), IconImage(kov::ui::Icon(kIconNumbers[icon])));
+                QCOMPARE(IconImage(shown),
+                         IconImage(kov::ui::Icon(CAssetReportDlg::kIcons[std::size_t(icon)])));
             }
         }
     }
@@ -98,9 +90,9 @@ bool ColumnsFit(const CReportList* list) {
 }
 
 void CompareReport(CAssetReportDlg& d, const AssetReport& model) {
-    CompareRows(d.Control<CReportList>(kBalanceList), model.balances);
-    CompareRows(d.Control<CReportList>(kTotalList), model.totals);
-    const CReportList* forecast = d.Control<CReportList>(kForecastList);
+    CompareRows(d.Control<CReportList>(CAssetReportDlg::kBalanceList), model.balances);
+    CompareRows(d.Control<CReportList>(CAssetReportDlg::kTotalList), model.totals);
+    const CReportList* forecast = d.Control<CReportList>(CAssetReportDlg::kForecastList);
     QCOMPARE(forecast->ItemCount(), int(model.forecast.size()));
     for (int r = 0; r < forecast->ItemCount(); ++r) {
         QCOMPARE(forecast->ItemText(r, 0), QString());
@@ -131,7 +123,7 @@ private:
         kov::ui::test::RunReport(report, script);
     }
     static void TypeDate(CAssetReportDlg& d, const QString& text) {
-        auto* field = d.Control<kov::CDateEdit>(kDateField);
+        auto* field = d.Control<kov::CDateEdit>(CAssetReportDlg::kDateField);
         field->setFocus(Qt::OtherFocusReason);
         field->clear();
         kov::ui::test::TypeKeys(field, text);
@@ -150,8 +142,9 @@ private slots:
     void opensOnTodayWithMonth() {
         RunReport([&](CAssetReportDlg& d) {
             QCOMPARE(d.Caption(), QStringLiteral("자산 보고서"));
-            QCOMPARE(d.Control<kov::CDateEdit>(kDateField)->text(), QStringLiteral("2006/06/20"));
-            auto* periods = d.Control<QComboBox>(kPeriodCombo);
+            QCOMPARE(d.Control<kov::CDateEdit>(CAssetReportDlg::kDateField)->text(),
+                     QStringLiteral("2006/06/20"));
+            auto* periods = d.Control<QComboBox>(CAssetReportDlg::kPeriodCombo);
             QCOMPARE(periods->count(), 3);
             QCOMPARE(periods->itemText(0), QStringLiteral("주"));
             QCOMPARE(periods->itemText(2), QStringLiteral("분기"));
@@ -169,12 +162,12 @@ private slots:
             QCOMPARE(d.report().period, AssetPeriod::Month);
             CompareReport(d, kov::BuildAssetReport(*app_, {2006, 6, 20}, AssetPeriod::Month));
             // The ledger's own figures: the wallet and 국민 as the entries leave them.
-            const CReportList* balances = d.Control<CReportList>(kBalanceList);
+            const CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
             QCOMPARE(balances->ItemText(0, 0), QStringLiteral(" 내지갑"));
             QCOMPARE(balances->ItemText(1, 0), QStringLiteral(" 국민"));
-            QCOMPARE(d.Control<CReportList>(kForecastList)->ItemText(0, 1),
+            QCOMPARE(d.Control<CReportList>(CAssetReportDlg::kForecastList)->ItemText(0, 1),
                      QStringLiteral("월말 예상지출"));
-            QCOMPARE(d.Control<CReportList>(kForecastList)->ItemText(0, 2),
+            QCOMPARE(d.Control<CReportList>(CAssetReportDlg::kForecastList)->ItemText(0, 2),
                      QStringLiteral("112,000"));  // the coat's second share and June's groceries
             if (kov::ui::test::ScreenshotsWanted())
                 QVERIFY(kov::ui::test::GrabPng(
@@ -200,18 +193,18 @@ private slots:
         QFETCH(Date, date);
         RunReport([&](CAssetReportDlg& d) {
             TypeDate(d, typed);
-            QVERIFY(kov::ui::test::PickCombo(&d, kPeriodCombo, period));
+            QVERIFY(kov::ui::test::PickCombo(&d, CAssetReportDlg::kPeriodCombo, period));
             // Changing the period alone shows nothing new.
             QCOMPARE(d.report().period, AssetPeriod::Month);
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(ClickId(&d, CAssetReportDlg::kQueryButton));
             QCOMPARE(d.report().date, date);
-            QCOMPARE(d.Control<kov::CDateEdit>(kDateField)->text(),
+            QCOMPARE(d.Control<kov::CDateEdit>(CAssetReportDlg::kDateField)->text(),
                      QString::asprintf("%d/%02d/%02d", date.year, date.month, date.day));
             QCOMPARE(d.report().period, AssetPeriod(period));
             CompareReport(d, kov::BuildAssetReport(*app_, date, AssetPeriod(period)));
-            QCOMPARE(
-                d.Control<CReportList>(kForecastList)->ItemText(0, 1),
-                d.Control<QComboBox>(kPeriodCombo)->currentText() + QStringLiteral("말 예상지출"));
+            QCOMPARE(d.Control<CReportList>(CAssetReportDlg::kForecastList)->ItemText(0, 1),
+                     d.Control<QComboBox>(CAssetReportDlg::kPeriodCombo)->currentText() +
+                         QStringLiteral("말 예상지출"));
             QVERIFY(script_.shown.empty());
         });
     }
@@ -227,16 +220,17 @@ private slots:
     void badDateShowsTheMessageAndKeepsTheReport() {
         QFETCH(QString, typed);
         RunReport([&](CAssetReportDlg& d) {
-            const QString before = d.Control<CReportList>(kBalanceList)->ItemText(0, 2);
-            QVERIFY(kov::ui::test::PickCombo(&d, kPeriodCombo, 0));
+            const QString before =
+                d.Control<CReportList>(CAssetReportDlg::kBalanceList)->ItemText(0, 2);
+            QVERIFY(kov::ui::test::PickCombo(&d, CAssetReportDlg::kPeriodCombo, 0));
             TypeDate(d, typed);
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(ClickId(&d, CAssetReportDlg::kQueryButton));
             QCOMPARE(QStringList(script_.shown.begin(), script_.shown.end()),
                      QStringList{QStringLiteral("일자 입력이 잘못되었습니다")});
             QCOMPARE(d.report().date, (Date{2006, 6, 20}));
             QCOMPARE(d.report().period, AssetPeriod::Month);
-            QCOMPARE(d.Control<CReportList>(kBalanceList)->ItemText(0, 2), before);
-            QVERIFY(d.Control<kov::CDateEdit>(kDateField)->hasFocus());
+            QCOMPARE(d.Control<CReportList>(CAssetReportDlg::kBalanceList)->ItemText(0, 2), before);
+            QVERIFY(d.Control<kov::CDateEdit>(CAssetReportDlg::kDateField)->hasFocus());
         });
     }
 
@@ -250,25 +244,25 @@ private slots:
             kov::ui::test::TypeKeys(dialog, Qt::Key_Return);
         });
         RunReport([&](CAssetReportDlg& d) {
-            auto* field = d.Control<kov::CDateEdit>(kDateField);
+            auto* field = d.Control<kov::CDateEdit>(CAssetReportDlg::kDateField);
             QVERIFY(kov::ui::test::ClickAt(field, field->rect().center()));
             QVERIFY(opened);
             QCOMPARE(field->text(), QStringLiteral("2006/06/21"));
             QCOMPARE(d.report().date, (Date{2006, 6, 20}));  // until 조회
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(ClickId(&d, CAssetReportDlg::kQueryButton));
             QCOMPARE(d.report().date, (Date{2006, 6, 21}));
         });
     }
 
     void enterOnQueryRunsItOtherKeysMoveEscapeIsSwallowed() {
         RunReport([&](CAssetReportDlg& d) {
-            QWidget* date = d.Item(kDateField);
-            QWidget* periods = d.Item(kPeriodCombo);
-            QWidget* query = d.Item(kQueryButton);
+            QWidget* date = d.Item(CAssetReportDlg::kDateField);
+            QWidget* periods = d.Item(CAssetReportDlg::kPeriodCombo);
+            QWidget* query = d.Item(CAssetReportDlg::kQueryButton);
             date->setFocus(Qt::OtherFocusReason);
             kov::ui::test::TypeKeys(&d, Qt::Key_Return);
             QVERIFY(periods->hasFocus());
-            d.Control<QComboBox>(kPeriodCombo)->setCurrentIndex(2);
+            d.Control<QComboBox>(CAssetReportDlg::kPeriodCombo)->setCurrentIndex(2);
             kov::ui::test::TypeKeys(&d, Qt::Key_Right);
             QVERIFY(query->hasFocus());
             QCOMPARE(d.report().period, AssetPeriod::Month);  // not yet
@@ -285,7 +279,8 @@ private slots:
 
     void tapsOnTheListsAreSwallowed() {
         RunReport([&](CAssetReportDlg& d) {
-            for (const int id : {kBalanceList, kTotalList, kForecastList}) {
+            for (const int id : {CAssetReportDlg::kBalanceList, CAssetReportDlg::kTotalList,
+                                 CAssetReportDlg::kForecastList}) {
                 CReportList* list = d.Control<CReportList>(id);
                 const QRect cell = kov::ui::test::CellRect(list, 0, 1);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
@@ -306,42 +301,44 @@ private slots:
                                    QStringLiteral("기업"), QStringLiteral("신협"),
                                    QStringLiteral("우체국")};
         RunReport([&](CAssetReportDlg& d) {
-            const CReportList* balances = d.Control<CReportList>(kBalanceList);
-            const CReportList* forecast = d.Control<CReportList>(kForecastList);
+            const CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
+            const CReportList* forecast = d.Control<CReportList>(CAssetReportDlg::kForecastList);
             QCOMPARE(balances->ItemCount(), 4);
             QCOMPARE(balances->ColumnWidth(0), 79);
             QCOMPARE(balances->ColumnWidth(1), 85);
             QCOMPARE(forecast->ColumnWidth(1), 94);
             QCOMPARE(forecast->ColumnWidth(2), 70);
-            for (const int id : {kBalanceList, kTotalList, kForecastList})
+            for (const int id : {CAssetReportDlg::kBalanceList, CAssetReportDlg::kTotalList,
+                                 CAssetReportDlg::kForecastList})
                 QVERIFY(ColumnsFit(d.Control<CReportList>(id)));
         });
         for (const QString& name : names)
             app_->accounts.push_back(kov::test::MakeAccount(name.toStdU16String(), 0));
         RunReport([&](CAssetReportDlg& d) {
-            const CReportList* balances = d.Control<CReportList>(kBalanceList);
+            const CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
             QCOMPARE(balances->ItemCount(), 9);
             // The name column keeps its width, room for a name of 7 characters; the change
             // column gives up the scroll bar's room.
-            for (const int id : {kBalanceList, kTotalList}) {
+            for (const int id : {CAssetReportDlg::kBalanceList, CAssetReportDlg::kTotalList}) {
                 const CReportList* list = d.Control<CReportList>(id);
                 QCOMPARE(list->ColumnWidth(0), 79);
                 QCOMPARE(list->ColumnWidth(1), 73);
                 QCOMPARE(list->ColumnWidth(2), 76);
             }
-            const CReportList* forecast = d.Control<CReportList>(kForecastList);
+            const CReportList* forecast = d.Control<CReportList>(CAssetReportDlg::kForecastList);
             QCOMPARE(forecast->ColumnWidth(0), 0);
             QCOMPARE(forecast->ColumnWidth(1), 88);
             QCOMPARE(forecast->ColumnWidth(2), 64);
             QCOMPARE(forecast->ColumnWidth(3), 76);
             // All nine rows can be reached: the list scrolls, its bar beside whole columns.
             QVERIFY(balances->verticalScrollBar()->maximum() > 0);
-            for (const int id : {kBalanceList, kTotalList, kForecastList})
+            for (const int id : {CAssetReportDlg::kBalanceList, CAssetReportDlg::kTotalList,
+                                 CAssetReportDlg::kForecastList})
                 QVERIFY(ColumnsFit(d.Control<CReportList>(id)));
         });
         app_->accounts.push_back(kov::test::MakeAccount(u"새마을", 0));
         RunReport([&](CAssetReportDlg& d) {
-            const CReportList* balances = d.Control<CReportList>(kBalanceList);
+            const CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
             QCOMPARE(balances->ItemCount(), 10);
             QCOMPARE(balances->ItemText(9, 0), QStringLiteral(" 새마을"));
             QCOMPARE(IconImage(CellIcon(balances, 9, 0)), IconImage(CellIcon(balances, 1, 0)));
@@ -366,7 +363,7 @@ private slots:
             app_->accounts.push_back(
                 kov::test::MakeAccount(u"기타" + QString::number(k).toStdU16String(), 0));
         RunReport([&](CAssetReportDlg& d) {
-            CReportList* balances = d.Control<CReportList>(kBalanceList);
+            CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
             QVERIFY(ColumnsFit(balances));
             // In device pixels: thin strokes of small text would be lost in a scaled copy.
             const QImage drawn = balances->viewport()->grab().toImage();
@@ -410,7 +407,7 @@ private slots:
         RunReport([&](CAssetReportDlg& d) {
             // May: the wallet and 우리 fell, 국민 and 적금 rose.
             TypeDate(d, QStringLiteral("2006/05/31"));
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(ClickId(&d, CAssetReportDlg::kQueryButton));
             const QImage screen = kov::ui::test::Drawn(&d);
             QCOMPARE(screen.pixelColor(120, 30), QColor(0, 0, 128));
             QCOMPARE(screen.pixelColor(3, 53), QColor(0, 0, 128));
@@ -422,7 +419,7 @@ private slots:
             for (int y = 31; y < 53; ++y)
                 for (int x = 0; x < 6; ++x) QCOMPARE(screen.pixelColor(x, y), QColor(0, 0, 128));
 
-            CReportList* balances = d.Control<CReportList>(kBalanceList);
+            CReportList* balances = d.Control<CReportList>(CAssetReportDlg::kBalanceList);
             const QImage drawn = kov::ui::test::Drawn(balances->viewport());
             const AssetReport& report = d.report();
             for (int r = 0; r < balances->ItemCount(); ++r) {
@@ -436,7 +433,7 @@ private slots:
             QCOMPARE(report.balances[0].icons[1], kov::kDecreaseIcon);
             QVERIFY(!report.balances[0].cells[1].starts_with(u"-"));
 
-            CReportList* forecast = d.Control<CReportList>(kForecastList);
+            CReportList* forecast = d.Control<CReportList>(CAssetReportDlg::kForecastList);
             const QImage grey = kov::ui::test::Drawn(forecast->viewport());
             for (int r = 0; r < 2; ++r) {
                 const QRect label = kov::ui::test::CellRect(forecast, r, 1);
@@ -444,18 +441,19 @@ private slots:
                          QColor(225, 225, 225));
                 QVERIFY(kov::ui::test::DarkestGrey(grey, label) < 40);  // black text
             }
-            const QImage plain =
-                kov::ui::test::Drawn(d.Control<CReportList>(kTotalList)->viewport());
-            QCOMPARE(plain.pixelColor(CellRect(d, kTotalList, 0, 1).left() + 30, 2),
-                     QColor(Qt::white));
+            const QImage plain = kov::ui::test::Drawn(
+                d.Control<CReportList>(CAssetReportDlg::kTotalList)->viewport());
+            QCOMPARE(
+                plain.pixelColor(CellRect(d, CAssetReportDlg::kTotalList, 0, 1).left() + 30, 2),
+                QColor(Qt::white));
         });
     }
 
     void cliPrintsTheScreensRows() {
         RunReport([&](CAssetReportDlg& d) {
             TypeDate(d, QStringLiteral("2006/05/25"));
-            QVERIFY(kov::ui::test::PickCombo(&d, kPeriodCombo, 0));
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(kov::ui::test::PickCombo(&d, CAssetReportDlg::kPeriodCombo, 0));
+            QVERIFY(ClickId(&d, CAssetReportDlg::kQueryButton));
             const kov::ui::test::CliRun run = kov::ui::test::RunCli(
                 DataFile(), dir_->path(),
                 {QStringLiteral("assets"), QStringLiteral("--at"), QStringLiteral("2006-05-25"),
@@ -468,9 +466,9 @@ private slots:
                 const char* key;
                 int list;
                 int firstColumn;
-            } parts[] = {{"rows", kBalanceList, 0},
-                         {"totals", kTotalList, 0},
-                         {"forecast", kForecastList, 1}};
+            } parts[] = {{"rows", CAssetReportDlg::kBalanceList, 0},
+                         {"totals", CAssetReportDlg::kTotalList, 0},
+                         {"forecast", CAssetReportDlg::kForecastList, 1}};
             for (const auto& part : parts) {
                 const QJsonArray rows = doc.value(part.key).toArray();
                 const CReportList* list = d.Control<CReportList>(part.list);

@@ -18,6 +18,7 @@
 #include "core/LedgerBuilder.h"
 #include "platform/FileSizeLimit.h"
 #include "platform/Text.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsStore.h"
 #include "shell/CFolderDlg.h"
 #include "shell/CGnlCfgPage.h"
@@ -165,21 +166,25 @@ private slots:
         original_ = kov::test::ReadBytes(DataFile());
         backup_ = kov::test::ReadBytes(BakFile());
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
-        app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
+        app_->settingsStore().WriteString(kov::setting::kBackupPath, U16(Bak()),
+                                          app_->settings.backupPath);
     }
     void cleanup() { Close(); }
 
     void countLinesAtOpening() {
-        app_->settingsStore().WriteNumber(u"BackupOnTheFly", 1, app_->settings.backupOnTheFly);
+        app_->settingsStore().WriteNumber(kov::setting::kBackupOnTheFly, 1,
+                                          app_->settings.backupOnTheFly);
         RunPage([&](CGnlCfgPage& page) {
-            QCOMPARE(Text(page, 1108), Q(DataFolder()));
-            QCOMPARE(Text(page, 1109), Q(Bak()));
-            QCOMPARE(Text(page, 1106), QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
-            QCOMPARE(Text(page, 1107), QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
-            for (const int id : {1106, 1107})
+            QCOMPARE(Text(page, CGnlCfgPage::kDataFolderField), Q(DataFolder()));
+            QCOMPARE(Text(page, CGnlCfgPage::kBackupFolderField), Q(Bak()));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataCountLine),
+                     QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
+            QCOMPARE(Text(page, CGnlCfgPage::kBackupCountLine),
+                     QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
+            for (const int id : {CGnlCfgPage::kDataCountLine, CGnlCfgPage::kBackupCountLine})
                 QCOMPARE(page.Control<QLabel>(id)->palette().color(QPalette::WindowText),
                          QColor(200, 200, 200));
-            QVERIFY(page.Control<QCheckBox>(1023)->isChecked());
+            QVERIFY(page.Control<QCheckBox>(CGnlCfgPage::kMirrorCheck)->isChecked());
             Screenshot(QStringLiteral("settings-backup.png"));
         });
         QVERIFY(script_.shown.empty());
@@ -188,8 +193,9 @@ private slots:
     void missingBackupCountsZero() {
         fs::remove(BakFile());
         RunPage([&](CGnlCfgPage& page) {
-            QCOMPARE(Text(page, 1107), QStringLiteral("계 0, 카 0, 분 0, 자료 0"));
-            QVERIFY(!page.Control<QCheckBox>(1023)->isChecked());
+            QCOMPARE(Text(page, CGnlCfgPage::kBackupCountLine),
+                     QStringLiteral("계 0, 카 0, 분 0, 자료 0"));
+            QVERIFY(!page.Control<QCheckBox>(CGnlCfgPage::kMirrorCheck)->isChecked());
         });
     }
 
@@ -217,14 +223,15 @@ private slots:
                                                              : Bak();
         script_.answers = {yes};
         RunPage([&](CGnlCfgPage& page) {
-            if (folder != Folder::Stored) Type(page, 1109, Q(target));
-            QVERIFY(ClickId(&page, 1112));
+            if (folder != Folder::Stored) Type(page, CGnlCfgPage::kBackupFolderField, Q(target));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kBackUpNow));
             QStringList expected{QStringLiteral("원본(63개)을 백업하겠습니까?")};
             if (!message.isEmpty()) expected << message;
             QCOMPARE(Shown(), expected);
             // Refreshed from the folder in the field, whatever the copy did.
-            QCOMPARE(Text(page, 1107), yes ? CountLineOf(CountsOfFile(target / "Money.Bak"))
-                                           : QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
+            QCOMPARE(Text(page, CGnlCfgPage::kBackupCountLine),
+                     yes ? CountLineOf(CountsOfFile(target / "Money.Bak"))
+                         : QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
             // The typed folder is stored only when the page closes.
             QCOMPARE(Q(app_->settings.backupPath), Q(Bak()));
         });
@@ -249,7 +256,7 @@ private slots:
         else
             fs::remove(BakFile());
         script_.answers = {true};
-        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
+        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, CGnlCfgPage::kRestore)); });
         QCOMPARE(Shown(), QStringList{QStringLiteral("백업 파일에 데이터가 존재하지 않습니다")});
         QVERIFY(Holds(DataFile(), original_));
         QVERIFY(!fs::exists(OldFile()));
@@ -261,8 +268,8 @@ private slots:
         fs::create_directories(empty);
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
-            Type(page, 1109, Q(empty));
-            QVERIFY(ClickId(&page, 1113));
+            Type(page, CGnlCfgPage::kBackupFolderField, Q(empty));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
         });
         QCOMPARE(Shown(), (QStringList{QStringLiteral("원본(63개)을 백업(4개)으로 복구하겠습니까?"),
                                        QStringLiteral("백업 파일에 데이터가 존재하지 않습니다")}));
@@ -271,7 +278,7 @@ private slots:
 
     void restoreDeclined() {
         script_.answers = {false};
-        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
+        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, CGnlCfgPage::kRestore)); });
         QCOMPARE(script_.shown.size(), size_t(1));
         QVERIFY(Holds(DataFile(), original_));
         QVERIFY(!fs::exists(OldFile()));
@@ -292,8 +299,8 @@ private slots:
         const LedgerCounts restored = CountsOfFile(BakFile());
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
-            QVERIFY(ClickId(&page, 1113));
-            QCOMPARE(Text(page, 1106), CountLineOf(restored));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataCountLine), CountLineOf(restored));
         });
         QCOMPARE(
             Shown(),
@@ -324,13 +331,14 @@ private slots:
         kov::test::WriteBytes(DataFile(), damaged);
         QVERIFY(kov::WriteLedgerFile(BakFile(), Sample(2, 1, 4)));
         QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
-        app_->settingsStore().WriteString(u"BackupPath", U16(Bak()), app_->settings.backupPath);
+        app_->settingsStore().WriteString(kov::setting::kBackupPath, U16(Bak()),
+                                          app_->settings.backupPath);
         script_.answers = {false};
         kov::OfferRepairAtStart(*app_, *frame_);
         QCOMPARE(frame_->statusMark(), QStringLiteral("읽기 전용"));
 
         script_.answers = {true};
-        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
+        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, CGnlCfgPage::kRestore)); });
         QVERIFY(Holds(OldFile(), damaged));
         QVERIFY(Holds(DataFile(), kov::test::ReadBytes(BakFile())));
         QCOMPARE(app_->readOnly(), kov::CLedgerApp::ReadOnly::No);
@@ -340,15 +348,16 @@ private slots:
 
     void secondRestoreKeepsBothOldFiles() {
         script_.answers = {true, true};
-        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, 1113)); });
+        RunPage([&](CGnlCfgPage& page) { QVERIFY(ClickId(&page, CGnlCfgPage::kRestore)); });
         AddEntryToday();
         const Bytes firstRestored = kov::test::ReadBytes(DataFile());
         QVERIFY(kov::WriteLedgerFile(BakFile(), Sample(1, 1, 2)));
 
         script_.shown.clear();
         RunPage([&](CGnlCfgPage& page) {
-            QCOMPARE(Text(page, 1106), QStringLiteral("계 2, 카 1, 분 10, 자료 5"));
-            QVERIFY(ClickId(&page, 1113));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataCountLine),
+                     QStringLiteral("계 2, 카 1, 분 10, 자료 5"));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
         });
         QCOMPARE(script_.shown.front(),
                  QStringLiteral("원본(5개)을 백업(2개)으로 복구하겠습니까?"));
@@ -365,9 +374,10 @@ private slots:
             {
                 const kov::test::FileSizeLimit limit(100);
                 QVERIFY(limit.ok());
-                QVERIFY(ClickId(&page, 1113));
+                QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
             }
-            QCOMPARE(Text(page, 1106), QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataCountLine),
+                     QStringLiteral("계 3, 카 5, 분 10, 자료 63"));
         });
         QCOMPARE(script_.shown.back(), QStringLiteral("복구에 실패하였습니다"));
         QVERIFY(Holds(DataFile(), original_));
@@ -381,10 +391,11 @@ private slots:
         fs::create_directories(moved);
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
-            Type(page, 1108, Q(moved));
-            QVERIFY(ClickId(&page, 1113));
+            Type(page, CGnlCfgPage::kDataFolderField, Q(moved));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
             QCOMPARE(Q(app_->settings.dataPath), Q(moved));
-            QCOMPARE(Text(page, 1106), QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataCountLine),
+                     QStringLiteral("계 2, 카 1, 분 10, 자료 4"));
         });
         QCOMPARE(script_.shown.back(), QStringLiteral("복구를 성공적으로 마쳤습니다"));
         QVERIFY(Holds(moved / "Money.Dat", backup_));
@@ -402,9 +413,10 @@ private slots:
         const fs::path unusable = Unusable();
         script_.answers = {true};
         RunPage([&](CGnlCfgPage& page) {
-            Type(page, 1108, Q(unusable));
-            QVERIFY(ClickId(&page, 1113));
-            Type(page, 1108, Q(DataFolder()));  // so that closing does not try again
+            Type(page, CGnlCfgPage::kDataFolderField, Q(unusable));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kRestore));
+            Type(page, CGnlCfgPage::kDataFolderField,
+                 Q(DataFolder()));  // so that closing does not try again
         });
         QCOMPARE(Shown(),
                  (QStringList{QStringLiteral("원본(63개)을 백업(4개)으로 복구하겠습니까?"),
@@ -431,8 +443,8 @@ private slots:
                                                                  : DataFolder();
         const Bytes registryBefore = kov::test::ReadBytes(RegistryFile());
         RunPage([&](CGnlCfgPage& page) {
-            Type(page, 1108, Q(folder));
-            if (toggleMirror) QVERIFY(ClickId(&page, 1023));
+            Type(page, CGnlCfgPage::kDataFolderField, Q(folder));
+            if (toggleMirror) QVERIFY(ClickId(&page, CGnlCfgPage::kMirrorCheck));
         });
         const kov::Settings stored = StoredSettings(RegistryFile());
         QCOMPARE(stored.backupOnTheFly, toggleMirror ? 1 : 0);
@@ -461,7 +473,7 @@ private slots:
         QString caption;
         WhenFolderDialogOpens([&](CFolderDlg& dialog) {
             caption = dialog.Caption();
-            auto* tree = dialog.Control<QTreeWidget>(1128);
+            auto* tree = dialog.Control<QTreeWidget>(CFolderDlg::kTreeId);
             QCOMPARE(tree->topLevelItemCount(), 1);
             QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
             QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -475,8 +487,8 @@ private slots:
             QVERIFY(ClickId(&dialog, CDialog::IDOK));
         });
         RunPage([&](CGnlCfgPage& page) {
-            QVERIFY(ClickId(&page, 1111));
-            QCOMPARE(Text(page, 1109), QString());
+            QVERIFY(ClickId(&page, CGnlCfgPage::kChooseBackupFolder));
+            QCOMPARE(Text(page, CGnlCfgPage::kBackupFolderField), QString());
         });
         QCOMPARE(caption, QStringLiteral("백업파일 저장 폴더 선택"));
         QCOMPARE(Q(StoredSettings(RegistryFile()).backupPath), QString());
@@ -489,8 +501,8 @@ private slots:
             QVERIFY(ClickId(&dialog, CDialog::IDCANCEL));
         });
         RunPage([&](CGnlCfgPage& page) {
-            QVERIFY(ClickId(&page, 1110));
-            QCOMPARE(Text(page, 1108), Q(DataFolder()));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kChooseDataFolder));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataFolderField), Q(DataFolder()));
         });
         QCOMPARE(caption, QStringLiteral("폴더 선택"));
     }
@@ -504,7 +516,7 @@ private slots:
         kov::test::WriteBytes(top / "file.txt", {1});
 
         WhenFolderDialogOpens([&](CFolderDlg& dialog) {
-            auto* tree = dialog.Control<QTreeWidget>(1128);
+            auto* tree = dialog.Control<QTreeWidget>(CFolderDlg::kTreeId);
             QTreeWidgetItem* item = OpenPath(tree, top);
             QVERIFY(item);
             QCOMPARE(item->childCount(), 0);
@@ -529,9 +541,9 @@ private slots:
             QVERIFY(ClickId(&dialog, CDialog::IDOK));
         });
         RunPage([&](CGnlCfgPage& page) {
-            QVERIFY(ClickId(&page, 1110));
-            QCOMPARE(Text(page, 1108), Q(top / "b"));
-            Type(page, 1108, Q(DataFolder()));
+            QVERIFY(ClickId(&page, CGnlCfgPage::kChooseDataFolder));
+            QCOMPARE(Text(page, CGnlCfgPage::kDataFolderField), Q(top / "b"));
+            Type(page, CGnlCfgPage::kDataFolderField, Q(DataFolder()));
         });
     }
 };

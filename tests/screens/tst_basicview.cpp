@@ -9,6 +9,7 @@
 #include "ViewFixture.h"
 #include "ui/CMenuBar.h"
 #include "views/CBasicViewDlg.h"
+#include "views/ViewScreens.h"
 
 Q_DECLARE_METATYPE(kov::MonthSpan)
 
@@ -24,8 +25,12 @@ namespace {
 constexpr MonthSpan kSpring{2006, 4, 2006, 6};
 constexpr MonthSpan kMay{2006, 5, 2006, 5};
 
-CReportList* MainList(CDialog* view) { return view->Control<CReportList>(1048); }
-CReportList* Totals(CDialog* view) { return view->Control<CReportList>(1054); }
+CReportList* MainList(CDialog* view) {
+    return view->Control<CReportList>(CBasicViewDlg::kMainList);
+}
+CReportList* Totals(CDialog* view) {
+    return view->Control<CReportList>(CBasicViewDlg::kTotalsList);
+}
 
 }  // namespace
 
@@ -40,7 +45,9 @@ private:
     }
 
     // Picks the span and presses Enter on 조회.
-    static void Query(CBasicViewDlg& view, const MonthSpan& span) { QueryBy(&view, 1058, span); }
+    static void Query(CBasicViewDlg& view, const MonthSpan& span) {
+        QueryBy(&view, CBasicViewDlg::kQueryButton, span);
+    }
 
     BasicView Expected(const MonthSpan& span, int mode, int kinds = BasicView::kAllKinds) {
         BasicView model;
@@ -58,15 +65,15 @@ private slots:
     void opensOnTheCurrentMonthWithAnEmptyList() {
         Run(BasicView::kBasic, [&](CBasicViewDlg& view) {
             const auto text = [&](int id) { return view.Control<QComboBox>(id)->currentText(); };
-            QCOMPARE(text(1007), QStringLiteral("2006"));
-            QCOMPARE(text(1056), QStringLiteral("5"));
-            QCOMPARE(text(1008), QStringLiteral("2006"));
-            QCOMPARE(text(1057), QStringLiteral("5"));
-            QCOMPARE(text(1009), QStringLiteral("간략히"));
-            auto* years = view.Control<QComboBox>(1007);
+            QCOMPARE(text(kov::views::kFromYear), QStringLiteral("2006"));
+            QCOMPARE(text(kov::views::kFromMonth), QStringLiteral("5"));
+            QCOMPARE(text(kov::views::kToYear), QStringLiteral("2006"));
+            QCOMPARE(text(kov::views::kToMonth), QStringLiteral("5"));
+            QCOMPARE(text(CBasicViewDlg::kDetailCombo), QStringLiteral("간략히"));
+            auto* years = view.Control<QComboBox>(kov::views::kFromYear);
             QCOMPARE(years->count(), 5);
             QCOMPARE(years->itemText(4), QStringLiteral("2002"));
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1058);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), CBasicViewDlg::kQueryButton);
             QCOMPARE(MainList(&view)->ItemCount(), 0);
             QCOMPARE(ColumnWidths(MainList(&view)), (std::vector<int>{20, 50, 0, 0, 98, 0, 70}));
             QCOMPARE(Totals(&view)->ItemText(0, 1), QStringLiteral("조회기간 총 수입"));
@@ -92,7 +99,9 @@ private slots:
         QVERIFY(expected.rows().size() > 9);  // past the scroll-bar widths
         Run(mode, [&](CBasicViewDlg& view) {
             Query(view, span);
-            if (detailed) QVERIFY(PickCombo(&view, 1009, 1));  // the widths change in place
+            if (detailed)
+                QVERIFY(PickCombo(&view, CBasicViewDlg::kDetailCombo,
+                                  1));  // the widths change in place
             CReportList* list = MainList(&view);
             QCOMPARE(ListCells(list), ModelCells(expected.rows()));
             QCOMPARE(ColumnWidths(list), expected.Widths(detailed, true));
@@ -115,7 +124,7 @@ private slots:
             if (mode == BasicView::kBasic)
                 QCOMPARE(ColumnWidths(Totals(&view)), (std::vector<int>{0, 136, 90, 14}));
             else
-                QVERIFY(!view.Control<QComboBox>(1009)->isEnabled());
+                QVERIFY(!view.Control<QComboBox>(CBasicViewDlg::kDetailCombo)->isEnabled());
         });
     }
 
@@ -168,14 +177,14 @@ private slots:
         Run(BasicView::kBasic, [&](CBasicViewDlg& view) {
             TypeKeys(&view, Qt::Key_Escape);
             QVERIFY(view.running());
-            view.Item(1007)->setFocus(Qt::OtherFocusReason);
+            view.Item(kov::views::kFromYear)->setFocus(Qt::OtherFocusReason);
             TypeKeys(&view, Qt::Key_Return);  // Enter off the button moves on, no query
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1056);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kov::views::kFromMonth);
             QCOMPARE(MainList(&view)->ItemCount(), 0);
             TypeKeys(&view, Qt::Key_Right);
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1008);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kov::views::kToYear);
             TypeKeys(&view, Qt::Key_Left);
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1056);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kov::views::kFromMonth);
         });
     }
 
@@ -250,7 +259,7 @@ private slots:
         Run(BasicView::kBasic, [&](CBasicViewDlg& view) {
             Query(view, kMay);
             Shot(QStringLiteral("view-basic"));
-            QVERIFY(PickCombo(&view, 1009, 1));
+            QVERIFY(PickCombo(&view, CBasicViewDlg::kDetailCombo, 1));
             Shot(QStringLiteral("view-basic-detailed"));
             view.menu()->Trigger(32848);
             Query(view, kMay);

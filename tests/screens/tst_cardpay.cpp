@@ -68,7 +68,7 @@ DatRecord Purchase(std::u16string_view card, Date date, std::int32_t amount, int
     return e;
 }
 
-QComboBox* Items(CDialog* dialog) { return dialog->Control<QComboBox>(1006); }
+QComboBox* Items(CDialog* dialog) { return dialog->Control<QComboBox>(CCardPayDlg::kPaymentList); }
 CAmountEdit* Amount(CDialog* dialog, int id) { return dialog->Control<CAmountEdit>(id); }
 
 // Focuses a field and types over its text, as the user would.
@@ -131,9 +131,10 @@ private slots:
         QString caption;
         RunModal(&dialog, [&] {
             for (int i = 0; i < Items(&dialog)->count(); ++i) texts << Items(&dialog)->itemText(i);
-            charged = Amount(&dialog, 1136)->text();
-            fee = Amount(&dialog, 1137)->text();
-            feeEnabled = Amount(&dialog, 1137)->isEnabled() || !Amount(&dialog, 1137)->isReadOnly();
+            charged = Amount(&dialog, CCardPayDlg::kChargedField)->text();
+            fee = Amount(&dialog, CCardPayDlg::kFeeField)->text();
+            feeEnabled = Amount(&dialog, CCardPayDlg::kFeeField)->isEnabled() ||
+                         !Amount(&dialog, CCardPayDlg::kFeeField)->isReadOnly();
             caption = dialog.Caption();
             dialog.EndDialog(CDialog::IDCANCEL);
         });
@@ -160,7 +161,7 @@ private slots:
             placeholder = Items(&dialog)->placeholderText();
             enabled = Items(&dialog)->isEnabled();
             QVERIFY(Items(&dialog)->count() == 0);
-            ClickId(&dialog, 1138);
+            ClickId(&dialog, CCardPayDlg::kRegisterButton);
             stillOpen = dialog.running();
             dialog.EndDialog(CDialog::IDCANCEL);
         });
@@ -188,13 +189,13 @@ private slots:
         CCardPayDlg dialog(host, kov::TheApp());
         QString feeShown;
         const int ended = RunModal(&dialog, [&] {
-            QVERIFY(PickCombo(&dialog, 1006, 1));  // 07/10 삼성 10,000원
-            QCOMPARE(Amount(&dialog, 1136)->text(), QStringLiteral("10,000"));
-            TypeOver(&dialog, 1007, QStringLiteral("2006/07/10"));
-            TypeOver(&dialog, 1136, charged);
+            QVERIFY(PickCombo(&dialog, CCardPayDlg::kPaymentList, 1));  // 07/10 삼성 10,000원
+            QCOMPARE(Amount(&dialog, CCardPayDlg::kChargedField)->text(), QStringLiteral("10,000"));
+            TypeOver(&dialog, CCardPayDlg::kDateField, QStringLiteral("2006/07/10"));
+            TypeOver(&dialog, CCardPayDlg::kChargedField, charged);
             TypeKeys(&dialog, Qt::Key_Right);  // leaving the field works the fee out
-            feeShown = Amount(&dialog, 1137)->text();
-            ClickId(&dialog, 1138);
+            feeShown = Amount(&dialog, CCardPayDlg::kFeeField)->text();
+            ClickId(&dialog, CCardPayDlg::kRegisterButton);
         });
         QCOMPARE(ended, CDialog::IDOK);
         QCOMPARE(feeShown, QString::fromStdU16String(FormatAmount(fee)));
@@ -239,7 +240,8 @@ private slots:
         SetUpCards(true);
         RecordingHost first;
         CCardPayDlg paying(first, kov::TheApp());
-        QCOMPARE(RunModal(&paying, [&] { ClickId(&paying, 1138); }), CDialog::IDOK);
+        QCOMPARE(RunModal(&paying, [&] { ClickId(&paying, CCardPayDlg::kRegisterButton); }),
+                 CDialog::IDOK);
         QCOMPARE(AccountEntries().size(), std::size_t(1));
 
         // The same item is offered again; paying it again on the same day is refused.
@@ -249,7 +251,7 @@ private slots:
         QString offered;
         RunModal(&repeating, [&] {
             offered = Items(&repeating)->currentText();
-            ClickId(&repeating, 1138);
+            ClickId(&repeating, CCardPayDlg::kRegisterButton);
             stillOpen = repeating.running();
             repeating.EndDialog(CDialog::IDCANCEL);
         });
@@ -279,8 +281,8 @@ private slots:
         CCardPayDlg dialog(host, kov::TheApp());
         bool stillOpen = false;
         RunModal(&dialog, [&] {
-            if (!date.isEmpty()) TypeOver(&dialog, 1007, date);
-            ClickId(&dialog, 1138);
+            if (!date.isEmpty()) TypeOver(&dialog, CCardPayDlg::kDateField, date);
+            ClickId(&dialog, CCardPayDlg::kRegisterButton);
             stillOpen = dialog.running();
             dialog.EndDialog(CDialog::IDCANCEL);
         });

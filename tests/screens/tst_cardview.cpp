@@ -7,6 +7,7 @@
 #include "ViewFixture.h"
 #include "ui/CMenuBar.h"
 #include "views/CCardViewDlg.h"
+#include "views/ViewScreens.h"
 
 Q_DECLARE_METATYPE(kov::MonthSpan)
 
@@ -20,9 +21,8 @@ using namespace kov::ui::test;
 namespace {
 
 constexpr MonthSpan kSpring{2006, 4, 2006, 6};
-constexpr int kQuery = 1058;
 
-CReportList* List(CDialog* view) { return view->Control<CReportList>(1048); }
+CReportList* List(CDialog* view) { return view->Control<CReportList>(CCardViewDlg::kList); }
 
 }  // namespace
 
@@ -47,12 +47,14 @@ private slots:
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {
             const auto text = [&](int id) { return view.Control<QComboBox>(id)->currentText(); };
-            QCOMPARE(QStringList({text(1007), text(1056), text(1008), text(1057), text(1009)}),
+            QCOMPARE(QStringList({text(kov::views::kFromYear), text(kov::views::kFromMonth),
+                                  text(kov::views::kToYear), text(kov::views::kToMonth),
+                                  text(CCardViewDlg::kModeCombo)}),
                      QStringList({"2006", "4", "2006", "6", "기본"}));
-            auto* years = view.Control<QComboBox>(1007);
+            auto* years = view.Control<QComboBox>(kov::views::kFromYear);
             QCOMPARE(years->itemText(0), QStringLiteral("2007"));
             QCOMPARE(years->itemText(4), QStringLiteral("2003"));
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kQuery);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), CCardViewDlg::kQueryButton);
             QCOMPARE(List(&view)->ItemCount(), 0);
             QCOMPARE(ColumnWidths(List(&view)), (std::vector<int>{0, 55, 113, 70}));
             QCOMPARE(view.Caption(), QStringLiteral("카드 내역 조회"));
@@ -71,8 +73,8 @@ private slots:
         QVERIFY(expected.rows().size() > 11);
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {
-            QVERIFY(PickCombo(&view, 1009, mode));
-            QueryBy(&view, kQuery, kSpring);
+            QVERIFY(PickCombo(&view, CCardViewDlg::kModeCombo, mode));
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             QCOMPARE(ListCells(List(&view)), ModelCells(expected.rows()));
             QCOMPARE(ColumnWidths(List(&view)), expected.Widths(false));
             // Enlarged over the period, the list counts the rows it shows then.
@@ -101,8 +103,8 @@ private slots:
         QVERIFY(!printed.empty());
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {
-            QVERIFY(PickCombo(&view, 1009, mode));
-            QueryBy(&view, kQuery, kSpring);
+            QVERIFY(PickCombo(&view, CCardViewDlg::kModeCombo, mode));
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             QCOMPARE(ListCells(List(&view)), printed);
         });
     }
@@ -112,11 +114,12 @@ private slots:
         RunScreen(view, [&] {
             TypeKeys(&view, Qt::Key_Escape);
             QVERIFY(view.running());
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             const auto before = ListCells(List(&view));
             QVERIFY(!before.empty());
-            QVERIFY(PickCombo(&view, 1009, 1));  // the mode waits for the next query too
-            QueryBy(&view, kQuery, {2006, 6, 2006, 4});
+            QVERIFY(PickCombo(&view, CCardViewDlg::kModeCombo,
+                              1));  // the mode waits for the next query too
+            QueryBy(&view, CCardViewDlg::kQueryButton, {2006, 6, 2006, 4});
             QCOMPARE(script_.shown,
                      std::vector<QString>{QStringLiteral("조회기간이 잘못되었습니다.")});
             QCOMPARE(ListCells(List(&view)), before);
@@ -127,7 +130,7 @@ private slots:
     void coloursAsDrawn() {
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             CReportList* list = List(&view);
             list->scrollToTop();
             QImage image = Drawn(list);
@@ -136,7 +139,7 @@ private slots:
             QCOMPARE(Pixel(image, list, 3, 2), QColor(200, 200, 200));
             QCOMPARE(Pixel(image, list, 4, 1), QColor(Qt::white));
 
-            QVERIFY(PickCombo(&view, 1009, 1));
+            QVERIFY(PickCombo(&view, CCardViewDlg::kModeCombo, 1));
             TypeKeys(&view, Qt::Key_Return);
             list->scrollToTop();
             image = Drawn(list);
@@ -155,11 +158,11 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         CCardViewDlg view(*app_);
         RunScreen(view, [&] {
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             List(&view)->scrollToTop();
             Shot(QStringLiteral("view-cards-purchase"));
-            QVERIFY(PickCombo(&view, 1009, 1));
-            QueryBy(&view, kQuery, kSpring);
+            QVERIFY(PickCombo(&view, CCardViewDlg::kModeCombo, 1));
+            QueryBy(&view, CCardViewDlg::kQueryButton, kSpring);
             List(&view)->scrollToTop();
             Shot(QStringLiteral("view-cards-payment"));
             view.menu()->Trigger(CCardViewDlg::kEnlarge);

@@ -7,16 +7,13 @@
 #include <QWindow>
 
 #include "NewEntryFixture.h"
+#include "entry/CCashInputDlg.h"
 
 using namespace kov;
 using namespace kov::ui;
 using namespace kov::ui::test;
 
 namespace {
-
-constexpr int kPlace = 1032;
-constexpr int kMemo = 1010;
-constexpr int kAmount = 1033;
 
 // What an input method sends the focused control: text committed, then what is composing.
 void Compose(const QString& commit, const QString& preedit) {
@@ -57,16 +54,16 @@ class CompositionTest : public QObject, protected NewEntryFixture {
     // 5,000 won, 내역 한글 with 글 composing, a tap on 장소, 식당 with 당 composing, a tap on 등록:
     // what the cash page stores.
     void TypeCashEntry(CNewEntryDlg& screen, CEntryPage* page, bool lateCommits) {
-        TypeOver(page, kAmount, QStringLiteral("5000"));
-        Focus(page, kMemo);
+        TypeOver(page, CCashInputDlg::kAmountField, QStringLiteral("5000"));
+        Focus(page, CCashInputDlg::kMemoList);
         Compose({}, QStringLiteral("한"));
         Compose(QStringLiteral("한"), QStringLiteral("ㄱ"));
         Compose({}, QStringLiteral("글"));
-        PenTap(page->Item(kPlace));
-        QCOMPARE(TextOf(page, kMemo), QStringLiteral("한글"));
-        QCOMPARE(QApplication::focusWidget(), page->Item(kPlace));
+        PenTap(page->Item(CCashInputDlg::kPlaceList));
+        QCOMPARE(TextOf(page, CCashInputDlg::kMemoList), QStringLiteral("한글"));
+        QCOMPARE(QApplication::focusWidget(), page->Item(CCashInputDlg::kPlaceList));
         if (lateCommits) Compose(QStringLiteral("글"), {});  // IBus, once the focus moved
-        QCOMPARE(TextOf(page, kPlace), QString());
+        QCOMPARE(TextOf(page, CCashInputDlg::kPlaceList), QString());
         Compose({}, QStringLiteral("식"));
         Compose(QStringLiteral("식"), QStringLiteral("당"));
         const std::size_t rows = screen.rowEntries().size();
@@ -96,7 +93,7 @@ private slots:
             CEntryPage* page = Page(screen, kCashTab);
             TypeCashEntry(screen, page, lateCommits);
             QCOMPARE(page->dateField()->text(), QStringLiteral("2006/05/17"));
-            QCOMPARE(TextOf(page, kPlace), QString());
+            QCOMPARE(TextOf(page, CCashInputDlg::kPlaceList), QString());
         });
         QCOMPARE(app_->entries.size(), std::size_t{1});
         const DatRecord& e = app_->entries.front();
@@ -113,10 +110,10 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* cash = Page(screen, kCashTab);
-            Focus(cash, kMemo);
+            Focus(cash, CCashInputDlg::kMemoList);
             Compose(QStringLiteral("한"), QStringLiteral("글"));
             body(screen, cash);
-            QCOMPARE(TextOf(cash, kMemo), QStringLiteral("한글"));
+            QCOMPARE(TextOf(cash, CCashInputDlg::kMemoList), QStringLiteral("한글"));
         });
     }
 
@@ -137,7 +134,7 @@ private slots:
     // syllable is committed first, as for any other control.
     void tapOnOwnComboArrow() {
         WhileMemoComposes([](CNewEntryDlg&, CEntryPage* cash) {
-            QWidget* memo = cash->Item(kMemo);
+            QWidget* memo = cash->Item(CCashInputDlg::kMemoList);
             PenTap(memo, QPoint(memo->width() - 3, memo->height() / 2));
         });
     }
@@ -147,13 +144,13 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* page = Page(screen, kCashTab);
-            Focus(page, kMemo);
+            Focus(page, CCashInputDlg::kMemoList);
             Compose({}, QStringLiteral("글"));
-            PenTap(page->Item(kPlace));
+            PenTap(page->Item(CCashInputDlg::kPlaceList));
             Compose({}, QStringLiteral("글"));
             Compose(QStringLiteral("글"), {});
-            QCOMPARE(TextOf(page, kMemo), QStringLiteral("글"));
-            QCOMPARE(TextOf(page, kPlace), QStringLiteral("글"));
+            QCOMPARE(TextOf(page, CCashInputDlg::kMemoList), QStringLiteral("글"));
+            QCOMPARE(TextOf(page, CCashInputDlg::kPlaceList), QStringLiteral("글"));
         });
     }
 
@@ -177,7 +174,7 @@ private slots:
         RunScreen(screen, [&] {
             CEntryPage* page = Page(screen, kCashTab);
             QLineEdit* field = date ? static_cast<QLineEdit*>(page->dateField())
-                                    : page->Control<CAmountEdit>(kAmount);
+                                    : page->Control<CAmountEdit>(CCashInputDlg::kAmountField);
             QVERIFY(!field->testAttribute(Qt::WA_InputMethodEnabled));
             field->setFocus(Qt::OtherFocusReason);
             field->end(false);

@@ -13,6 +13,9 @@
 
 #include "NewEntryFixture.h"
 #include "core/DataFile.h"
+#include "entry/CCardInputDlg.h"
+#include "entry/CCashInputDlg.h"
+#include "entry/CPBInputDlg.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CReportList.h"
 
@@ -37,9 +40,36 @@ struct PageControls {
     int instalment;
 };
 
-constexpr PageControls kCashControls{1030, 1031, 1032, 1010, 1033, 0, 0, 0, 0, 0};
-constexpr PageControls kCardControls{0, 1007, 1036, 1011, 1018, 1035, 0, 0, 0, 1037};
-constexpr PageControls kAccountControls{1038, 1039, 0, 1045, 1040, 0, 1020, 1019, 1017, 0};
+constexpr PageControls kCashControls{CCashInputDlg::kKindList,
+                                     CCashInputDlg::kCategoryList,
+                                     CCashInputDlg::kPlaceList,
+                                     CCashInputDlg::kMemoList,
+                                     CCashInputDlg::kAmountField,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0};
+constexpr PageControls kCardControls{0,
+                                     CCardInputDlg::kCategoryList,
+                                     CCardInputDlg::kPlaceList,
+                                     CCardInputDlg::kMemoList,
+                                     CCardInputDlg::kAmountField,
+                                     CCardInputDlg::kCardList,
+                                     0,
+                                     0,
+                                     0,
+                                     CCardInputDlg::kInstalmentList};
+constexpr PageControls kAccountControls{CPBInputDlg::kKindList,
+                                        CPBInputDlg::kCategoryList,
+                                        0,
+                                        CPBInputDlg::kMemoList,
+                                        CPBInputDlg::kAmountField,
+                                        0,
+                                        CPBInputDlg::kAccountList,
+                                        CPBInputDlg::kToAccountList,
+                                        CPBInputDlg::kFeeField,
+                                        0};
 
 const PageControls& ControlsOf(int tab) {
     switch (tab) {
@@ -648,18 +678,20 @@ private slots:
 
     void settlementThenIncome() {
         OnPage(kCashTab, [&](CNewEntryDlg&, CEntryPage* page) {
-            auto* place = page->Control<QComboBox>(1032);
-            auto* memo = page->Control<QComboBox>(1010);
-            Select(page, 1030, 2);
+            auto* place = page->Control<QComboBox>(CCashInputDlg::kPlaceList);
+            auto* memo = page->Control<QComboBox>(CCashInputDlg::kMemoList);
+            Select(page, CCashInputDlg::kKindList, 2);
             QVERIFY(!memo->isEnabled());
             QVERIFY(!place->isEnabled());
             QCOMPARE(place->currentText(), QStringLiteral("내지갑"));
-            QCOMPARE(page->Control<QComboBox>(1031)->currentText(), QStringLiteral("일반정산"));
-            Select(page, 1030, 0);
+            QCOMPARE(page->Control<QComboBox>(CCashInputDlg::kCategoryList)->currentText(),
+                     QStringLiteral("일반정산"));
+            Select(page, CCashInputDlg::kKindList, 0);
             QVERIFY(memo->isEnabled());
             QVERIFY(place->isEnabled());
             QCOMPARE(place->currentText(), QStringLiteral("내지갑"));
-            QCOMPARE(page->Control<QComboBox>(1031)->currentText(), QStringLiteral("급여"));
+            QCOMPARE(page->Control<QComboBox>(CCashInputDlg::kCategoryList)->currentText(),
+                     QStringLiteral("급여"));
         });
     }
 
@@ -711,7 +743,7 @@ private slots:
             QVERIFY(screen.modifyMode);
             CEntryPage* page = Page(screen, kCardTab);
             QVERIFY(page != nullptr);
-            auto* months = page->Control<QComboBox>(1037);
+            auto* months = page->Control<QComboBox>(CCardInputDlg::kInstalmentList);
             QCOMPARE(months->currentText(), text);
             QCOMPARE(months->currentIndex(), item);
         });
@@ -719,17 +751,19 @@ private slots:
 
     void transferHasNoDescription() {
         OnPage(kAccountTab, [&](CNewEntryDlg&, CEntryPage* page) {
-            auto* memo = page->Control<QComboBox>(1045);
-            TypeOver(page, 1045, QStringLiteral("메모"));
-            Select(page, 1038, 2);
+            auto* memo = page->Control<QComboBox>(CPBInputDlg::kMemoList);
+            TypeOver(page, CPBInputDlg::kMemoList, QStringLiteral("메모"));
+            Select(page, CPBInputDlg::kKindList, 2);
             QVERIFY(!memo->isVisible());
-            QVERIFY(page->Item(1019)->isVisible());
-            QCOMPARE(page->Control<QComboBox>(1039)->currentText(), QStringLiteral("계좌간이체"));
-            Select(page, 1038, 1);
+            QVERIFY(page->Item(CPBInputDlg::kToAccountList)->isVisible());
+            QCOMPARE(page->Control<QComboBox>(CPBInputDlg::kCategoryList)->currentText(),
+                     QStringLiteral("계좌간이체"));
+            Select(page, CPBInputDlg::kKindList, 1);
             QVERIFY(memo->isVisible());
-            QVERIFY(!page->Item(1019)->isVisible());
+            QVERIFY(!page->Item(CPBInputDlg::kToAccountList)->isVisible());
             QCOMPARE(memo->currentText(), QString());
-            QCOMPARE(page->Control<QLabel>(1042)->text(), QStringLiteral("출금"));
+            QCOMPARE(page->Control<QLabel>(CPBInputDlg::kAccountLabel)->text(),
+                     QStringLiteral("출금"));
         });
     }
 
@@ -754,8 +788,8 @@ private slots:
             dialog->EndDialog(CDialog::IDCANCEL);
         });
         OnPage(kAccountTab, [&](CNewEntryDlg&, CEntryPage* page) {
-            QVERIFY(ClickId(page, 1135));
-            QCOMPARE(QApplication::focusWidget(), page->Item(1135));
+            QVERIFY(ClickId(page, CPBInputDlg::kPayCardsButton));
+            QCOMPARE(QApplication::focusWidget(), page->Item(CPBInputDlg::kPayCardsButton));
         });
         QCOMPARE(opened, opens ? std::vector<int>{424} : std::vector<int>{});
         QVERIFY(script_.shown.empty());

@@ -18,8 +18,8 @@ using namespace kov::ui::test;
 
 namespace {
 
-QComboBox* Accounts(CDialog* strip) { return strip->Control<QComboBox>(1120); }
-CAmountEdit* Fee(CDialog* strip) { return strip->Control<CAmountEdit>(1121); }
+QComboBox* Accounts(CDialog* strip) { return strip->Control<QComboBox>(CFeeDlg::kAccountList); }
+CAmountEdit* Fee(CDialog* strip) { return strip->Control<CAmountEdit>(CFeeDlg::kFeeField); }
 
 }  // namespace
 
@@ -123,12 +123,12 @@ private slots:
         AddAccounts({QStringLiteral("국민"), QStringLiteral("우리")});
         CFeeDlg strip(kov::TheApp(), u"국민", 1000);
         const int ended = RunModal(&strip, [&] {
-            QVERIFY(PickCombo(&strip, 1120, 1));
+            QVERIFY(PickCombo(&strip, CFeeDlg::kAccountList, 1));
             Fee(&strip)->setFocus(Qt::OtherFocusReason);
             Fee(&strip)->selectAll();
             TypeKeys(Fee(&strip), QStringLiteral("2500"));
             if (confirm)
-                ClickId(&strip, 1122);
+                ClickId(&strip, CFeeDlg::kConfirmButton);
             else
                 strip.EndDialog(CDialog::IDCANCEL);
         });

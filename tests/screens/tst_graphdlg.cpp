@@ -23,7 +23,8 @@ void Pick(CDialog* view, int id, const QString& text) {
 }
 QStringList Lines(CDialog* view) {
     QStringList lines;
-    for (int i = 0; i < Combo(view, 1006)->count(); ++i) lines << Combo(view, 1006)->itemText(i);
+    for (int i = 0; i < Combo(view, CGraphDlg::kDetail)->count(); ++i)
+        lines << Combo(view, CGraphDlg::kDetail)->itemText(i);
     return lines;
 }
 QStringList Lines(const std::vector<std::u16string>& lines) {
@@ -47,7 +48,7 @@ private:
         RunScreen(view, [&] { script(view); });
     }
     static void Show(CGraphDlg& view) {
-        view.Item(1096)->setFocus(Qt::OtherFocusReason);
+        view.Item(CGraphDlg::kShowButton)->setFocus(Qt::OtherFocusReason);
         TypeKeys(&view, Qt::Key_Return);
     }
     static void ShowsPicture(CGraphDlg& view, const GraphPicture& picture) {
@@ -77,13 +78,13 @@ private slots:
             QCOMPARE(view.Caption(), caption);
             for (const int command : {32813, 32812, 32849, 32847, 32848})
                 QCOMPARE(view.menu()->IsChecked(command), command == checked);
-            QCOMPARE(Combo(&view, 1097)->count(), 5);
-            QCOMPARE(Combo(&view, 1097)->currentText(), QStringLiteral("2006"));
-            QCOMPARE(Combo(&view, 1097)->itemText(4), QStringLiteral("2002"));
-            QCOMPARE(Combo(&view, 1098)->currentText(), QStringLiteral("5"));
-            QVERIFY(!Combo(&view, 1006)->isEnabled());
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1096);
-            QCOMPARE(view.Item(1098)->isVisible(), mode != 1);
+            QCOMPARE(Combo(&view, CGraphDlg::kYear)->count(), 5);
+            QCOMPARE(Combo(&view, CGraphDlg::kYear)->currentText(), QStringLiteral("2006"));
+            QCOMPARE(Combo(&view, CGraphDlg::kYear)->itemText(4), QStringLiteral("2002"));
+            QCOMPARE(Combo(&view, CGraphDlg::kMonth)->currentText(), QStringLiteral("5"));
+            QVERIFY(!Combo(&view, CGraphDlg::kDetail)->isEnabled());
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), CGraphDlg::kShowButton);
+            QCOMPARE(view.Item(CGraphDlg::kMonth)->isVisible(), mode != 1);
             ShowsPicture(view, view.Picture());
             if (mode == 0)
                 ShowsPicture(view,
@@ -93,14 +94,14 @@ private slots:
 
     void showDrawsTheModelsGraph() {
         Run(0, [&](CGraphDlg& view) {
-            Pick(&view, 1098, QStringLiteral("4"));
+            Pick(&view, CGraphDlg::kMonth, QStringLiteral("4"));
             Show(view);
             const PeriodGraph april = kov::ComputeMonthGraph(*app_, 2006, 4);
             QVERIFY(april.dataShown);
             ShowsPicture(view, kov::DrawPeriodGraph(april));
             QCOMPARE(Lines(&view), Lines(april.lines));
-            QVERIFY(Combo(&view, 1006)->isEnabled());
-            QCOMPARE(Combo(&view, 1006)->currentIndex(), 0);
+            QVERIFY(Combo(&view, CGraphDlg::kDetail)->isEnabled());
+            QCOMPARE(Combo(&view, CGraphDlg::kDetail)->currentIndex(), 0);
 
             view.menu()->Trigger(32812);
             Show(view);
@@ -144,9 +145,9 @@ private slots:
             QCOMPARE(view.Caption(), QStringLiteral("연간 그래프"));
             QVERIFY(view.menu()->IsChecked(32812));
             QVERIFY(!view.menu()->IsChecked(32813));
-            QVERIFY(!view.Item(1098)->isVisible());
-            QVERIFY(!Combo(&view, 1006)->isEnabled());
-            QCOMPARE(Combo(&view, 1006)->count(), 0);
+            QVERIFY(!view.Item(CGraphDlg::kMonth)->isVisible());
+            QVERIFY(!Combo(&view, CGraphDlg::kDetail)->isEnabled());
+            QCOMPARE(Combo(&view, CGraphDlg::kDetail)->count(), 0);
             ShowsPicture(view,
                          kov::DrawPeriodGraph(kov::OpeningPeriodGraph(kov::PeriodMode::Year)));
             view.menu()->Trigger(32813);
@@ -162,31 +163,33 @@ private slots:
 
     void categoryModeMovesTheKindAndShowButtons() {
         Run(0, [&](CGraphDlg& view) {
-            const QRect showHome = view.Item(1096)->geometry();
-            const QRect kindHome = view.Item(1105)->geometry();
-            QVERIFY(!view.Item(1105)->isVisible());
+            const QRect showHome = view.Item(CGraphDlg::kShowButton)->geometry();
+            const QRect kindHome = view.Item(CGraphDlg::kKind)->geometry();
+            QVERIFY(!view.Item(CGraphDlg::kKind)->isVisible());
             view.menu()->Trigger(32849);
-            QCOMPARE(view.Item(1105)->pos(), showHome.topLeft());
-            QCOMPARE(view.Item(1096)->pos(), kindHome.topLeft());
-            QCOMPARE(view.Item(1105)->size(), kindHome.size());
-            for (const int id : {1100, 1101, 1102, 1103, 1105, 1098})
+            QCOMPARE(view.Item(CGraphDlg::kKind)->pos(), showHome.topLeft());
+            QCOMPARE(view.Item(CGraphDlg::kShowButton)->pos(), kindHome.topLeft());
+            QCOMPARE(view.Item(CGraphDlg::kKind)->size(), kindHome.size());
+            for (const int id : {CGraphDlg::kToYear, CGraphDlg::kToMonth, CGraphDlg::kToMonthLabel,
+                                 CGraphDlg::kToYearLabel, CGraphDlg::kKind, CGraphDlg::kMonth})
                 QVERIFY(view.Item(id)->isVisible());
-            QCOMPARE(view.Control<QLabel>(1099)->text(), QStringLiteral("월 부터"));
-            QCOMPARE(Combo(&view, 1105)->currentText(), QStringLiteral("지출"));
-            Pick(&view, 1098, QStringLiteral("4"));
+            QCOMPARE(view.Control<QLabel>(CGraphDlg::kMonthLabel)->text(),
+                     QStringLiteral("월 부터"));
+            QCOMPARE(Combo(&view, CGraphDlg::kKind)->currentText(), QStringLiteral("지출"));
+            Pick(&view, CGraphDlg::kMonth, QStringLiteral("4"));
             Show(view);
             const kov::CategoryGraph spring =
                 kov::ComputeCategoryGraph(*app_, 2006, 4, 2006, 5, kov::ShareKind::Expense);
             ShowsPicture(view, kov::DrawCategoryGraph(spring));
             QCOMPARE(Lines(&view), Lines(spring.lines));
             // The kind is read at 보기 only.
-            Pick(&view, 1105, QStringLiteral("수입"));
+            Pick(&view, CGraphDlg::kKind, QStringLiteral("수입"));
             ShowsPicture(view, kov::DrawCategoryGraph(spring));
             view.menu()->Trigger(32813);
-            QCOMPARE(view.Item(1096)->geometry(), showHome);
-            QCOMPARE(view.Item(1105)->geometry(), kindHome);
-            QVERIFY(!view.Item(1100)->isVisible());
-            QCOMPARE(view.Control<QLabel>(1099)->text(), QStringLiteral("월"));
+            QCOMPARE(view.Item(CGraphDlg::kShowButton)->geometry(), showHome);
+            QCOMPARE(view.Item(CGraphDlg::kKind)->geometry(), kindHome);
+            QVERIFY(!view.Item(CGraphDlg::kToYear)->isVisible());
+            QCOMPARE(view.Control<QLabel>(CGraphDlg::kMonthLabel)->text(), QStringLiteral("월"));
         });
     }
 
@@ -214,12 +217,12 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QString, line);
         Run(mode, [&](CGraphDlg& view) {
-            Pick(&view, 1097, year);
-            Pick(&view, 1101, toMonth);
+            Pick(&view, CGraphDlg::kYear, year);
+            Pick(&view, CGraphDlg::kToMonth, toMonth);
             Show(view);
             QCOMPARE(QStringList(script_.shown.begin(), script_.shown.end()), shown);
             QCOMPARE(Lines(&view), QStringList{line});
-            QVERIFY(!Combo(&view, 1006)->isEnabled());
+            QVERIFY(!Combo(&view, CGraphDlg::kDetail)->isEnabled());
             ShowsPicture(view, view.Picture());
             if (mode == 0) {
                 // The empty month still draws its 2-pixel stubs, at the fixed scale.
@@ -243,7 +246,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, args);
         Run(mode, [&](CGraphDlg& view) {
-            Pick(&view, 1098, QStringLiteral("4"));
+            Pick(&view, CGraphDlg::kMonth, QStringLiteral("4"));
             Show(view);
             // A scale set with the buttons, given to the command line as its index.
             if (mode != 2) {
@@ -261,7 +264,7 @@ private slots:
             Show(view);
             Shot(QStringLiteral("graphdlg-monthly"));
             view.menu()->Trigger(32849);
-            Pick(&view, 1098, QStringLiteral("4"));
+            Pick(&view, CGraphDlg::kMonth, QStringLiteral("4"));
             Show(view);
             Shot(QStringLiteral("graphdlg-category"));
         });
@@ -283,7 +286,7 @@ private slots:
             amount -= 20000;
         }
         Run(2, [&](CGraphDlg& view) {
-            Pick(&view, 1098, QStringLiteral("4"));
+            Pick(&view, CGraphDlg::kMonth, QStringLiteral("4"));
             Show(view);
             Shot(QStringLiteral("graphdlg-category-long"));
         });

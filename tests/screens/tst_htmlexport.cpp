@@ -85,10 +85,12 @@ private:
         });
         QCOMPARE(result, int(CDialog::IDOK));
     }
-    static QLineEdit* PathField(CHtmlExportDlg& d) { return d.Control<QLineEdit>(1158); }
+    static QLineEdit* PathField(CHtmlExportDlg& d) {
+        return d.Control<QLineEdit>(CHtmlExportDlg::kPathField);
+    }
     static void SetRange(CHtmlExportDlg& d, QDate from, QDate to) {
-        d.Control<QDateEdit>(1150)->setDate(from);
-        d.Control<QDateEdit>(1142)->setDate(to);
+        d.Control<QDateEdit>(CHtmlExportDlg::kFromPicker)->setDate(from);
+        d.Control<QDateEdit>(CHtmlExportDlg::kToPicker)->setDate(to);
     }
     QStringList Shown() const { return QStringList(script_.shown.begin(), script_.shown.end()); }
 
@@ -121,13 +123,13 @@ private slots:
         RunDialog([&](CHtmlExportDlg& d) {
             QCOMPARE(d.Caption(), QStringLiteral("HTML 출력"));
             QCOMPARE(PathField(d)->text(), Q(Suggested(0)));
-            QCOMPARE(d.Control<QDateEdit>(1150)->date(), QDate(2006, 7, 1));
-            QCOMPARE(d.Control<QDateEdit>(1142)->date(), QDate(2006, 7, 31));
-            for (const int id : {1023, 1157}) {
+            QCOMPARE(d.Control<QDateEdit>(CHtmlExportDlg::kFromPicker)->date(), QDate(2006, 7, 1));
+            QCOMPARE(d.Control<QDateEdit>(CHtmlExportDlg::kToPicker)->date(), QDate(2006, 7, 31));
+            for (const int id : {CHtmlExportDlg::kBasicListCheck, CHtmlExportDlg::kColoursCheck}) {
                 QVERIFY(d.Control<QCheckBox>(id)->isChecked());
                 QVERIFY(d.Control<QCheckBox>(id)->isEnabled());
             }
-            for (const int id : {1013, 1025, 1026, 1027, 1155}) {
+            for (const int id : CHtmlExportDlg::kGreyedChecks) {
                 QVERIFY(!d.Control<QCheckBox>(id)->isChecked());
                 QVERIFY(!d.Control<QCheckBox>(id)->isEnabled());
             }
@@ -251,11 +253,11 @@ private slots:
             kov::ui::test::WhenFolderDialogOpens([&](kov::CFolderDlg& folders) {
                 QVERIFY(kov::ui::test::PickFolder(folders, elsewhere));
             });
-            QVERIFY(ClickId(&d, 1156));
+            QVERIFY(ClickId(&d, CHtmlExportDlg::kChooseFolder));
             QCOMPARE(PathField(d)->text(), Q(elsewhere / "kv2006712_0.html"));
             // A cancelled chooser changes nothing.
             kov::ui::test::WhenFolderDialogOpens([](kov::CFolderDlg&) {});
-            QVERIFY(ClickId(&d, 1156));
+            QVERIFY(ClickId(&d, CHtmlExportDlg::kChooseFolder));
             QCOMPARE(PathField(d)->text(), Q(elsewhere / "kv2006712_0.html"));
             QVERIFY(ClickId(&d, 2));
             QVERIFY(fs::exists(elsewhere / "kv2006712_0.html"));
@@ -368,8 +370,8 @@ private slots:
         RunDialog([&](CHtmlExportDlg& d) {
             SetRange(d, from, to);
             // Unticked by a tap, as the user does.
-            if (!basic) QVERIFY(ClickId(&d, 1023));
-            if (!colours) QVERIFY(ClickId(&d, 1157));
+            if (!basic) QVERIFY(ClickId(&d, CHtmlExportDlg::kBasicListCheck));
+            if (!colours) QVERIFY(ClickId(&d, CHtmlExportDlg::kColoursCheck));
             QCOMPARE(d.options().basicList, basic);
             QCOMPARE(d.options().colours, colours);
             QVERIFY(ClickId(&d, 2));
@@ -411,7 +413,7 @@ private slots:
             QVERIFY(menu.menu()->Action(kov::CMainMenuDlg::kHtmlExport));
             menu.menu()->Trigger(kov::CMainMenuDlg::kHtmlExport);
             QCOMPARE(opened, QStringList{QStringLiteral("429")});
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1008);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kov::CMainMenuDlg::kNewEntryButton);
             menu.menu()->Trigger(kov::CMainMenuDlg::kExit);
         });
         QCOMPARE(result, int(CDialog::IDCANCEL));
@@ -432,7 +434,7 @@ private slots:
         kov::ui::test::RunModal(&menu, [&] {
             menu.menu()->Trigger(kov::CMainMenuDlg::kHtmlExport);
             QCOMPARE(opened, QStringList{QStringLiteral("426")});
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), 1008);
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kov::CMainMenuDlg::kNewEntryButton);
             menu.menu()->Trigger(kov::CMainMenuDlg::kExit);
         });
     }

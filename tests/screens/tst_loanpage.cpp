@@ -116,16 +116,17 @@ private:
     }
 
     static void Fill(CLoanInputDlg* page, const LoanInput& in) {
-        TypeOver(page, 1026, in.date);
-        if (Combo(page, 1021)->currentIndex() != in.kind) Select(page, 1021, in.kind);
+        TypeOver(page, CLoanInputDlg::kDateField, in.date);
+        if (Combo(page, CLoanInputDlg::kKindList)->currentIndex() != in.kind)
+            Select(page, CLoanInputDlg::kKindList, in.kind);
         if (in.kind == kLendKind || in.kind == kBorrowKind) {
-            if (in.medium != 0) Select(page, 1006, in.medium);
-            TypeOver(page, 1015, in.person);
-            TypeOver(page, 1049, in.memo);
+            if (in.medium != 0) Select(page, CLoanInputDlg::kLendMedium, in.medium);
+            TypeOver(page, CLoanInputDlg::kPerson, in.person);
+            TypeOver(page, CLoanInputDlg::kMemo, in.memo);
         } else if (in.medium != 0) {
-            Select(page, 1007, in.medium);
+            Select(page, CLoanInputDlg::kSettleMedium, in.medium);
         }
-        TypeOver(page, 1016, in.amount);
+        TypeOver(page, CLoanInputDlg::kAmount, in.amount);
     }
 
     // Shows the recent list and moves its window back by scrolls entries with Up on row 0.
@@ -203,11 +204,11 @@ private slots:
             CLoanInputDlg* page = LoanPage(screen);
             QVERIFY(page != nullptr);
             Fill(page, input);
-            const QString amountTyped = page->Control<QLineEdit>(1016)->text();
+            const QString amountTyped = page->Control<QLineEdit>(CLoanInputDlg::kAmount)->text();
             Register(page);
             // The form stays as it was.
-            QCOMPARE(page->Control<QLineEdit>(1016)->text(), amountTyped);
-            QCOMPARE(Combo(page, 1021)->currentIndex(), input.kind);
+            QCOMPARE(page->Control<QLineEdit>(CLoanInputDlg::kAmount)->text(), amountTyped);
+            QCOMPARE(Combo(page, CLoanInputDlg::kKindList)->currentIndex(), input.kind);
         });
         QCOMPARE(script_.shown, std::vector<QString>{message});
         QCOMPARE(AmountsOf(app_->entries), before);
@@ -218,20 +219,20 @@ private slots:
         CDialog::SetStartHook([&](CDialog* dialog) {
             if (dialog->dialogId() != CFeeDlg::kDialogId) return;
             stripOpened = true;
-            QVERIFY(PickCombo(dialog, 1120, 1));  // 신한
-            auto* fee = dialog->Control<QLineEdit>(1121);
+            QVERIFY(PickCombo(dialog, CFeeDlg::kAccountList, 1));  // 신한
+            auto* fee = dialog->Control<QLineEdit>(CFeeDlg::kFeeField);
             fee->setFocus(Qt::OtherFocusReason);
             fee->selectAll();
             TypeKeys(fee, QStringLiteral("500"));
-            QVERIFY(ClickId(dialog, 1122));
+            QVERIFY(ClickId(dialog, CFeeDlg::kConfirmButton));
         });
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
             Fill(page, Form(kLendKind, QStringLiteral("철수"), QStringLiteral("학비"),
                             QStringLiteral("200000"), kByAccount));
-            QVERIFY(ClickId(page, 1119));
-            QVERIFY(page->Item(1119)->hasFocus());
+            QVERIFY(ClickId(page, CLoanInputDlg::kDetail));
+            QVERIFY(page->Item(CLoanInputDlg::kDetail)->hasFocus());
             QCOMPARE(page->account(), std::u16string(u"신한"));
             QCOMPARE(page->fee(), 500);
             Register(page);
@@ -281,9 +282,9 @@ private slots:
             lentShown = NewEntryTotals::LentLoans(*app_);
             borrowedShown = NewEntryTotals::BorrowedLoans(*app_);
             rows = RowAmounts(screen);
-            persons = Items(Combo(page, 1015));
-            memos = Items(Combo(page, 1049));
-            kindAfter = Combo(page, 1021)->currentIndex();
+            persons = Items(Combo(page, CLoanInputDlg::kPerson));
+            memos = Items(Combo(page, CLoanInputDlg::kMemo));
+            kindAfter = Combo(page, CLoanInputDlg::kKindList)->currentIndex();
         });
         QVERIFY(script_.shown.empty());
         const DatRecord& e = *LastLoanEntry();
@@ -355,23 +356,24 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            TypeOver(page, 1026, date);
-            Select(page, 1021, kind);
+            TypeOver(page, CLoanInputDlg::kDateField, date);
+            Select(page, CLoanInputDlg::kKindList, kind);
             const bool settle = message.isEmpty();
-            QCOMPARE(Combo(page, 1021)->currentIndex(), settle ? kind : kLendKind);
+            QCOMPARE(Combo(page, CLoanInputDlg::kKindList)->currentIndex(),
+                     settle ? kind : kLendKind);
             // The layout follows: the open-loan list, medium and 대차 완료, or the lend's.
-            QCOMPARE(page->Item(1059)->isVisible(), settle);
-            QCOMPARE(page->Item(1007)->isVisible(), settle);
-            QCOMPARE(page->Item(1023)->isVisible(), settle);
-            QCOMPARE(page->Item(1006)->isVisible(), !settle);
-            QCOMPARE(page->Item(1015)->isVisible(), !settle);
-            QCOMPARE(page->Item(1049)->isVisible(), !settle);
-            QCOMPARE(page->Control<QLabel>(1092)->text(),
+            QCOMPARE(page->Item(CLoanInputDlg::kOpenLoans)->isVisible(), settle);
+            QCOMPARE(page->Item(CLoanInputDlg::kSettleMedium)->isVisible(), settle);
+            QCOMPARE(page->Item(CLoanInputDlg::kCompleted)->isVisible(), settle);
+            QCOMPARE(page->Item(CLoanInputDlg::kLendMedium)->isVisible(), !settle);
+            QCOMPARE(page->Item(CLoanInputDlg::kPerson)->isVisible(), !settle);
+            QCOMPARE(page->Item(CLoanInputDlg::kMemo)->isVisible(), !settle);
+            QCOMPARE(page->Control<QLabel>(CLoanInputDlg::kSecondCaption)->text(),
                      settle ? QStringLiteral("내역") : QStringLiteral("매체"));
             if (!settle) return;
-            QCOMPARE(Items(Combo(page, 1059)), listed);
-            QCOMPARE(Combo(page, 1059)->currentIndex(), 0);
-            QVERIFY(!page->Control<QCheckBox>(1023)->isChecked());
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)), listed);
+            QCOMPARE(Combo(page, CLoanInputDlg::kOpenLoans)->currentIndex(), 0);
+            QVERIFY(!page->Control<QCheckBox>(CLoanInputDlg::kCompleted)->isChecked());
         });
         QCOMPARE(script_.shown,
                  message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{message});
@@ -383,17 +385,20 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            TypeOver(page, 1026, QStringLiteral("2006/05/14"));
-            Select(page, 1021, kCollectKind);
-            QCOMPARE(Items(Combo(page, 1059)), QStringList{QStringLiteral("5/10 철수 120,000")});
+            TypeOver(page, CLoanInputDlg::kDateField, QStringLiteral("2006/05/14"));
+            Select(page, CLoanInputDlg::kKindList, kCollectKind);
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)),
+                     QStringList{QStringLiteral("5/10 철수 120,000")});
             // A later date does not bring 민수's lend in ...
-            TypeOver(page, 1026, QStringLiteral("2006/05/31"));
-            QCOMPARE(Items(Combo(page, 1059)), QStringList{QStringLiteral("5/10 철수 120,000")});
+            TypeOver(page, CLoanInputDlg::kDateField, QStringLiteral("2006/05/31"));
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)),
+                     QStringList{QStringLiteral("5/10 철수 120,000")});
             // ... choosing the kind again does.
-            Select(page, 1021, kLendKind);
-            Select(page, 1021, kCollectKind);
-            QCOMPARE(Items(Combo(page, 1059)), (QStringList{QStringLiteral("5/10 철수 120,000"),
-                                                            QStringLiteral("5/15 민수 30,000")}));
+            Select(page, CLoanInputDlg::kKindList, kLendKind);
+            Select(page, CLoanInputDlg::kKindList, kCollectKind);
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)),
+                     (QStringList{QStringLiteral("5/10 철수 120,000"),
+                                  QStringLiteral("5/15 민수 30,000")}));
         });
         QVERIFY(script_.shown.empty());
     }
@@ -435,22 +440,21 @@ private slots:
         QFETCH(QList<int>, amounts);
         const DatRecord lend = Loan({2006, 5, 10}, 0, u"철수", 150'000);
         Given({lend, SettlementOf(lend, {2006, 5, 12}, 20'000, 0)});
-        // The keypad's digit keys: 1 .. 9 are 1008 .. 1016, 0 is 1018.
         CDialog::SetStartHook([&](CDialog* dialog) {
             if (dialog->dialogId() != CKeypadDlg::kDialogId) return;
-            for (const QChar d : digits) ClickId(dialog, d == u'0' ? 1018 : 1007 + d.digitValue());
+            for (const QChar d : digits) ClickId(dialog, CKeypadDlg::DigitKey(d.digitValue()));
             ClickId(dialog, CKeypadDlg::kDisplay);
         });
         CNewEntryDlg screen(*app_);
         QString shownBefore;
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            auto* amount = page->Control<CAmountEdit>(1016);
+            auto* amount = page->Control<CAmountEdit>(CLoanInputDlg::kAmount);
             if (modify) {
                 ShowList(screen, 0);
                 QVERIFY(ChooseFromRowMenu(screen, 1, CNewEntryDlg::kModify));
             } else {
-                Select(page, 1021, kCollectKind);
+                Select(page, CLoanInputDlg::kKindList, kCollectKind);
                 amount->setValue(20'000);  // a value left in the field
                 amount->refresh();
             }
@@ -490,8 +494,8 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            Select(page, 1021, kCollectKind);
-            TypeOver(page, 1016, QStringLiteral("200000"));
+            Select(page, CLoanInputDlg::kKindList, kCollectKind);
+            TypeOver(page, CLoanInputDlg::kAmount, QStringLiteral("200000"));
             Register(page);
         });
         QVERIFY(asked);
@@ -528,18 +532,18 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            auto* amount = page->Control<CAmountEdit>(1016);
-            Select(page, 1021, kind);
-            QCOMPARE(Items(Combo(page, 1059)), QStringList{identity});
+            auto* amount = page->Control<CAmountEdit>(CLoanInputDlg::kAmount);
+            Select(page, CLoanInputDlg::kKindList, kind);
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)), QStringList{identity});
             // The full amount, whatever was settled already; unchecked again, 0.
-            QVERIFY(ClickId(page, 1023));
+            QVERIFY(ClickId(page, CLoanInputDlg::kCompleted));
             QCOMPARE(amount->value(), 120'000);
             QCOMPARE(amount->text(), QStringLiteral("120,000"));
-            QVERIFY(ClickId(page, 1023));
+            QVERIFY(ClickId(page, CLoanInputDlg::kCompleted));
             QCOMPARE(amount->value(), 0);
 
             // With 30,000 in already the full amount is more than is open: asked, and taken.
-            QVERIFY(ClickId(page, 1023));
+            QVERIFY(ClickId(page, CLoanInputDlg::kCompleted));
             script_.answers.push_back(true);
             Register(page);
             QCOMPARE(script_.shown,
@@ -558,11 +562,11 @@ private slots:
             QCOMPARE(FileDiffersFromMemory(), QString());
 
             // The completed loan is no longer offered; the other kind still lists its own.
-            Select(page, 1021, kind);
+            Select(page, CLoanInputDlg::kKindList, kind);
             QCOMPARE(script_.shown, std::vector<QString>{nothingLeft});
-            QCOMPARE(Combo(page, 1021)->currentIndex(), kLendKind);
-            Select(page, 1021, otherKind);
-            QCOMPARE(Items(Combo(page, 1059)), QStringList{other});
+            QCOMPARE(Combo(page, CLoanInputDlg::kKindList)->currentIndex(), kLendKind);
+            Select(page, CLoanInputDlg::kKindList, otherKind);
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)), QStringList{other});
 
             // Modify the earlier, not completing entry (rows: 영희's loan, part, completion).
             ShowList(screen, 0);
@@ -571,19 +575,19 @@ private slots:
             QVERIFY(screen.modifyMode);
             // Its loan cannot be changed: the list holds its own text only, disabled (though
             // no loan of its kind is open); so are 구분 and the date.
-            QCOMPARE(Items(Combo(page, 1059)), QStringList{identity});
-            QVERIFY(!Combo(page, 1059)->isEnabled());
-            QCOMPARE(Combo(page, 1021)->currentIndex(), kind);
-            QVERIFY(!Combo(page, 1021)->isEnabled());
-            QVERIFY(!page->Item(1026)->isEnabled());
-            QVERIFY(!page->Control<QCheckBox>(1023)->isChecked());
+            QCOMPARE(Items(Combo(page, CLoanInputDlg::kOpenLoans)), QStringList{identity});
+            QVERIFY(!Combo(page, CLoanInputDlg::kOpenLoans)->isEnabled());
+            QCOMPARE(Combo(page, CLoanInputDlg::kKindList)->currentIndex(), kind);
+            QVERIFY(!Combo(page, CLoanInputDlg::kKindList)->isEnabled());
+            QVERIFY(!page->Item(CLoanInputDlg::kDateField)->isEnabled());
+            QVERIFY(!page->Control<QCheckBox>(CLoanInputDlg::kCompleted)->isChecked());
             QCOMPARE(amount->value(), 30'000);
-            TypeOver(page, 1016, QStringLiteral("40000"));
+            TypeOver(page, CLoanInputDlg::kAmount, QStringLiteral("40000"));
             script_.answers.push_back(true);  // the completion took all that was open
             Register(page);
             QVERIFY(!screen.modifyMode);
             QCOMPARE(FileDiffersFromMemory(), QString());  // written at once
-            QVERIFY(Combo(page, 1021)->isEnabled());
+            QVERIFY(Combo(page, CLoanInputDlg::kKindList)->isEnabled());
         });
         QCOMPARE(script_.shown,
                  (std::vector<QString>{nothingLeft, OverQuestion(kind, QStringLiteral("40,000"),
@@ -686,8 +690,9 @@ private slots:
             ShowList(screen, 0);
             QVERIFY(ChooseFromRowMenu(screen, 2, CNewEntryDlg::kModify));
             CLoanInputDlg* page = qobject_cast<CLoanInputDlg*>(Page(screen, kLoanTab));
-            QVERIFY(ClickId(page, 1023));  // 대차 완료: the same as the first collect now
-            TypeOver(page, 1016, QStringLiteral("30000"));
+            QVERIFY(ClickId(
+                page, CLoanInputDlg::kCompleted));  // 대차 완료: the same as the first collect now
+            TypeOver(page, CLoanInputDlg::kAmount, QStringLiteral("30000"));
             Register(page);
             QCOMPARE(LastShown(), QStringLiteral("동일한 데이터가 존재합니다"));
             QCOMPARE(app_->entries.size(), std::size_t(3));
@@ -739,9 +744,9 @@ private slots:
             QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kModify));
             auto* page = qobject_cast<CLoanInputDlg*>(Page(screen, kLoanTab));
             QVERIFY(page != nullptr && page->isVisible());
-            QCOMPARE(Combo(page, 1015)->currentText(), QStringLiteral("철수"));
-            QCOMPARE(page->Control<CAmountEdit>(1016)->value(), 100'000);
-            TypeOver(page, 1016, QStringLiteral("150000"));
+            QCOMPARE(Combo(page, CLoanInputDlg::kPerson)->currentText(), QStringLiteral("철수"));
+            QCOMPARE(page->Control<CAmountEdit>(CLoanInputDlg::kAmount)->value(), 100'000);
+            TypeOver(page, CLoanInputDlg::kAmount, QStringLiteral("150000"));
             Register(page);
             QCOMPARE(script_.shown,
                      std::vector<QString>{QStringLiteral(
@@ -786,7 +791,7 @@ private slots:
             QVERIFY(ChooseFromRowMenu(screen, 0, CNewEntryDlg::kModify));
             auto* page = qobject_cast<CLoanInputDlg*>(Page(screen, kLoanTab));
             QVERIFY(page != nullptr && page->isVisible());
-            TypeOver(page, 1049, QStringLiteral("이사비"));
+            TypeOver(page, CLoanInputDlg::kMemo, QStringLiteral("이사비"));
             Register(page);
             QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
             QVERIFY(!screen.modifyMode);
@@ -811,10 +816,10 @@ private slots:
     void accountMediumEnablesDetail_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("mediumList");
-        QTest::newRow("대출") << kLendKind << 1006;
-        QTest::newRow("차입") << kBorrowKind << 1006;
-        QTest::newRow("회수") << kCollectKind << 1007;
-        QTest::newRow("상환") << kRepayKind << 1007;
+        QTest::newRow("대출") << kLendKind << CLoanInputDlg::kLendMedium;
+        QTest::newRow("차입") << kBorrowKind << CLoanInputDlg::kLendMedium;
+        QTest::newRow("회수") << kCollectKind << CLoanInputDlg::kSettleMedium;
+        QTest::newRow("상환") << kRepayKind << CLoanInputDlg::kSettleMedium;
     }
     void accountMediumEnablesDetail() {
         QFETCH(int, kind);
@@ -823,18 +828,18 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CLoanInputDlg* page = LoanPage(screen);
-            if (kind != kLendKind) Select(page, 1021, kind);
-            QCOMPARE(Combo(page, 1021)->currentIndex(), kind);
-            QList<bool> enabled{page->Item(1119)->isEnabled()};
+            if (kind != kLendKind) Select(page, CLoanInputDlg::kKindList, kind);
+            QCOMPARE(Combo(page, CLoanInputDlg::kKindList)->currentIndex(), kind);
+            QList<bool> enabled{page->Item(CLoanInputDlg::kDetail)->isEnabled()};
             for (const int medium : {1, 2, 1, 0}) {
                 Select(page, mediumList, medium);
-                enabled << page->Item(1119)->isEnabled();
+                enabled << page->Item(CLoanInputDlg::kDetail)->isEnabled();
             }
             QCOMPARE(enabled, (QList<bool>{false, true, false, true, false}));
             // A new kind starts again in cash, with 상세 off.
             Select(page, mediumList, 1);
-            Select(page, 1021, kind == kLendKind ? kBorrowKind : kLendKind);
-            QVERIFY(!page->Item(1119)->isEnabled());
+            Select(page, CLoanInputDlg::kKindList, kind == kLendKind ? kBorrowKind : kLendKind);
+            QVERIFY(!page->Item(CLoanInputDlg::kDetail)->isEnabled());
         });
         QVERIFY(script_.shown.empty());
     }

@@ -34,7 +34,7 @@ const QString kPersonalSheet = QStringLiteral("개인 정보");
 const QString kSettingsSheet = QStringLiteral("환경 설정");
 const QString kNewEntryScreen = QStringLiteral("신규 등록");
 
-int KeypadId(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
+int KeypadId(QChar digit) { return CPasswordDlg::DigitKey(digit.digitValue()); }
 
 QList<int> Actions(const QSignalSpy& spy) {
     QList<int> actions;
@@ -89,10 +89,10 @@ private:
         const QString answer = passwords_.empty() ? kCancel : passwords_.front();
         if (!passwords_.empty()) passwords_.pop_front();
         if (answer.isEmpty()) {
-            QVERIFY(ClickId(dialog, 1123));
+            QVERIFY(ClickId(dialog, CPasswordDlg::kCancel));
         } else {
             for (const QChar digit : answer) QVERIFY(ClickId(dialog, KeypadId(digit)));
-            QVERIFY(ClickId(dialog, 1122));
+            QVERIFY(ClickId(dialog, CPasswordDlg::kConfirm));
         }
         if (dialog->running()) {  // never leave a nested dialog up: the test would hang
             dialog->EndDialog(CDialog::IDCANCEL);
@@ -142,7 +142,10 @@ private slots:
             const struct {
                 int id;
                 int top;
-            } buttons[] = {{1008, 6}, {1047, 72}, {1010, 138}, {1011, 204}};
+            } buttons[] = {{CMainMenuDlg::kNewEntryButton, 6},
+                           {CMainMenuDlg::kTableGraphButton, 72},
+                           {CMainMenuDlg::kPersonalInfoButton, 138},
+                           {CMainMenuDlg::kSettingsButton, 204}};
             for (const auto& button : buttons) {
                 auto* picture = menu.Control<CPictureButton>(button.id);
                 QVERIFY(picture);
@@ -191,14 +194,14 @@ private slots:
             if (!menuStaysUp) return;  // the cancelled password has to end the menu by itself
             QTRY_VERIFY(menu.keysEnabled());
             stayedUp = menu.running();
-            QCOMPARE(app_->unlocked, 1);
-            QCOMPARE(FocusedId(), 1008);
+            QVERIFY(app_->unlocked);
+            QCOMPARE(FocusedId(), CMainMenuDlg::kNewEntryButton);
             Exit(menu);
         });
         QVERIFY(result != kLeftRunning);
         QCOMPARE(opened_, QStringList{kPasswordOpened});
         QCOMPARE(stayedUp, menuStaysUp);
-        QCOMPARE(app_->unlocked, menuStaysUp ? 1 : 0);
+        QCOMPARE(app_->unlocked, menuStaysUp);
     }
 
     void lowSecurityAsksOnceForTheProtectedAreas_data() {
@@ -207,22 +210,28 @@ private slots:
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QList<int>>("focusAfter");
         QTest::newRow("개인 정보, then 환경 설정")
-            << QList<int>{1010, 1011} << QStringList{kPassword}
+            << QList<int>{CMainMenuDlg::kPersonalInfoButton, CMainMenuDlg::kSettingsButton}
+            << QStringList{kPassword}
             << QStringList{kPasswordOpened, kPersonalSheet, kSettingsSheet}
-            << QList<int>{1010, 1011};
+            << QList<int>{CMainMenuDlg::kPersonalInfoButton, CMainMenuDlg::kSettingsButton};
         QTest::newRow("환경 설정, then 개인 정보")
-            << QList<int>{1011, 1010} << QStringList{kPassword}
+            << QList<int>{CMainMenuDlg::kSettingsButton, CMainMenuDlg::kPersonalInfoButton}
+            << QStringList{kPassword}
             << QStringList{kPasswordOpened, kSettingsSheet, kPersonalSheet}
-            << QList<int>{1011, 1010};
+            << QList<int>{CMainMenuDlg::kSettingsButton, CMainMenuDlg::kPersonalInfoButton};
         QTest::newRow("새로 기입 asks nothing, 표/그래프 asks")
-            << QList<int>{1008, 1047, 1010} << QStringList{kPassword}
+            << QList<int>{CMainMenuDlg::kNewEntryButton, CMainMenuDlg::kTableGraphButton,
+                          CMainMenuDlg::kPersonalInfoButton}
+            << QStringList{kPassword}
             << QStringList{kNewEntryScreen, kPasswordOpened, QStringLiteral("기본 조회"),
                            kPersonalSheet}
-            << QList<int>{1008, 1047, 1010};
+            << QList<int>{CMainMenuDlg::kNewEntryButton, CMainMenuDlg::kTableGraphButton,
+                          CMainMenuDlg::kPersonalInfoButton};
         QTest::newRow("cancelled, asked again next time")
-            << QList<int>{1010, 1011} << QStringList{kCancel, kPassword}
+            << QList<int>{CMainMenuDlg::kPersonalInfoButton, CMainMenuDlg::kSettingsButton}
+            << QStringList{kCancel, kPassword}
             << QStringList{kPasswordOpened, kPasswordOpened, kSettingsSheet}
-            << QList<int>{1010, 1011};
+            << QList<int>{CMainMenuDlg::kPersonalInfoButton, CMainMenuDlg::kSettingsButton};
     }
     void lowSecurityAsksOnceForTheProtectedAreas() {
         QFETCH(QList<int>, buttons);
@@ -247,7 +256,7 @@ private slots:
         QCOMPARE(result, int(CDialog::IDCANCEL));
         QCOMPARE(opened_, opened);
         QCOMPARE(focus, focusAfter);
-        QCOMPARE(app_->unlocked, 1);
+        QVERIFY(app_->unlocked);
         QVERIFY(passwords_.empty());
         // The sheets bring their own tabs: the main menu's bar is away while one is up.
         QVERIFY(!menuBarGoneUnderSheet_.contains(false));
@@ -288,12 +297,12 @@ private slots:
         CMainMenuDlg menu(kov::TheApp());
         QSignalSpy started(&menu, &CMainMenuDlg::actionStarted);
         const int result = RunMainMenu(menu, [&] {
-            QCOMPARE(FocusedId(), 1008);
+            QCOMPARE(FocusedId(), CMainMenuDlg::kNewEntryButton);
             for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Tab})
                 TypeKeys(&menu, key);
-            QCOMPARE(FocusedId(), 1008);
+            QCOMPARE(FocusedId(), CMainMenuDlg::kNewEntryButton);
             TypeKeys(&menu, Qt::Key_Return);
-            QVERIFY(ClickId(&menu, 1011));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kSettingsButton));
             QCOMPARE(menu.pendingAction(), int(CMainMenuDlg::kPasswordAtStart));
         });
         QVERIFY(result != kLeftRunning);
@@ -308,17 +317,22 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QStringList>("opened");
         using Keys = QList<int>;
-        QTest::newRow("새로 기입") << Keys{} << 1008 << 0 << QStringList{kNewEntryScreen};
+        QTest::newRow("새로 기입")
+            << Keys{} << CMainMenuDlg::kNewEntryButton << 0 << QStringList{kNewEntryScreen};
         QTest::newRow("Escape changes nothing")
-            << Keys{Qt::Key_Escape} << 1008 << 0 << QStringList{kNewEntryScreen};
-        QTest::newRow("Right: 표/그래프")
-            << Keys{Qt::Key_Right} << 1047 << 1 << QStringList{QStringLiteral("기본 조회")};
+            << Keys{Qt::Key_Escape} << CMainMenuDlg::kNewEntryButton << 0
+            << QStringList{kNewEntryScreen};
+        QTest::newRow("Right: 표/그래프") << Keys{Qt::Key_Right} << CMainMenuDlg::kTableGraphButton
+                                          << 1 << QStringList{QStringLiteral("기본 조회")};
         QTest::newRow("Down twice: 개인 정보")
-            << Keys{Qt::Key_Down, Qt::Key_Down} << 1010 << 2 << QStringList{kPersonalSheet};
+            << Keys{Qt::Key_Down, Qt::Key_Down} << CMainMenuDlg::kPersonalInfoButton << 2
+            << QStringList{kPersonalSheet};
         QTest::newRow("Left wraps round to 환경 설정")
-            << Keys{Qt::Key_Left} << 1011 << 3 << QStringList{kSettingsSheet};
+            << Keys{Qt::Key_Left} << CMainMenuDlg::kSettingsButton << 3
+            << QStringList{kSettingsSheet};
         QTest::newRow("Right and Up cancel out")
-            << Keys{Qt::Key_Right, Qt::Key_Up} << 1008 << 0 << QStringList{kNewEntryScreen};
+            << Keys{Qt::Key_Right, Qt::Key_Up} << CMainMenuDlg::kNewEntryButton << 0
+            << QStringList{kNewEntryScreen};
     }
     void enterRunsTheFocusedButtonsAction() {
         QFETCH(QList<int>, keys);

@@ -13,6 +13,7 @@
 #include "views/CBasicViewDlg.h"
 #include "views/CCardViewDlg.h"
 #include "views/CPBViewDlg.h"
+#include "views/ViewRoutes.h"
 
 using kov::CMainMenuDlg;
 using kov::ui::CDialog;
@@ -21,7 +22,7 @@ using namespace kov::ui::test;
 namespace {
 
 const QString kPassword = QStringLiteral(KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
-int KeypadId(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
+int KeypadId(QChar digit) { return kov::CPasswordDlg::DigitKey(digit.digitValue()); }
 
 // What was seen of a view when it came up.
 struct Opened {
@@ -32,8 +33,27 @@ struct Opened {
     friend bool operator==(const Opened&, const Opened&) = default;
 };
 
-constexpr int kMenuCommands[] = {32847, 32848, 32806, 32807, 32850, 32860,
-                                 32866, 32813, 32812, 32849, 32862};
+// The dialog each view message must open: a route to the wrong screen shows here.
+int DialogOf(int message) {
+    switch (message) {
+        case kov::kOpenGraph:
+            return 245;
+        case kov::kOpenBasicView:
+            return 183;
+        case kov::kOpenCardView:
+            return 185;
+        case kov::kOpenAccountView:
+            return 249;
+        case kov::kOpenAssetReport:
+            return 425;
+        case kov::kOpenSettleReport:
+            return 428;
+        case kov::kOpenAssetGraph:
+            return 427;
+        default:
+            return 0;
+    }
+}
 
 }  // namespace
 
@@ -66,23 +86,25 @@ private:
             ++prompts_;
             const QString answer = passwords_.isEmpty() ? QString() : passwords_.takeFirst();
             if (answer.isEmpty()) {
-                QVERIFY(ClickId(dialog, 1123));
+                QVERIFY(ClickId(dialog, kov::CPasswordDlg::kCancel));
             } else {
                 for (const QChar digit : answer) QVERIFY(ClickId(dialog, KeypadId(digit)));
-                QVERIFY(ClickId(dialog, 1122));
+                QVERIFY(ClickId(dialog, kov::CPasswordDlg::kConfirm));
             }
             if (dialog->running()) dialog->EndDialog(CDialog::IDCANCEL);  // never leave it up
             return;
         }
         const int id = dialog->dialogId();
-        if (id != 183 && id != 185 && id != 245 && id != 249 && id != 427 && id != 425 && id != 428)
-            return;
+        bool isView = false;
+        for (int message = kov::kFirstViewMessage; message < kov::kOpenViewEnd; ++message)
+            isView = isView || DialogOf(message) == id;
+        if (!isView) return;
         bool othersClosed = true;
         for (const QPointer<CDialog>& view : views_)
             if (view && view->running()) othersClosed = false;
         int checked = 0;
-        for (const int command : kMenuCommands)
-            if (dialog->menu() && dialog->menu()->IsChecked(command)) checked = command;
+        for (const kov::ViewRoute& route : kov::kViewRoutes)
+            if (dialog->menu() && dialog->menu()->IsChecked(route.command)) checked = route.command;
         opened_.push_back({id, dialog->Caption(), checked, othersClosed});
         views_.push_back(dialog);
         if (steps_.empty()) {
@@ -103,7 +125,7 @@ private:
         CMainMenuDlg menu(*app_);
         CDialog::SetStartHook([this](CDialog* dialog) { Up(dialog); });
         const int result = RunModal(&menu, [&] {
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_VERIFY(!opened_.empty() || prompts_ > 0);
             QTRY_VERIFY(steps_.empty());
             QTRY_VERIFY(std::none_of(views_.begin(), views_.end(),
@@ -133,18 +155,18 @@ private slots:
         CMainMenuDlg menu(*app_);
         CDialog::SetStartHook([this](CDialog* dialog) { Up(dialog); });
         const int result = RunModal(&menu, [&] {
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(prompts_, 1);
-            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), 1047);
+            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             QVERIFY(opened_.empty());  // a cancelled password opens nothing
-            QCOMPARE(app_->unlocked, 0);
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(!app_->unlocked);
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(opened_.size(), std::size_t(1));
             QCOMPARE(prompts_, 2);
-            QCOMPARE(app_->unlocked, 1);
-            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), 1047);
+            QVERIFY(app_->unlocked);
+            QTRY_COMPARE(CDialog::IdOf(frame_->focusWidget()), CMainMenuDlg::kTableGraphButton);
             // Unlocked for the run: no third prompt.
-            QVERIFY(ClickId(&menu, 1047));
+            QVERIFY(ClickId(&menu, CMainMenuDlg::kTableGraphButton));
             QTRY_COMPARE(opened_.size(), std::size_t(2));
             QCOMPARE(prompts_, 2);
             menu.menu()->Trigger(CMainMenuDlg::kExit);
@@ -275,6 +297,33 @@ private slots:
             QCOMPARE(menu.menu()->menuId(), 321);
         });
         QCOMPARE(opened_.size(), std::size_t(opener ? 2 : 1));
+    }
+
+    // Every route of menu 184 is reached: its item, chosen on another view, has the main menu
+    // open its screen with the item checked, and the main menu opens every view message and
+    // nothing past them.
+    void everyRouteOpensItsScreen() {
+        QCOMPARE(StartApp({2006, 5, 17, 12, 0, 0}), 0);
+        for (const kov::ViewRoute& route : kov::kViewRoutes) {
+            const bool onTheBasicView = route.message == kov::kOpenBasicView;
+            // The basic view switches its own two items in place: choose them on the card view.
+            if (onTheBasicView) steps_.push_back(Choose(kov::kCmdCardView));
+            steps_.push_back(Choose(route.command));
+            RunFromMainMenu([](CMainMenuDlg&) {
+                for (int message = kov::kFirstViewMessage; message < kov::kOpenViewEnd; ++message)
+                    QVERIFY2(kov::ui::MainWindowOpens(message),
+                             qPrintable(QString::number(message)));
+                QVERIFY(!kov::ui::MainWindowOpens(kov::kOpenViewEnd));
+                QVERIFY(!kov::ui::MainWindowOpens(kov::kFirstViewMessage - 1));
+            });
+            const QString row = QString::number(route.command);
+            QVERIFY2(opened_.size() == std::size_t(onTheBasicView ? 3 : 2), qPrintable(row));
+            QVERIFY2(opened_.back().dialogId == DialogOf(route.message), qPrintable(row));
+            QVERIFY2(opened_.back().checked == route.command, qPrintable(row));
+            QVERIFY2(opened_.back().othersClosed, qPrintable(row));
+            views_.clear();
+            opened_.clear();
+        }
     }
 };
 

@@ -12,6 +12,9 @@
 
 #include "NewEntryFixture.h"
 #include "core/DataFile.h"
+#include "entry/CCashInputDlg.h"
+#include "entry/CLoanInputDlg.h"
+#include "entry/CPBInputDlg.h"
 #include "fields/CCalendarDlg.h"
 #include "fields/CKeypadDlg.h"
 #include "fields/CListDateDlg.h"
@@ -30,7 +33,7 @@ namespace {
 
 const QString kPassword = QStringLiteral(KOVARIN_DEFAULT_PASSWORD_FOR_TESTS);
 
-int PasswordKey(QChar digit) { return digit == u'0' ? 1017 : 1007 + digit.digitValue(); }
+int PasswordKey(QChar digit) { return CPasswordDlg::DigitKey(digit.digitValue()); }
 
 DatRecord CardPurchase(Date date, std::u16string_view card, std::int32_t amount, int months) {
     return kov::test::EntryMaker(kCard, 0, amount, date)
@@ -102,10 +105,10 @@ private:
         if (password == nullptr) return;
         ++passwordPrompts_;
         if (answer.isEmpty()) {
-            QVERIFY(ClickId(password, 1123));
+            QVERIFY(ClickId(password, CPasswordDlg::kCancel));
         } else {
             for (const QChar digit : answer) QVERIFY(ClickId(password, PasswordKey(digit)));
-            QVERIFY(ClickId(password, 1122));
+            QVERIFY(ClickId(password, CPasswordDlg::kConfirm));
         }
         if (password->running()) password->EndDialog(CDialog::IDCANCEL);
     }
@@ -132,14 +135,15 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             QCOMPARE(screen.Caption(), QStringLiteral("신규 등록"));
-            QCOMPARE(screen.Control<QLabel>(1027)->text(),
+            QCOMPARE(screen.Control<QLabel>(CNewEntryDlg::kTodayLine)->text(),
                      QStringLiteral("2006년 5월 17일 수요일"));
             QCOMPARE(RowDates(screen), (QStringList{"05.05", "05.07", "05.09"}));
             QCOMPARE(screen.list()->ItemText(0, 2), QStringLiteral("항목 3"));
             QCOMPARE(screen.list()->ItemText(2, 3), QStringLiteral("5,000"));
             QCOMPARE(screen.topEntry()->day, 5);
             QVERIFY(!screen.list()->isVisible());
-            QVERIFY(!screen.Item(1009)->isEnabled());  // DATE waits for the list
+            QVERIFY(
+                !screen.Item(CNewEntryDlg::kDateButton)->isEnabled());  // DATE waits for the list
             QCOMPARE(screen.tabs()->currentTab(), 0);
             QVERIFY(Page(screen, 1) == nullptr);  // the other pages come when first chosen
             QCOMPARE(QApplication::focusWidget(), Page(screen, 0)->dateField());
@@ -174,7 +178,7 @@ private slots:
     void lockedValuesShowStarsUntilThePasswordIsGiven() {
         QCOMPARE(app_->AddEntry(Cash({2006, 5, 2}, 0, u"월급", u"급여", 500'000)), 0);
         app_->settings.askPassword = 1;
-        app_->unlocked = 0;
+        app_->unlocked = false;
         CDialog::SetStartHook([this](CDialog* d) { AnswerPassword(d, kPassword); });
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
@@ -187,7 +191,7 @@ private slots:
 
             screen.toggleList();
             QCOMPARE(passwordPrompts_, 1);
-            QCOMPARE(app_->unlocked, 1);
+            QVERIFY(app_->unlocked);
             QVERIFY(screen.listShown());
             QCOMPARE(screen.summaryLine(2).amount, std::u16string(u"500,000 원"));
             screen.toggleList();  // hide it again: the extra lines show where it was
@@ -206,8 +210,8 @@ private slots:
             QCOMPARE(passwordPrompts_, 1);
             QVERIFY(!screen.listShown());
             QVERIFY(!screen.list()->isVisible());
-            QVERIFY(!screen.Item(1009)->isEnabled());
-            QCOMPARE(app_->unlocked, 0);
+            QVERIFY(!screen.Item(CNewEntryDlg::kDateButton)->isEnabled());
+            QVERIFY(!app_->unlocked);
             QCOMPARE(screen.summaryLine(1).amount, std::u16string(u"* 원"));
         });
     }
@@ -275,14 +279,14 @@ private slots:
         CNewEntryDlg screen(*app_);
         RunScreen(screen, [&] {
             CEntryPage* cash = Page(screen, 0);
-            TypeOver(cash, 1024, QStringLiteral("2006/04/30"));
-            TypeOver(cash, 1010, QStringLiteral("점심"));
-            TypeOver(cash, 1033, QStringLiteral("8000"));
+            TypeOver(cash, CCashInputDlg::kDateField, QStringLiteral("2006/04/30"));
+            TypeOver(cash, CCashInputDlg::kMemoList, QStringLiteral("점심"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("8000"));
             Register(cash);
             QCOMPARE(screen.totals().walletBalance(), std::int64_t{-8000});
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{0});
-            TypeOver(cash, 1010, QStringLiteral("저녁"));
-            TypeOver(cash, 1033, QStringLiteral("9000"));
+            TypeOver(cash, CCashInputDlg::kMemoList, QStringLiteral("저녁"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("9000"));
             Register(cash);
             QCOMPARE(screen.totals().walletBalance(), std::int64_t{-17'000});
             QCOMPARE(screen.totals().monthExpense(), std::int64_t{9000});
@@ -347,9 +351,9 @@ private slots:
             screen.list()->SelectRow(0);
             for (int i = 0; i < scrollUps; ++i) TypeKeys(screen.list(), Qt::Key_Up);
             CEntryPage* cash = Page(screen, 0);
-            TypeOver(cash, 1024, date);
-            TypeOver(cash, 1010, QStringLiteral("새 항목"));
-            TypeOver(cash, 1033, QStringLiteral("500"));
+            TypeOver(cash, CCashInputDlg::kDateField, date);
+            TypeOver(cash, CCashInputDlg::kMemoList, QStringLiteral("새 항목"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("500"));
             Register(cash);
             QCOMPARE(app_->entries.size(), std::size_t(5));
             QCOMPARE(RowDates(screen), rows);
@@ -522,7 +526,8 @@ private slots:
             QCOMPARE(screen.modifyIndicator()->geometry(), QRect(200, 140, 30, 16));
             QCOMPARE(screen.tabs()->currentTab(), 0);  // the entry's page, loaded
             QVERIFY(!Page(screen, 0)->dateField()->isEnabled());
-            QCOMPARE(Page(screen, 0)->Control<CAmountEdit>(1033)->value(), 7000);
+            QCOMPARE(Page(screen, 0)->Control<CAmountEdit>(CCashInputDlg::kAmountField)->value(),
+                     7000);
             Tap(screen, 1);
             QVERIFY(!screen.modifyMode);
             QVERIFY(!screen.modifyIndicator()->isVisible());
@@ -538,12 +543,12 @@ private slots:
             RowCommand(screen, 0, CNewEntryDlg::kModify);  // 3,000 on May 5
             QVERIFY(screen.modifyMode);
             CEntryPage* cash = Page(screen, 0);
-            QCOMPARE(cash->Control<CAmountEdit>(1033)->value(), 3000);
+            QCOMPARE(cash->Control<CAmountEdit>(CCashInputDlg::kAmountField)->value(), 3000);
             screen.list()->setFocus(Qt::OtherFocusReason);
             screen.list()->SelectRow(0);
             TypeKeys(screen.list(), Qt::Key_Up);  // the window: 2,000, 3,000, 4,000
             QCOMPARE(RowDates(screen), (QStringList{"05.03", "05.05", "05.07"}));
-            TypeOver(cash, 1033, QStringLiteral("3500"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("3500"));
             Register(cash);
             QVERIFY2(script_.shown.empty(), qPrintable(LastShown()));
             QVERIFY(!screen.modifyMode);
@@ -658,13 +663,13 @@ private slots:
             CEntryPage* cash = Page(screen, 0);
             cash->dateField()->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(cash->dateField(), Qt::Key_F3);
-            cash->Item(1033)->setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(cash->Item(1033), Qt::Key_F3);
+            cash->Item(CCashInputDlg::kAmountField)->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(cash->Item(CCashInputDlg::kAmountField), Qt::Key_F3);
             QCOMPARE(opened, (QList<int>{CCalendarDlg::kDialogId, CKeypadDlg::kDialogId}));
             // F1 shows the list, F1 again hides it.
-            QTest::keyClick(cash->Item(1033), Qt::Key_F1);
+            QTest::keyClick(cash->Item(CCashInputDlg::kAmountField), Qt::Key_F1);
             QVERIFY(screen.listShown());
-            QVERIFY(screen.Item(1009)->isEnabled());
+            QVERIFY(screen.Item(CNewEntryDlg::kDateButton)->isEnabled());
             QTest::keyClick(screen.list(), Qt::Key_Escape);  // swallowed
             QVERIFY(screen.running());
             QTest::keyClick(screen.list(), Qt::Key_F1);
@@ -700,8 +705,8 @@ private slots:
         CNewEntryDlg adding(*app_);
         RunScreen(adding, [&] {
             CEntryPage* cash = Page(adding, 0);
-            TypeOver(cash, 1010, QStringLiteral("저녁"));
-            TypeOver(cash, 1033, QStringLiteral("9000"));
+            TypeOver(cash, CCashInputDlg::kMemoList, QStringLiteral("저녁"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("9000"));
             Register(cash);
         });
         QCOMPARE(FileBytes(app_->DataFilePath()).size(), before.size() + sizeof(DatRecord));
@@ -742,7 +747,7 @@ private slots:
             RowCommand(screen, row, command);
             CEntryPage* cash = Page(screen, 0);
             if (command == CNewEntryDlg::kModify) {
-                TypeOver(cash, 1033, QStringLiteral("7500"));
+                TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("7500"));
                 Register(cash);
                 QVERIFY(!screen.modifyMode);
             }
@@ -752,8 +757,8 @@ private slots:
             }
             filesHoldMemory();
             QCOMPARE(FileDiffersFromMemory(), QString());
-            TypeOver(cash, 1010, QStringLiteral("저녁"));
-            TypeOver(cash, 1033, QStringLiteral("9000"));
+            TypeOver(cash, CCashInputDlg::kMemoList, QStringLiteral("저녁"));
+            TypeOver(cash, CCashInputDlg::kAmountField, QStringLiteral("9000"));
             Register(cash);
             QCOMPARE(app_->entries.back().amount, 9000);
             filesHoldMemory();
@@ -767,13 +772,13 @@ private slots:
             screen.toggleList();
             // Today (the 17th) is later than every entry: only the focus goes to the list.
             CDialog::SetStartHook([](CDialog* d) { d->EndDialog(CDialog::IDCANCEL); });
-            QVERIFY(ClickId(&screen, 1009));
+            QVERIFY(ClickId(&screen, CNewEntryDlg::kDateButton));
             QCOMPARE(RowDates(screen), (QStringList{"05.11", "05.13", "05.15"}));
             CDialog::SetStartHook([](CDialog* d) {
                 d->Control<QDateEdit>(CListDateDlg::kPicker)->setDate(QDate(2006, 5, 12));
                 QVERIFY(ClickId(d, CListDateDlg::kChoose));
             });
-            QVERIFY(ClickId(&screen, 1009));
+            QVERIFY(ClickId(&screen, CNewEntryDlg::kDateButton));
             QCOMPARE(RowDates(screen), (QStringList{"05.13", "05.15"}));
             QCOMPARE(screen.list()->SelectedRow(), 0);
             QCOMPARE(QApplication::focusWidget(), screen.list());
@@ -806,8 +811,8 @@ private slots:
                                     QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-keypad.png")));
                 d->EndDialog(CDialog::IDCANCEL);
             });
-            Page(screen, 0)->Item(1033)->setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(Page(screen, 0)->Item(1033), Qt::Key_F3);
+            Page(screen, 0)->Item(CCashInputDlg::kAmountField)->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(Page(screen, 0)->Item(CCashInputDlg::kAmountField), Qt::Key_F3);
             // The card payment dialog over the account page.
             CEntryPage* account = Tap(screen, 2);
             CDialog::SetStartHook([&](CDialog* d) {
@@ -816,20 +821,20 @@ private slots:
                                                                  "/newentry-cardpay.png")));
                 d->EndDialog(CDialog::IDCANCEL);
             });
-            QVERIFY(ClickId(account, 1135));
+            QVERIFY(ClickId(account, CPBInputDlg::kPayCardsButton));
             CDialog::SetStartHook({});
             // A transfer between the two accounts.
-            Select(account, 1038, 2);
+            Select(account, CPBInputDlg::kKindList, 2);
             QVERIFY(GrabPng(frame_.get(),
                             QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-transfer.png")));
             // A collect of an open lend.
             CEntryPage* loan = Tap(screen, 3);
-            TypeOver(loan, 1015, QStringLiteral("철수"));
-            TypeOver(loan, 1049, QStringLiteral("책값"));
-            TypeOver(loan, 1016, QStringLiteral("120000"));
+            TypeOver(loan, CLoanInputDlg::kPerson, QStringLiteral("철수"));
+            TypeOver(loan, CLoanInputDlg::kMemo, QStringLiteral("책값"));
+            TypeOver(loan, CLoanInputDlg::kAmount, QStringLiteral("120000"));
             Register(loan);
-            Select(loan, 1021, 2);
-            QVERIFY(ClickId(loan, 1023));
+            Select(loan, CLoanInputDlg::kKindList, 2);
+            QVERIFY(ClickId(loan, CLoanInputDlg::kCompleted));
             QVERIFY(GrabPng(frame_.get(),
                             QStringLiteral(KOVARIN_SCREENSHOT_DIR "/newentry-collect.png")));
             // Modifying the card purchase: its page loaded, 수정 shown.

@@ -16,6 +16,12 @@
 
 #include "NewEntryFixture.h"
 #include "core/DataFile.h"
+#include "entry/CCardInputDlg.h"
+#include "entry/CCardPayDlg.h"
+#include "entry/CCashInputDlg.h"
+#include "entry/CFeeDlg.h"
+#include "entry/CLoanInputDlg.h"
+#include "entry/CPBInputDlg.h"
 #include "model/NewEntryTotals.h"
 
 using namespace kov;
@@ -155,9 +161,9 @@ private:
     static void AnswerFeeStrip(const QString& account, const QString& fee) {
         CDialog::SetStartHook([account, fee](CDialog* strip) {
             if (strip->dialogId() != 248) return;
-            SelectText(strip, 1120, account);
-            if (!fee.isEmpty()) TypeOver(strip, 1121, fee);
-            ClickId(strip, 1122);
+            SelectText(strip, CFeeDlg::kAccountList, account);
+            if (!fee.isEmpty()) TypeOver(strip, CFeeDlg::kFeeField, fee);
+            ClickId(strip, CFeeDlg::kConfirmButton);
         });
     }
 
@@ -167,11 +173,11 @@ private:
               const QString& amount) {
         CEntryPage* page = OpenPage(screen, kCashTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1030, kind);
-        SelectText(page, 1031, category);
-        TypeOver(page, 1032, place);
-        TypeOver(page, 1010, memo);
-        TypeOver(page, 1033, amount);
+        SelectText(page, CCashInputDlg::kKindList, kind);
+        SelectText(page, CCashInputDlg::kCategoryList, category);
+        TypeOver(page, CCashInputDlg::kPlaceList, place);
+        TypeOver(page, CCashInputDlg::kMemoList, memo);
+        TypeOver(page, CCashInputDlg::kAmountField, amount);
         Register(page);
     }
 
@@ -180,9 +186,9 @@ private:
                       const QString& counted) {
         CEntryPage* page = OpenPage(screen, kCashTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1030, QStringLiteral("정산"));
-        SelectText(page, 1031, settlement);
-        TypeOver(page, 1033, counted);
+        SelectText(page, CCashInputDlg::kKindList, QStringLiteral("정산"));
+        SelectText(page, CCashInputDlg::kCategoryList, settlement);
+        TypeOver(page, CCashInputDlg::kAmountField, counted);
         Register(page);
     }
 
@@ -191,12 +197,12 @@ private:
               const QString& amount, const QString& months) {
         CEntryPage* page = OpenPage(screen, kCardTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1035, card);
-        SelectText(page, 1007, category);
-        TypeOver(page, 1036, place);
-        TypeOver(page, 1011, memo);
-        TypeOver(page, 1018, amount);
-        SelectText(page, 1037, months);
+        SelectText(page, CCardInputDlg::kCardList, card);
+        SelectText(page, CCardInputDlg::kCategoryList, category);
+        TypeOver(page, CCardInputDlg::kPlaceList, place);
+        TypeOver(page, CCardInputDlg::kMemoList, memo);
+        TypeOver(page, CCardInputDlg::kAmountField, amount);
+        SelectText(page, CCardInputDlg::kInstalmentList, months);
         Register(page);
     }
 
@@ -206,13 +212,13 @@ private:
                  const QString& memo, const QString& fee, const QString& amount) {
         CEntryPage* page = OpenPage(screen, kAccountTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1038, kind);
-        SelectText(page, 1039, category);
-        SelectText(page, 1020, account);
-        if (!to.isEmpty()) SelectText(page, 1019, to);
-        if (!memo.isEmpty()) TypeOver(page, 1045, memo);
-        if (!fee.isEmpty()) TypeOver(page, 1017, fee);
-        TypeOver(page, 1040, amount);
+        SelectText(page, CPBInputDlg::kKindList, kind);
+        SelectText(page, CPBInputDlg::kCategoryList, category);
+        SelectText(page, CPBInputDlg::kAccountList, account);
+        if (!to.isEmpty()) SelectText(page, CPBInputDlg::kToAccountList, to);
+        if (!memo.isEmpty()) TypeOver(page, CPBInputDlg::kMemoList, memo);
+        if (!fee.isEmpty()) TypeOver(page, CPBInputDlg::kFeeField, fee);
+        TypeOver(page, CPBInputDlg::kAmountField, amount);
         Register(page);
     }
 
@@ -223,15 +229,15 @@ private:
         QVERIFY(page != nullptr);
         CDialog::SetStartHook([&](CDialog* pay) {
             if (pay->dialogId() != 424) return;
-            offered = ComboItems(pay, 1006);
-            SelectText(pay, 1006, item);
-            TypeOver(pay, 1007, date);
-            TypeOver(pay, 1136, charged);
+            offered = ComboItems(pay, CCardPayDlg::kPaymentList);
+            SelectText(pay, CCardPayDlg::kPaymentList, item);
+            TypeOver(pay, CCardPayDlg::kDateField, date);
+            TypeOver(pay, CCardPayDlg::kChargedField, charged);
             TypeKeys(pay, Qt::Key_Right);  // leaving the field works the card fee out
-            fee = pay->Control<QLineEdit>(1137)->text();
-            ClickId(pay, 1138);
+            fee = pay->Control<QLineEdit>(CCardPayDlg::kFeeField)->text();
+            ClickId(pay, CCardPayDlg::kRegisterButton);
         });
-        QVERIFY(ClickId(page, 1135));
+        QVERIFY(ClickId(page, CPBInputDlg::kPayCardsButton));
         CDialog::SetStartHook(nullptr);
     }
 
@@ -240,16 +246,16 @@ private:
               const QString& memo, const QString& amount, const QString& account = {}) {
         CEntryPage* page = OpenPage(screen, kLoanTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1021, kind);
+        SelectText(page, CLoanInputDlg::kKindList, kind);
         if (!account.isEmpty()) {
-            SelectText(page, 1006, QStringLiteral("계좌"));
+            SelectText(page, CLoanInputDlg::kLendMedium, QStringLiteral("계좌"));
             AnswerFeeStrip(account, {});
-            QVERIFY(ClickId(page, 1119));
+            QVERIFY(ClickId(page, CLoanInputDlg::kDetail));
             CDialog::SetStartHook(nullptr);
         }
-        TypeOver(page, 1015, person);
-        TypeOver(page, 1049, memo);
-        TypeOver(page, 1016, amount);
+        TypeOver(page, CLoanInputDlg::kPerson, person);
+        TypeOver(page, CLoanInputDlg::kMemo, memo);
+        TypeOver(page, CLoanInputDlg::kAmount, amount);
         Register(page);
     }
 
@@ -260,20 +266,20 @@ private:
                 QString& filled) {
         CEntryPage* page = OpenPage(screen, kLoanTab, date);
         if (page == nullptr) return;
-        SelectText(page, 1021, kind);
-        SelectText(page, 1059, loan);
+        SelectText(page, CLoanInputDlg::kKindList, kind);
+        SelectText(page, CLoanInputDlg::kOpenLoans, loan);
         if (!account.isEmpty()) {
-            SelectText(page, 1007, QStringLiteral("계좌"));
+            SelectText(page, CLoanInputDlg::kSettleMedium, QStringLiteral("계좌"));
             AnswerFeeStrip(account, fee);
-            QVERIFY(ClickId(page, 1119));
+            QVERIFY(ClickId(page, CLoanInputDlg::kDetail));
             CDialog::SetStartHook(nullptr);
         }
         if (completed) {
-            QVERIFY(ClickId(page, 1023));
-            QVERIFY(page->Control<QCheckBox>(1023)->isChecked());
+            QVERIFY(ClickId(page, CLoanInputDlg::kCompleted));
+            QVERIFY(page->Control<QCheckBox>(CLoanInputDlg::kCompleted)->isChecked());
         }
-        filled = page->Control<QLineEdit>(1016)->text();
-        if (!amount.isEmpty()) TypeOver(page, 1016, amount);
+        filled = page->Control<QLineEdit>(CLoanInputDlg::kAmount)->text();
+        if (!amount.isEmpty()) TypeOver(page, CLoanInputDlg::kAmount, amount);
         Register(page);
     }
 

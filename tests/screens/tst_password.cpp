@@ -11,6 +11,7 @@
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
 #include "settings/screens/CPasswordDlg.h"
 #include "settings/screens/PasswordGate.h"
 #include "support/TestSupport.h"
@@ -36,16 +37,17 @@ Digest DigestOf(const QString& text) {
     return digest;
 }
 
-QLineEdit* Field(CDialog* dialog) { return dialog->Control<QLineEdit>(1004); }
-QString Label(CDialog* dialog) { return dialog->Control<QLabel>(1149)->text(); }
+QLineEdit* Field(CDialog* dialog) {
+    return dialog->Control<QLineEdit>(CPasswordDlg::kPasswordField);
+}
+QString Label(CDialog* dialog) { return dialog->Control<QLabel>(CPasswordDlg::kPrompt)->text(); }
 
 // Types digits on the keypad and taps 확인.
 bool Enter(CDialog* dialog, const QString& digits) {
     for (const QChar digit : digits) {
-        const int id = digit == QLatin1Char('0') ? 1017 : 1008 + (digit.unicode() - u'1');
-        if (!ClickId(dialog, id)) return false;
+        if (!ClickId(dialog, CPasswordDlg::DigitKey(digit.digitValue()))) return false;
     }
-    return ClickId(dialog, 1122);
+    return ClickId(dialog, CPasswordDlg::kConfirm);
 }
 
 }  // namespace
@@ -84,7 +86,7 @@ private:
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
             QVERIFY(Enter(&dialog, password));
-            if (dialog.running()) ClickId(&dialog, 1123);
+            if (dialog.running()) ClickId(&dialog, CPasswordDlg::kCancel);
         });
         return dialog.result == 0;
     }
@@ -119,7 +121,7 @@ private slots:
     void emptyFieldIsNoTry() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
-            QVERIFY(ClickId(&dialog, 1122));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kConfirm));
             QVERIFY(dialog.running());
             QCOMPARE(dialog.tries, 0);
             QVERIFY(script_.shown.empty());
@@ -135,8 +137,8 @@ private slots:
     void cancelRefuses() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kCheck);
         Run(dialog, [&] {
-            ClickId(&dialog, 1008);
-            QVERIFY(ClickId(&dialog, 1123));
+            ClickId(&dialog, CPasswordDlg::kFirstDigit);
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
         QCOMPARE(dialog.result, -1);
         QVERIFY(script_.shown.empty());
@@ -149,10 +151,11 @@ private slots:
         Run(dialog, [&] {
             QLineEdit* field = Field(&dialog);
             QVERIFY(field->echoMode() == QLineEdit::Password);
-            for (const int id : {1008, 1009, 1017, 1016}) QVERIFY(ClickId(&dialog, id));
+            for (const int digit : {1, 2, 0, 9})
+                QVERIFY(ClickId(&dialog, CPasswordDlg::DigitKey(digit)));
             QCOMPARE(field->text(), QStringLiteral("1209"));
             QVERIFY(field->hasFocus());
-            QVERIFY(ClickId(&dialog, 1018));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kBackspace));
             QCOMPARE(field->text(), QStringLiteral("120"));
             TypeKeys(&dialog, Qt::Key_Home);
             TypeKeys(&dialog, Qt::Key_Up);
@@ -163,7 +166,7 @@ private slots:
             QCOMPARE(field->cursorPosition(), 7);
             TypeKeys(&dialog, QStringLiteral("4"));
             QCOMPARE(field->text(), QStringLiteral("120UDLR4"));
-            QVERIFY(ClickId(&dialog, 1123));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
     }
 
@@ -209,11 +212,11 @@ private slots:
     void emptyPassword1IsRefused() {
         CPasswordDlg dialog(*app_, CPasswordDlg::kSetPassword1);
         Run(dialog, [&] {
-            QVERIFY(ClickId(&dialog, 1122));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kConfirm));
             QVERIFY(dialog.running());
             QCOMPARE(dialog.tries, 0);
             QCOMPARE(Label(&dialog), QStringLiteral("새 패스워드를 입력해 주십시오"));
-            QVERIFY(ClickId(&dialog, 1123));
+            QVERIFY(ClickId(&dialog, CPasswordDlg::kCancel));
         });
         QCOMPARE(script_.shown, (std::vector<QString>{kEnterPassword}));
     }
@@ -229,24 +232,25 @@ private slots:
     // anew; then the new one is stored and opens.
     void damagedPassword1OpensNothingUntilSetAnew() {
         const std::uint8_t cut[] = {0x4a, 0x7d};
-        QCOMPARE(app_->settingsStore().key()->WriteBinary(u"HashCode1", cut, sizeof cut), 0);
+        QCOMPARE(
+            app_->settingsStore().key()->WriteBinary(kov::setting::kHashCode1, cut, sizeof cut), 0);
         app_->LoadSettings();
-        QCOMPARE(app_->settings.password1Damaged, 1);
+        QVERIFY(app_->settings.password1Damaged);
         for (const QString& password :
              {kDefaultPassword, QStringLiteral("0"), QStringLiteral("31")})
             QVERIFY(!Unlocks(password));
         SetPassword(CPasswordDlg::kSetPassword1, QStringLiteral("31"), QStringLiteral("31"));
         QVERIFY(Unlocks(QStringLiteral("31")));
-        QCOMPARE(app_->settings.password1Damaged, 0);
+        QVERIFY(!app_->settings.password1Damaged);
         const Settings stored = StoredSettings();
-        QCOMPARE(stored.password1Damaged, 0);
+        QVERIFY(!stored.password1Damaged);
         QVERIFY(stored.hashCode1 == DigestOf(QStringLiteral("31")));
     }
 
     // A password with direction letters is set and checked through the field's keys.
     void directionLettersInAPassword() {
         const auto typeIt = [](CDialog* dialog) {
-            QVERIFY(ClickId(dialog, 1008));
+            QVERIFY(ClickId(dialog, CPasswordDlg::kFirstDigit));
             TypeKeys(dialog, Qt::Key_Up);
             TypeKeys(dialog, Qt::Key_Left);
             TypeKeys(dialog, Qt::Key_Return);
@@ -267,16 +271,16 @@ private slots:
     void password2SetAndRemoved() {
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("77"), QStringLiteral("77"));
         QCOMPARE(script_.shown, (std::vector<QString>{kChanged}));
-        QCOMPARE(app_->settings.hasPassword2, 1);
-        QCOMPARE(StoredSettings().hasPassword2, 1);
+        QVERIFY(app_->settings.hasPassword2);
+        QVERIFY(StoredSettings().hasPassword2);
         QVERIFY(Unlocks(QStringLiteral("77")));
         QVERIFY(Unlocks(kDefaultPassword));
 
         script_.shown.clear();
         SetPassword(CPasswordDlg::kSetPassword2, QString(), QString());
         QCOMPARE(script_.shown, (std::vector<QString>{kRemoved2}));
-        QCOMPARE(app_->settings.hasPassword2, 0);
-        QCOMPARE(StoredSettings().hasPassword2, 0);
+        QVERIFY(!app_->settings.hasPassword2);
+        QVERIFY(!StoredSettings().hasPassword2);
         QVERIFY(kov::test::ReadText(RegistryFile()).find("HashCode2") == std::string::npos);
         QVERIFY(!Unlocks(QStringLiteral("77")));
         QVERIFY(Unlocks(kDefaultPassword));
@@ -285,7 +289,7 @@ private slots:
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("77"), QStringLiteral("77"));
         QCOMPARE(script_.shown, (std::vector<QString>{kChanged}));
         const Settings stored = StoredSettings();
-        QCOMPARE(stored.hasPassword2, 1);
+        QVERIFY(stored.hasPassword2);
         QVERIFY(stored.hashCode2 == DigestOf(QStringLiteral("77")));
     }
 
@@ -297,7 +301,7 @@ private slots:
         SetPassword(CPasswordDlg::kSetPassword2, QStringLiteral("55"), QStringLiteral("55"));
         QVERIFY(script_.shown.empty());
         QVERIFY(kov::test::ReadText(RegistryFile()) == before);
-        QCOMPARE(app_->settings.hasPassword2, 1);
+        QVERIFY(app_->settings.hasPassword2);
     }
 
     // The gate asks only while locked and protected; an accepted check unlocks the run.
@@ -325,23 +329,23 @@ private slots:
             if (dialog->dialogId() != 426) return;
             ++opened;
             if (typed.isEmpty())
-                ClickId(dialog, 1123);
+                ClickId(dialog, CPasswordDlg::kCancel);
             else
                 Enter(dialog, typed);
         });
         QCOMPARE(PassPasswordGate(*app_), passes);
         QCOMPARE(opened, asked ? 1 : 0);
-        QCOMPARE(app_->unlocked, unlocked == 1 || (asked && passes) ? 1 : 0);
+        QCOMPARE(app_->unlocked, unlocked == 1 || (asked && passes));
     }
 
     void screenshot() {
         if (!ScreenshotsWanted()) QSKIP("screenshots are written with KOVARIN_WRITE_SCREENSHOTS=1");
         CPasswordDlg dialog(*app_, CPasswordDlg::kSetPassword1);
         Run(dialog, [&] {
-            ClickId(&dialog, 1008);
-            ClickId(&dialog, 1009);
+            ClickId(&dialog, CPasswordDlg::kFirstDigit);
+            ClickId(&dialog, CPasswordDlg::DigitKey(2));
             QVERIFY(GrabPng(frame_.get(), QStringLiteral(KOVARIN_SCREENSHOT_DIR "/password.png")));
-            ClickId(&dialog, 1123);
+            ClickId(&dialog, CPasswordDlg::kCancel);
         });
     }
 };

@@ -7,6 +7,7 @@
 #include "ViewFixture.h"
 #include "ui/CMenuBar.h"
 #include "views/CPBViewDlg.h"
+#include "views/ViewScreens.h"
 
 using kov::CPBViewDlg;
 using kov::MonthSpan;
@@ -18,10 +19,8 @@ using namespace kov::ui::test;
 namespace {
 
 constexpr MonthSpan kSpring{2006, 4, 2006, 6};
-constexpr int kAccount = 1132;
-constexpr int kQuery = 1139;
 
-CReportList* List(CDialog* view) { return view->Control<CReportList>(1048); }
+CReportList* List(CDialog* view) { return view->Control<CReportList>(CPBViewDlg::kList); }
 
 }  // namespace
 
@@ -38,12 +37,14 @@ private slots:
     void opensOnTheFirstAccountAndTheCurrentMonth() {
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            auto* accounts = view.Control<QComboBox>(kAccount);
+            auto* accounts = view.Control<QComboBox>(CPBViewDlg::kAccountCombo);
             QCOMPARE(accounts->count(), 2);
             QCOMPARE(accounts->currentText(), QStringLiteral("우리은행"));
-            QCOMPARE(view.Control<QComboBox>(1056)->currentText(), QStringLiteral("5"));
-            QCOMPARE(view.Control<QComboBox>(1057)->currentText(), QStringLiteral("5"));
-            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), kQuery);
+            QCOMPARE(view.Control<QComboBox>(kov::views::kFromMonth)->currentText(),
+                     QStringLiteral("5"));
+            QCOMPARE(view.Control<QComboBox>(kov::views::kToMonth)->currentText(),
+                     QStringLiteral("5"));
+            QCOMPARE(CDialog::IdOf(frame_->focusWidget()), CPBViewDlg::kQueryButton);
             QCOMPARE(List(&view)->ItemCount(), 0);
             QCOMPARE(ColumnWidths(List(&view)), (std::vector<int>{0, 45, 123, 70}));
             QVERIFY(view.menu()->IsChecked(32807));
@@ -64,8 +65,8 @@ private slots:
         QVERIFY(!expected.rows().empty());
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            QVERIFY(PickCombo(&view, kAccount, account));
-            QueryBy(&view, kQuery, kSpring);
+            QVERIFY(PickCombo(&view, CPBViewDlg::kAccountCombo, account));
+            QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
             QCOMPARE(ListCells(List(&view)), ModelCells(expected.rows()));
             QCOMPARE(ColumnWidths(List(&view)), expected.Widths(false));
             const QRect layout = List(&view)->geometry();
@@ -81,8 +82,8 @@ private slots:
     void theEnlargedListCoversTheControlsWhole() {
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            QueryBy(&view, kQuery, kSpring);
-            view.Item(kQuery)->setFocus(Qt::OtherFocusReason);
+            QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
+            view.Item(CPBViewDlg::kQueryButton)->setFocus(Qt::OtherFocusReason);
             view.menu()->Trigger(CPBViewDlg::kEnlarge);
             CReportList* list = List(&view);
             const auto drawn = [](QWidget* widget) {
@@ -107,8 +108,8 @@ private slots:
             QVERIFY(!printed.empty());
             CPBViewDlg view(*app_);
             RunScreen(view, [&] {
-                QVERIFY(PickCombo(&view, kAccount, account));
-                QueryBy(&view, kQuery, kSpring);
+                QVERIFY(PickCombo(&view, CPBViewDlg::kAccountCombo, account));
+                QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
                 QCOMPARE(ListCells(List(&view)), printed);
             });
         }
@@ -118,9 +119,9 @@ private slots:
         app_->accounts.clear();
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            QVERIFY(!view.Item(kAccount)->isEnabled());
-            QVERIFY(!view.Item(kQuery)->isEnabled());
-            ClickId(&view, kQuery);  // a tap on the disabled button does nothing
+            QVERIFY(!view.Item(CPBViewDlg::kAccountCombo)->isEnabled());
+            QVERIFY(!view.Item(CPBViewDlg::kQueryButton)->isEnabled());
+            ClickId(&view, CPBViewDlg::kQueryButton);  // a tap on the disabled button does nothing
             QCOMPARE(List(&view)->ItemCount(), 0);
             TypeKeys(&view, Qt::Key_Return);
             QCOMPARE(List(&view)->ItemCount(), 0);
@@ -134,10 +135,10 @@ private slots:
         RunScreen(view, [&] {
             TypeKeys(&view, Qt::Key_Escape);
             QVERIFY(view.running());
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
             const auto before = ListCells(List(&view));
             QVERIFY(!before.empty());
-            QueryBy(&view, kQuery, {2006, 5, 2006, 4});
+            QueryBy(&view, CPBViewDlg::kQueryButton, {2006, 5, 2006, 4});
             QCOMPARE(script_.shown,
                      std::vector<QString>{QStringLiteral("조회기간이 잘못되었습니다.")});
             QCOMPARE(ListCells(List(&view)), before);
@@ -147,7 +148,7 @@ private slots:
     void coloursAsDrawn() {
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
             CReportList* list = List(&view);
             list->scrollToTop();
             const QImage image = Drawn(list);
@@ -166,7 +167,7 @@ private slots:
         if (!ScreenshotsWanted()) QSKIP("KOVARIN_WRITE_SCREENSHOTS is not 1");
         CPBViewDlg view(*app_);
         RunScreen(view, [&] {
-            QueryBy(&view, kQuery, kSpring);
+            QueryBy(&view, CPBViewDlg::kQueryButton, kSpring);
             Shot(QStringLiteral("view-passbook"));
             view.menu()->Trigger(CPBViewDlg::kEnlarge);
             List(&view)->scrollToTop();

@@ -195,23 +195,24 @@ private slots:
         app_->accounts = {Account(u"국민", 0), Account(u"신한", 0)};
         RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
             QCOMPARE(page->header(), QStringLiteral("카드 정보"));
-            QCOMPARE(ComboText(page, 1020), QStringLiteral("KB"));
-            QCOMPARE(page->Control<QComboBox>(1020)->count(), 10);
-            QCOMPARE(ComboText(page, 1039), QStringLiteral("등급없음"));
-            QCOMPARE(ComboText(page, 1059), QStringLiteral("1"));
-            QCOMPARE(ComboText(page, 1058), QStringLiteral("15"));
-            QCOMPARE(ComboText(page, 1061), QStringLiteral("14"));
-            QCOMPARE(ComboText(page, 1087), QStringLiteral("3"));
-            QCOMPARE(ComboText(page, 1088), QStringLiteral("2"));
-            QCOMPARE(ComboText(page, 1007), QStringLiteral("신용"));
-            QCOMPARE(ComboText(page, 1086), QStringLiteral("국민"));
-            QCOMPARE(page->Control<QComboBox>(1086)->count(), 2);
-            auto* days = page->Control<QComboBox>(1088);
+            QCOMPARE(ComboText(page, CCardRegPage::kCompany), QStringLiteral("KB"));
+            QCOMPARE(page->Control<QComboBox>(CCardRegPage::kCompany)->count(), 10);
+            QCOMPARE(ComboText(page, CCardRegPage::kGrade), QStringLiteral("등급없음"));
+            QCOMPARE(ComboText(page, CCardRegPage::kPayDay), QStringLiteral("1"));
+            QCOMPARE(ComboText(page, CCardRegPage::kUseFrom), QStringLiteral("15"));
+            QCOMPARE(ComboText(page, CCardRegPage::kUseTo), QStringLiteral("14"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCashFrom), QStringLiteral("3"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCashTo), QStringLiteral("2"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCardType), QStringLiteral("신용"));
+            QCOMPARE(ComboText(page, CCardRegPage::kAccountList), QStringLiteral("국민"));
+            QCOMPARE(page->Control<QComboBox>(CCardRegPage::kAccountList)->count(), 2);
+            auto* days = page->Control<QComboBox>(CCardRegPage::kCashTo);
             QCOMPARE(days->count(), 30);
             QCOMPARE(days->itemText(28), QStringLiteral("29"));
             QCOMPARE(days->itemText(29), QStringLiteral("말"));
-            QVERIFY(!page->Item(1090)->isEnabled());
-            QCOMPARE(List(page, 1060)->horizontalHeaderItem(0)->text(), QStringLiteral("카드"));
+            QVERIFY(!page->Item(CCardRegPage::kModifyButton)->isEnabled());
+            QCOMPARE(List(page, CCardRegPage::kCardList)->horizontalHeaderItem(0)->text(),
+                     QStringLiteral("카드"));
         });
         QVERIFY(Shown().isEmpty());
     }
@@ -243,14 +244,15 @@ private slots:
         QFETCH(QStringList, periods);
         app_->accounts = {Account(u"국민", 0)};
         const bool modified = RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
-            if (payDayIndex >= 0) QVERIFY(PickCombo(page, 1059, payDayIndex));
-            if (companyIndex >= 0) QVERIFY(PickCombo(page, 1020, companyIndex));
+            if (payDayIndex >= 0) QVERIFY(PickCombo(page, CCardRegPage::kPayDay, payDayIndex));
+            if (companyIndex >= 0) QVERIFY(PickCombo(page, CCardRegPage::kCompany, companyIndex));
             QCOMPARE(Shown(), messages);
-            const QStringList shown{ComboText(page, 1058), ComboText(page, 1061),
-                                    ComboText(page, 1087), ComboText(page, 1088)};
+            const QStringList shown{
+                ComboText(page, CCardRegPage::kUseFrom), ComboText(page, CCardRegPage::kUseTo),
+                ComboText(page, CCardRegPage::kCashFrom), ComboText(page, CCardRegPage::kCashTo)};
             QCOMPARE(shown, periods);
-            TypeInto(page, 1085, QStringLiteral("새카드"));
-            QVERIFY(ClickId(page, 1091));
+            TypeInto(page, CCardRegPage::kCardName, QStringLiteral("새카드"));
+            QVERIFY(ClickId(page, CCardRegPage::kRegisterButton));
         });
         QVERIFY(modified);
         QCOMPARE(Shown(), messages);
@@ -273,30 +275,34 @@ private slots:
     void cardTypeRule() {
         app_->accounts = {Account(u"국민", 0), Account(u"신한", 0)};
         app_->cards = {Card(u"신용카드", 0, 3), Card(u"체크카드", 1, 7)};
-        const std::vector<int> ruled{1059, 1020, 1039, 1058, 1061, 1087, 1088};
-        const std::vector<int> free{1085, 1086, 1060, 1007};
+        const std::vector<int> ruled{CCardRegPage::kPayDay, CCardRegPage::kCompany,
+                                     CCardRegPage::kGrade,  CCardRegPage::kUseFrom,
+                                     CCardRegPage::kUseTo,  CCardRegPage::kCashFrom,
+                                     CCardRegPage::kCashTo};
+        const std::vector<int> free{CCardRegPage::kCardName, CCardRegPage::kAccountList,
+                                    CCardRegPage::kCardList, CCardRegPage::kCardType};
         auto expectEnabled = [&](CDialog* page, bool enabled) {
             for (int id : ruled) QCOMPARE(page->Item(id)->isEnabled(), enabled);
             for (int id : free) QVERIFY(page->Item(id)->isEnabled());
         };
         RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
             expectEnabled(page, true);
-            QVERIFY(TapCell(List(page, 1060), 1, 0));
-            QCOMPARE(EditText(page, 1085), QStringLiteral("체크카드"));
-            QCOMPARE(ComboText(page, 1007), QStringLiteral("체크"));
+            QVERIFY(TapCell(List(page, CCardRegPage::kCardList), 1, 0));
+            QCOMPARE(EditText(page, CCardRegPage::kCardName), QStringLiteral("체크카드"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCardType), QStringLiteral("체크"));
             expectEnabled(page, false);
-            QVERIFY(TapCell(List(page, 1060), 0, 0));
+            QVERIFY(TapCell(List(page, CCardRegPage::kCardList), 0, 0));
             expectEnabled(page, true);
 
-            QVERIFY(PickCombo(page, 1059, 4));  // KB at day 5: 19 ~ 18, 7 ~ 6
-            QVERIFY(PickCombo(page, 1086, 1));
-            QVERIFY(PickCombo(page, 1007, 1));
+            QVERIFY(PickCombo(page, CCardRegPage::kPayDay, 4));  // KB at day 5: 19 ~ 18, 7 ~ 6
+            QVERIFY(PickCombo(page, CCardRegPage::kAccountList, 1));
+            QVERIFY(PickCombo(page, CCardRegPage::kCardType, 1));
             expectEnabled(page, false);
-            QLineEdit* name = page->Control<QLineEdit>(1085);
+            QLineEdit* name = page->Control<QLineEdit>(CCardRegPage::kCardName);
             name->clear();
-            TypeInto(page, 1085, QStringLiteral("새체크"));
-            QVERIFY(ClickId(page, 1091));
-            QVERIFY(PickCombo(page, 1007, 0));
+            TypeInto(page, CCardRegPage::kCardName, QStringLiteral("새체크"));
+            QVERIFY(ClickId(page, CCardRegPage::kRegisterButton));
+            QVERIFY(PickCombo(page, CCardRegPage::kCardType, 0));
             expectEnabled(page, true);
         });
         QVERIFY(Shown().isEmpty());
@@ -330,25 +336,25 @@ private slots:
         SetText(unknownCompany.account, u"없음");
         app_->cards = {first, second, unknownCompany};
         RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
-            CReportList* list = List(page, 1060);
+            CReportList* list = List(page, CCardRegPage::kCardList);
             QCOMPARE(list->ItemCount(), 2);
             QCOMPARE(list->ItemText(0, 0), QStringLiteral(" 삼성카드"));
             QCOMPARE(list->ItemText(1, 0), QStringLiteral(" 외국카드"));
             QVERIFY(TapCell(list, 0, 0));
-            QCOMPARE(EditText(page, 1085), QStringLiteral("삼성카드"));
-            QCOMPARE(ComboText(page, 1059), QStringLiteral("10"));
-            QCOMPARE(ComboText(page, 1020), QStringLiteral("삼성"));
-            QCOMPARE(ComboText(page, 1086), QStringLiteral("신한"));
-            QCOMPARE(ComboText(page, 1058), QStringLiteral("24"));
-            QCOMPARE(ComboText(page, 1061), QStringLiteral("23"));
-            QCOMPARE(ComboText(page, 1087), QStringLiteral("12"));
-            QCOMPARE(ComboText(page, 1088), QStringLiteral("말"));
+            QCOMPARE(EditText(page, CCardRegPage::kCardName), QStringLiteral("삼성카드"));
+            QCOMPARE(ComboText(page, CCardRegPage::kPayDay), QStringLiteral("10"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCompany), QStringLiteral("삼성"));
+            QCOMPARE(ComboText(page, CCardRegPage::kAccountList), QStringLiteral("신한"));
+            QCOMPARE(ComboText(page, CCardRegPage::kUseFrom), QStringLiteral("24"));
+            QCOMPARE(ComboText(page, CCardRegPage::kUseTo), QStringLiteral("23"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCashFrom), QStringLiteral("12"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCashTo), QStringLiteral("말"));
             // Company and account that match nothing leave those combos as they were.
             QVERIFY(TapCell(list, 1, 0));
-            QCOMPARE(ComboText(page, 1020), QStringLiteral("삼성"));
-            QCOMPARE(ComboText(page, 1086), QStringLiteral("신한"));
-            QCOMPARE(ComboText(page, 1059), QStringLiteral("12"));
-            QCOMPARE(ComboText(page, 1058), QStringLiteral("15"));
+            QCOMPARE(ComboText(page, CCardRegPage::kCompany), QStringLiteral("삼성"));
+            QCOMPARE(ComboText(page, CCardRegPage::kAccountList), QStringLiteral("신한"));
+            QCOMPARE(ComboText(page, CCardRegPage::kPayDay), QStringLiteral("12"));
+            QCOMPARE(ComboText(page, CCardRegPage::kUseFrom), QStringLiteral("15"));
         });
         QVERIFY(Shown().isEmpty());  // showing a card proposes nothing
     }
@@ -371,7 +377,7 @@ private slots:
             app_->cards.push_back(Card(name.c_str()));
         }
         RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
-            CReportList* list = List(page, 1060);
+            CReportList* list = List(page, CCardRegPage::kCardList);
             QCOMPARE(list->ItemCount(), cards);
             QCOMPARE(list->ColumnWidth(0), width);
             for (int row = 0; row < cards; ++row) {
@@ -381,8 +387,8 @@ private slots:
                     QCOMPARE(list->item(row, 0)->icon().pixmap(16).toImage(),
                              list->item(row - 8, 0)->icon().pixmap(16).toImage());
             }
-            TypeInto(page, 1085, QStringLiteral("하나 더"));
-            QVERIFY(ClickId(page, 1091));
+            TypeInto(page, CCardRegPage::kCardName, QStringLiteral("하나 더"));
+            QVERIFY(ClickId(page, CCardRegPage::kRegisterButton));
             QCOMPARE(list->ItemCount(), cards + 1);
             QCOMPARE(list->ColumnWidth(0), widthAfterOneMore);
         });
@@ -411,10 +417,11 @@ private slots:
         QFETCH(bool, modified);
         app_->cards = {Card(u"삼성카드"), Card(u"현대카드")};
         const bool marked = RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
-            TypeInto(page, 1085, name);
-            QVERIFY(ClickId(page, 1091));
-            QCOMPARE(List(page, 1060)->ItemCount(), int(cards.size()));
-            QCOMPARE(EditText(page, 1085), name.left(7));  // the form keeps its contents
+            TypeInto(page, CCardRegPage::kCardName, name);
+            QVERIFY(ClickId(page, CCardRegPage::kRegisterButton));
+            QCOMPARE(List(page, CCardRegPage::kCardList)->ItemCount(), int(cards.size()));
+            QCOMPARE(EditText(page, CCardRegPage::kCardName),
+                     name.left(7));  // the form keeps its contents
         });
         QCOMPARE(Shown(), messages);
         QCOMPARE(Names(app_->cards), cards);
@@ -449,9 +456,9 @@ private slots:
         app_->cards = {Card(u"삼성카드"), Card(u"현대카드")};
         script_.answers = {yes};
         const bool marked = RunPage<CCardRegPage>(kCardPage, [&](CCardRegPage* page) {
-            TypeInto(page, 1085, name);
-            QVERIFY(ClickId(page, 1089));
-            QCOMPARE(List(page, 1060)->ItemCount(), int(cards.size()));
+            TypeInto(page, CCardRegPage::kCardName, name);
+            QVERIFY(ClickId(page, CCardRegPage::kDeleteButton));
+            QCOMPARE(List(page, CCardRegPage::kCardList)->ItemCount(), int(cards.size()));
         });
         QCOMPARE(Shown(), messages);
         QCOMPARE(Names(app_->cards), cards);
@@ -463,24 +470,24 @@ private slots:
     void accountNewStartsAtZero() {
         const bool modified = RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
             QCOMPARE(page->header(), QStringLiteral("계좌 정보"));
-            QVERIFY(page->Item(1067)->hasFocus());
-            TypeInto(page, 1065, QStringLiteral("국민"));
-            QVERIFY(ClickId(page, 1023));
-            TypeInto(page, 1024, QStringLiteral("5000"));
-            QVERIFY(ClickId(page, 1067));
-            CReportList* list = List(page, 1064);
+            QVERIFY(page->Item(CPBRegPage::kRegisterButton)->hasFocus());
+            TypeInto(page, CPBRegPage::kNameField, QStringLiteral("국민"));
+            QVERIFY(ClickId(page, CPBRegPage::kInTotalCheck));
+            TypeInto(page, CPBRegPage::kSettleAmount, QStringLiteral("5000"));
+            QVERIFY(ClickId(page, CPBRegPage::kRegisterButton));
+            CReportList* list = List(page, CPBRegPage::kAccountList);
             QCOMPARE(list->ItemCount(), 1);
             QCOMPARE(list->ItemText(0, 0), QStringLiteral(" 국민"));
             QCOMPARE(list->ItemText(0, 1), QStringLiteral("0"));
             QCOMPARE(list->ItemText(0, 2), QStringLiteral("잔액합산"));
             QVERIFY(!list->item(0, 0)->icon().isNull());
             // The form starts again.
-            QCOMPARE(EditText(page, 1065), QString());
-            QVERIFY(!page->Control<QCheckBox>(1023)->isChecked());
-            QCOMPARE(EditText(page, 1024), QString());
-            QCOMPARE(page->Control<CAmountEdit>(1024)->value(), 0);
-            QCOMPARE(ComboText(page, 1069), QStringLiteral("초기잔고"));
-            QCOMPARE(EditText(page, 1068), QStringLiteral("2006/03/01"));
+            QCOMPARE(EditText(page, CPBRegPage::kNameField), QString());
+            QVERIFY(!page->Control<QCheckBox>(CPBRegPage::kInTotalCheck)->isChecked());
+            QCOMPARE(EditText(page, CPBRegPage::kSettleAmount), QString());
+            QCOMPARE(page->Control<CAmountEdit>(CPBRegPage::kSettleAmount)->value(), 0);
+            QCOMPARE(ComboText(page, CPBRegPage::kSettleKind), QStringLiteral("초기잔고"));
+            QCOMPARE(EditText(page, CPBRegPage::kSettleDate), QStringLiteral("2006/03/01"));
         });
         QVERIFY(modified);
         QCOMPARE(app_->accounts.size(), size_t(1));
@@ -494,16 +501,16 @@ private slots:
         app_->accounts = {Account(u"국민", 1000, 1), Account(u"신한", 2000, 0),
                           Account(u"우리", 3000, 1)};
         RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            CReportList* list = List(page, 1064);
+            CReportList* list = List(page, CPBRegPage::kAccountList);
             QVERIFY(TapCell(list, 1, 0));
-            QCOMPARE(EditText(page, 1065), QStringLiteral("신한"));
-            QVERIFY(!page->Control<QCheckBox>(1023)->isChecked());
+            QCOMPARE(EditText(page, CPBRegPage::kNameField), QStringLiteral("신한"));
+            QVERIFY(!page->Control<QCheckBox>(CPBRegPage::kInTotalCheck)->isChecked());
             QVERIFY(TapCell(list, 2, 1));
-            QCOMPARE(EditText(page, 1065), QStringLiteral("우리"));
-            QVERIFY(page->Control<QCheckBox>(1023)->isChecked());
+            QCOMPARE(EditText(page, CPBRegPage::kNameField), QStringLiteral("우리"));
+            QVERIFY(page->Control<QCheckBox>(CPBRegPage::kInTotalCheck)->isChecked());
             QVERIFY(TapCell(list, 1, 0));
-            QVERIFY(ClickId(page, 1023));
-            QVERIFY(ClickId(page, 1067));
+            QVERIFY(ClickId(page, CPBRegPage::kInTotalCheck));
+            QVERIFY(ClickId(page, CPBRegPage::kRegisterButton));
             QCOMPARE(list->ItemText(1, 0), QStringLiteral(" 신한"));
             QCOMPARE(list->ItemText(1, 1), QStringLiteral("2,000"));
             QCOMPARE(list->ItemText(1, 2), QStringLiteral("잔액합산"));
@@ -527,7 +534,7 @@ private slots:
             app_->accounts.push_back(Account(name.c_str(), 1234567 * i));
         }
         RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            CReportList* list = List(page, 1064);
+            CReportList* list = List(page, CPBRegPage::kAccountList);
             QCOMPARE(list->ItemCount(), accounts);
             QCOMPARE(list->ColumnWidth(0), 75);
             QCOMPARE(list->ColumnWidth(1), width);
@@ -564,11 +571,13 @@ private slots:
         app_->accounts = {Account(u"국민", 10000)};
         script_.answers = {yes};
         const bool modified = RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            QVERIFY(TapCell(List(page, 1064), 0, 0));
-            TypeInto(page, 1024, typed);
-            QVERIFY(ClickId(page, 1063));
-            QCOMPARE(List(page, 1064)->ItemText(0, 1), Q(FormatAmount(yes ? target : 10000)));
-            QCOMPARE(EditText(page, 1065), yes ? QString() : QStringLiteral("국민"));
+            QVERIFY(TapCell(List(page, CPBRegPage::kAccountList), 0, 0));
+            TypeInto(page, CPBRegPage::kSettleAmount, typed);
+            QVERIFY(ClickId(page, CPBRegPage::kSettleButton));
+            QCOMPARE(List(page, CPBRegPage::kAccountList)->ItemText(0, 1),
+                     Q(FormatAmount(yes ? target : 10000)));
+            QCOMPARE(EditText(page, CPBRegPage::kNameField),
+                     yes ? QString() : QStringLiteral("국민"));
         });
         QCOMPARE(Shown(), QStringList{question});
         QCOMPARE(modified, yes);
@@ -608,15 +617,17 @@ private slots:
         QFETCH(int, amount);
         app_->accounts = {Account(u"신한", 500), Account(u"국민", 10000)};
         const bool modified = RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            QVERIFY(TapCell(List(page, 1064), 1, 0));
-            QVERIFY(PickCombo(page, 1069, 1));
-            TypeInto(page, 1024, typed);
-            QVERIFY(ClickId(page, 1063));
-            QCOMPARE(List(page, 1064)->ItemText(1, 1), Q(FormatAmount(target)));
-            QCOMPARE(EditText(page, 1065), recorded ? QString() : QStringLiteral("국민"));
-            QCOMPARE(ComboText(page, 1069),
+            QVERIFY(TapCell(List(page, CPBRegPage::kAccountList), 1, 0));
+            QVERIFY(PickCombo(page, CPBRegPage::kSettleKind, 1));
+            TypeInto(page, CPBRegPage::kSettleAmount, typed);
+            QVERIFY(ClickId(page, CPBRegPage::kSettleButton));
+            QCOMPARE(List(page, CPBRegPage::kAccountList)->ItemText(1, 1), Q(FormatAmount(target)));
+            QCOMPARE(EditText(page, CPBRegPage::kNameField),
+                     recorded ? QString() : QStringLiteral("국민"));
+            QCOMPARE(ComboText(page, CPBRegPage::kSettleKind),
                      recorded ? QStringLiteral("초기잔고") : QStringLiteral("일반정산"));
-            QCOMPARE(EditText(page, 1024), recorded ? QString() : Q(FormatAmount(target)));
+            QCOMPARE(EditText(page, CPBRegPage::kSettleAmount),
+                     recorded ? QString() : Q(FormatAmount(target)));
         });
         QVERIFY(Shown().isEmpty());
         QCOMPARE(modified, recorded);
@@ -652,12 +663,12 @@ private slots:
         QFETCH(Date, date);
         app_->accounts = {Account(u"국민", 10000)};
         RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            QVERIFY(TapCell(List(page, 1064), 0, 0));
-            QVERIFY(PickCombo(page, 1069, 1));
-            page->Control<QLineEdit>(1068)->clear();
-            TypeInto(page, 1068, typed);
-            TypeInto(page, 1024, QStringLiteral("9000"));
-            QVERIFY(ClickId(page, 1063));
+            QVERIFY(TapCell(List(page, CPBRegPage::kAccountList), 0, 0));
+            QVERIFY(PickCombo(page, CPBRegPage::kSettleKind, 1));
+            page->Control<QLineEdit>(CPBRegPage::kSettleDate)->clear();
+            TypeInto(page, CPBRegPage::kSettleDate, typed);
+            TypeInto(page, CPBRegPage::kSettleAmount, QStringLiteral("9000"));
+            QVERIFY(ClickId(page, CPBRegPage::kSettleButton));
         });
         QCOMPARE(Shown(), valid ? QStringList() : QStringList{"일자 입력이 잘못되었습니다"});
         QCOMPARE(app_->entries.size(), size_t(valid ? 1 : 0));
@@ -690,10 +701,10 @@ private slots:
         app_->accounts = {Account(u"국민", 100), Account(u"신한", 200)};
         script_.answers = {yes};
         const bool marked = RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            TypeInto(page, 1065, name);
-            QVERIFY(ClickId(page, 1066));
-            QCOMPARE(List(page, 1064)->ItemCount(), int(accounts.size()));
-            QCOMPARE(EditText(page, 1065), yes ? QString() : name);
+            TypeInto(page, CPBRegPage::kNameField, name);
+            QVERIFY(ClickId(page, CPBRegPage::kDeleteButton));
+            QCOMPARE(List(page, CPBRegPage::kAccountList)->ItemCount(), int(accounts.size()));
+            QCOMPARE(EditText(page, CPBRegPage::kNameField), yes ? QString() : name);
         });
         QCOMPARE(Shown(), messages);
         QCOMPARE(Names(app_->accounts), accounts);
@@ -702,7 +713,7 @@ private slots:
 
     void accountDateKeys() {
         RunPage<CPBRegPage>(kAccountPage, [&](CPBRegPage* page) {
-            auto* date = page->Control<CDateEdit>(1068);
+            auto* date = page->Control<CDateEdit>(CPBRegPage::kSettleDate);
             QCOMPARE(date->text(), QStringLiteral("2006/03/01"));
             date->setFocus(Qt::OtherFocusReason);
             TypeKeys(page, Qt::Key_Up);
@@ -714,7 +725,7 @@ private slots:
             QVERIFY(date->hasFocus());
             // Right goes on to the next control, Left back.
             TypeKeys(page, Qt::Key_Right);
-            QVERIFY(page->Item(1069)->hasFocus());
+            QVERIFY(page->Item(CPBRegPage::kSettleKind)->hasFocus());
             TypeKeys(page, Qt::Key_Left);
             QVERIFY(date->hasFocus());
         });
@@ -748,7 +759,7 @@ private slots:
     void categoryDefaultGrid() {
         RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
             QCOMPARE(page->header(), QStringLiteral("분류 정보"));
-            CReportList* grid = List(page, 1105);
+            CReportList* grid = List(page, CGroupRegPage::kCategoryGrid);
             QVERIFY(!grid->horizontalHeader()->isVisible());
             QCOMPARE(grid->ColumnWidth(0), 0);
             QCOMPARE(grid->ColumnWidth(1), 79);
@@ -756,7 +767,7 @@ private slots:
             QCOMPARE(grid->ColumnWidth(3), 79);
             QCOMPARE(grid->ItemCount(), 10);
             QCOMPARE(grid->rowHeight(0), 15);
-            QCOMPARE(ComboText(page, 1006), QStringLiteral("수입"));
+            QCOMPARE(ComboText(page, CGroupRegPage::kGroupList), QStringLiteral("수입"));
             const QStringList names =
                 Names(app_->incomeCategories.names) + Names(app_->expenseCategories.names);
             QCOMPARE(names.size(), 23);
@@ -796,13 +807,13 @@ private slots:
         app_->RebuildCategoryLists();
         const int total = income + expense + 4;
         RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            CReportList* grid = List(page, 1105);
+            CReportList* grid = List(page, CGroupRegPage::kCategoryGrid);
             QCOMPARE(grid->ItemCount(), rows);
             QCOMPARE(grid->columnCount(), 4);
             const int last = qMin(total, 30) - 1;
             QVERIFY(!grid->ItemText(last % 10, last / 10 + 1).isEmpty());
-            TypeInto(page, 1080, QStringLiteral("새분류"));
-            QVERIFY(ClickId(page, 1082));
+            TypeInto(page, CGroupRegPage::kNameField, QStringLiteral("새분류"));
+            QVERIFY(ClickId(page, CGroupRegPage::kRegisterButton));
         });
         QCOMPARE(Shown(),
                  total >= 30 ? QStringList{"분류는 30개 이하로 제한됩니다"} : QStringList());
@@ -831,11 +842,11 @@ private slots:
         QFETCH(QStringList, tail);
         const bool added = messages.isEmpty();
         const bool modified = RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            QVERIFY(PickCombo(page, 1006, kind));
-            TypeInto(page, 1080, name);
-            QVERIFY(ClickId(page, 1082));
-            QCOMPARE(EditText(page, 1080), added ? QString() : name);
-            CReportList* grid = List(page, 1105);
+            QVERIFY(PickCombo(page, CGroupRegPage::kGroupList, kind));
+            TypeInto(page, CGroupRegPage::kNameField, name);
+            QVERIFY(ClickId(page, CGroupRegPage::kRegisterButton));
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), added ? QString() : name);
+            CReportList* grid = List(page, CGroupRegPage::kCategoryGrid);
             const int n = kind == 0 ? 4 : 21;  // the new category's number: before the built-ins
             if (added) QCOMPARE(grid->ItemText(n % 10, n / 10 + 1), name);
             QCOMPARE(grid->CellBackground(3, 3), added ? QColor(255, 180, 180) : QColor(Qt::white));
@@ -852,12 +863,13 @@ private slots:
     // Seven more fit beside the default set; the thirty-first is refused.
     void categoryLimit() {
         RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            QVERIFY(PickCombo(page, 1006, 1));
+            QVERIFY(PickCombo(page, CGroupRegPage::kGroupList, 1));
             for (int i = 0; i < 8; ++i) {
-                TypeInto(page, 1080, QStringLiteral("추가%1").arg(i));
-                QVERIFY(ClickId(page, 1082));
+                TypeInto(page, CGroupRegPage::kNameField, QStringLiteral("추가%1").arg(i));
+                QVERIFY(ClickId(page, CGroupRegPage::kRegisterButton));
             }
-            QCOMPARE(List(page, 1105)->ItemText(9, 3), QStringLiteral("기타지출"));
+            QCOMPARE(List(page, CGroupRegPage::kCategoryGrid)->ItemText(9, 3),
+                     QStringLiteral("기타지출"));
         });
         QCOMPARE(Shown(), QStringList{"분류는 30개 이하로 제한됩니다"});
         QCOMPARE(int(app_->expenseCategories.names.size()), 24);
@@ -896,13 +908,13 @@ private slots:
         QString name = typed;
         const bool marked = RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
             if (typed.isEmpty()) {
-                QVERIFY(TapCell(List(page, 1105), row, column));
-                name = EditText(page, 1080);
+                QVERIFY(TapCell(List(page, CGroupRegPage::kCategoryGrid), row, column));
+                name = EditText(page, CGroupRegPage::kNameField);
             } else {
-                TypeInto(page, 1080, typed);
+                TypeInto(page, CGroupRegPage::kNameField, typed);
             }
-            QVERIFY(ClickId(page, 1081));
-            QCOMPARE(EditText(page, 1080), yes ? QString() : name);
+            QVERIFY(ClickId(page, CGroupRegPage::kDeleteButton));
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), yes ? QString() : name);
         });
         QCOMPARE(Shown(), QStringList{QStringLiteral("분류(%1)를 삭제하겠습니까?").arg(name)});
         const QStringList income = Names(app_->incomeCategories.names);
@@ -924,8 +936,8 @@ private slots:
         app_->RebuildCategoryLists();
         script_.answers = {yes};
         const bool modified = RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            QVERIFY(ClickId(page, 1083));
-            QCOMPARE(List(page, 1105)->ItemCount(), yes ? 10 : 6);
+            QVERIFY(ClickId(page, CGroupRegPage::kRestoreButton));
+            QCOMPARE(List(page, CGroupRegPage::kCategoryGrid)->ItemCount(), yes ? 10 : 6);
         });
         QCOMPARE(Shown(), QStringList{"분류를 초기값으로 복원하겠습니까?"});
         QCOMPARE(modified, yes);
@@ -937,20 +949,20 @@ private slots:
     // not even a change of the grid's selection.
     void categoryTaps() {
         RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            CReportList* grid = List(page, 1105);
+            CReportList* grid = List(page, CGroupRegPage::kCategoryGrid);
             QVERIFY(TapCell(grid, 2, 3));  // number 22
-            QCOMPARE(ComboText(page, 1006), QStringLiteral("지출"));
-            QCOMPARE(EditText(page, 1080), QStringLiteral("기타지출"));
+            QCOMPARE(ComboText(page, CGroupRegPage::kGroupList), QStringLiteral("지출"));
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), QStringLiteral("기타지출"));
             QVERIFY(TapCell(grid, 1, 1));  // number 1
-            QCOMPARE(ComboText(page, 1006), QStringLiteral("수입"));
-            QCOMPARE(EditText(page, 1080), QStringLiteral("수당"));
+            QCOMPARE(ComboText(page, CGroupRegPage::kGroupList), QStringLiteral("수입"));
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), QStringLiteral("수당"));
             QCOMPARE(grid->currentRow(), 1);
             QCOMPARE(grid->currentColumn(), 1);
             QVERIFY(grid->item(1, 1)->isSelected());
 
             QVERIFY(TapCell(grid, 3, 3));  // number 23: an empty white cell
-            QCOMPARE(ComboText(page, 1006), QStringLiteral("수입"));
-            QCOMPARE(EditText(page, 1080), QStringLiteral("수당"));
+            QCOMPARE(ComboText(page, CGroupRegPage::kGroupList), QStringLiteral("수입"));
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), QStringLiteral("수당"));
             QVERIFY(grid->item(1, 1)->isSelected());
             QVERIFY(!grid->item(3, 3)->isSelected());
             QCOMPARE(grid->currentRow(), 1);
@@ -962,15 +974,15 @@ private slots:
     // Enter presses the button that has the focus, elsewhere it moves on.
     void categoryEnter() {
         const bool modified = RunPage<CGroupRegPage>(kGroupPage, [&](CGroupRegPage* page) {
-            TypeInto(page, 1080, QStringLiteral("간식비"));
+            TypeInto(page, CGroupRegPage::kNameField, QStringLiteral("간식비"));
             TypeKeys(page, Qt::Key_Return);
-            QVERIFY(page->Item(1083)->hasFocus());
-            QCOMPARE(EditText(page, 1080), QStringLiteral("간식비"));
+            QVERIFY(page->Item(CGroupRegPage::kRestoreButton)->hasFocus());
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), QStringLiteral("간식비"));
             TypeKeys(page, Qt::Key_Right);
             TypeKeys(page, Qt::Key_Right);
-            QVERIFY(page->Item(1082)->hasFocus());
+            QVERIFY(page->Item(CGroupRegPage::kRegisterButton)->hasFocus());
             TypeKeys(page, Qt::Key_Return);
-            QCOMPARE(EditText(page, 1080), QString());
+            QCOMPARE(EditText(page, CGroupRegPage::kNameField), QString());
             TypeKeys(page, Qt::Key_Escape);  // swallowed: the sheet stays
         });
         QVERIFY(modified);
@@ -1002,9 +1014,12 @@ private slots:
         QTest::addColumn<int>("field");  // typed into, then button pressed
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("button");
-        QTest::newRow("card registered") << kCardPage << 1085 << "새카드" << 1091;
-        QTest::newRow("account registered") << kAccountPage << 1065 << "우리" << 1067;
-        QTest::newRow("category registered") << kGroupPage << 1080 << "간식" << 1082;
+        QTest::newRow("card registered")
+            << kCardPage << CCardRegPage::kCardName << "새카드" << CCardRegPage::kRegisterButton;
+        QTest::newRow("account registered")
+            << kAccountPage << CPBRegPage::kNameField << "우리" << CPBRegPage::kRegisterButton;
+        QTest::newRow("category registered")
+            << kGroupPage << CGroupRegPage::kNameField << "간식" << CGroupRegPage::kRegisterButton;
     }
     void aReadOnlyLedgerRefusesEveryPageOnce() {
         QFETCH(int, page);
@@ -1054,16 +1069,18 @@ private slots:
              0},
             {"refused registrations",
              [&](CMySheet& sheet) {
-                 for (auto [index, button] :
-                      std::initializer_list<std::pair<int, int>>{{0, 1067}, {1, 1091}, {2, 1082}})
+                 for (auto [index, button] : std::initializer_list<std::pair<int, int>>{
+                          {0, CPBRegPage::kRegisterButton},
+                          {1, CCardRegPage::kRegisterButton},
+                          {2, CGroupRegPage::kRegisterButton}})
                      onPage(sheet, index, [&](CDialog* page) { QVERIFY(ClickId(page, button)); });
              },
              0},
             {"card registered",
              [&](CMySheet& sheet) {
                  onPage(sheet, kCardPage, [](CDialog* page) {
-                     TypeInto(page, 1085, QStringLiteral("새카드"));
-                     QVERIFY(ClickId(page, 1091));
+                     TypeInto(page, CCardRegPage::kCardName, QStringLiteral("새카드"));
+                     QVERIFY(ClickId(page, CCardRegPage::kRegisterButton));
                  });
              },
              1},
@@ -1071,30 +1088,30 @@ private slots:
              [&](CMySheet& sheet) {
                  onPage(sheet, kCardPage, [&](CDialog* page) {
                      script_.answers = {true};
-                     TypeInto(page, 1085, QStringLiteral("없는카드"));
-                     QVERIFY(ClickId(page, 1089));
+                     TypeInto(page, CCardRegPage::kCardName, QStringLiteral("없는카드"));
+                     QVERIFY(ClickId(page, CCardRegPage::kDeleteButton));
                  });
              },
              0},
             {"account and category registered",
              [&](CMySheet& sheet) {
                  onPage(sheet, kAccountPage, [](CDialog* page) {
-                     TypeInto(page, 1065, QStringLiteral("우리"));
-                     QVERIFY(ClickId(page, 1067));
+                     TypeInto(page, CPBRegPage::kNameField, QStringLiteral("우리"));
+                     QVERIFY(ClickId(page, CPBRegPage::kRegisterButton));
                  });
                  onPage(sheet, kGroupPage, [](CDialog* page) {
-                     TypeInto(page, 1080, QStringLiteral("간식"));
-                     QVERIFY(ClickId(page, 1082));
+                     TypeInto(page, CGroupRegPage::kNameField, QStringLiteral("간식"));
+                     QVERIFY(ClickId(page, CGroupRegPage::kRegisterButton));
                  });
              },
              2},
             {"account settled",
              [&](CMySheet& sheet) {
                  onPage(sheet, kAccountPage, [](CDialog* page) {
-                     QVERIFY(TapCell(List(page, 1064), 0, 0));
-                     QVERIFY(PickCombo(page, 1069, 1));
-                     TypeInto(page, 1024, QStringLiteral("400"));
-                     QVERIFY(ClickId(page, 1063));
+                     QVERIFY(TapCell(List(page, CPBRegPage::kAccountList), 0, 0));
+                     QVERIFY(PickCombo(page, CPBRegPage::kSettleKind, 1));
+                     TypeInto(page, CPBRegPage::kSettleAmount, QStringLiteral("400"));
+                     QVERIFY(ClickId(page, CPBRegPage::kSettleButton));
                  });
              },
              1},
@@ -1150,14 +1167,16 @@ private slots:
         } shots[] = {
             {kAccountPage, "register-accounts.png",
              [](CDialog* page) {
-                 QVERIFY(TapCell(List(page, 1064), 0, 0));
-                 QVERIFY(PickCombo(page, 1069, 1));
-                 TypeInto(page, 1024, QStringLiteral("1200000"));
+                 QVERIFY(TapCell(List(page, CPBRegPage::kAccountList), 0, 0));
+                 QVERIFY(PickCombo(page, CPBRegPage::kSettleKind, 1));
+                 TypeInto(page, CPBRegPage::kSettleAmount, QStringLiteral("1200000"));
              }},
             {kCardPage, "register-cards.png",
-             [](CDialog* page) { QVERIFY(TapCell(List(page, 1060), 0, 0)); }},
+             [](CDialog* page) { QVERIFY(TapCell(List(page, CCardRegPage::kCardList), 0, 0)); }},
             {kGroupPage, "register-categories.png",
-             [](CDialog* page) { QVERIFY(TapCell(List(page, 1105), 7, 1)); }},
+             [](CDialog* page) {
+                 QVERIFY(TapCell(List(page, CGroupRegPage::kCategoryGrid), 7, 1));
+             }},
         };
         for (const auto& shot : shots) {
             RunSheet(shot.page, [&](CDialog* page) {

@@ -17,7 +17,12 @@
 #include "core/CLedgerApp.h"
 #include "platform/Text.h"
 #include "settings/Password.h"
+#include "settings/SettingNames.h"
+#include "settings/screens/CFirstCfgPage.h"
+#include "shell/CBtCfgPage.h"
 #include "shell/CSettingsSheet.h"
+#include "shell/CViewCfgPage.h"
+#include "shell/CViewCfgPage2.h"
 #include "support/TestSupport.h"
 #include "ui/CDeviceFrame.h"
 #include "ui/CMessageBox.h"
@@ -162,9 +167,10 @@ private slots:
         QFETCH(bool, outOfRange);
         if (outOfRange) {
             SettingsStore& store = app_->settingsStore();
-            store.WriteNumber(u"ViewMonthLevel", 99, app_->settings.viewMonthLevel);
-            store.WriteNumber(u"ViewSettleStartDay", 0, app_->settings.viewSettleStartDay);
-            store.WriteNumber(u"ViewUnpaid1", 7, app_->settings.viewUnpaid1);
+            store.WriteNumber(kov::setting::kViewMonthLevel, 99, app_->settings.viewMonthLevel);
+            store.WriteNumber(kov::setting::kViewSettleStartDay, 0,
+                              app_->settings.viewSettleStartDay);
+            store.WriteNumber(kov::setting::kViewUnpaid1, 7, app_->settings.viewUnpaid1);
         }
         const Values before = Stored();
         RunSheet([&](CSettingsSheet& sheet) {
@@ -181,7 +187,7 @@ private slots:
         const Values before = Stored();
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = Show(sheet, kView2);
-            QVERIFY(PickCombo(page, 1125, 5));
+            QVERIFY(PickCombo(page, CViewCfgPage2::kMonthScale, 5));
         });
         QCOMPARE(Dump(Changed(before, Stored())), Dump({{"ViewMonthLevel", Dword(5)}}));
         QCOMPARE(app_->settings.viewMonthLevel, 5);
@@ -191,22 +197,26 @@ private slots:
         app_->settings.viewSettleStartDay = 30;
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = Show(sheet, kView2);
-            QCOMPARE(Items(page->Control<QComboBox>(1125)),
+            QCOMPARE(Items(page->Control<QComboBox>(CViewCfgPage2::kMonthScale)),
                      QStringList({"1만", "2만", "5만", "1십만", "2십만", "5십만", "1백만", "2백만",
                                   "5백만"}));
-            QCOMPARE(Items(page->Control<QComboBox>(1126)),
+            QCOMPARE(Items(page->Control<QComboBox>(CViewCfgPage2::kYearScale)),
                      QStringList(
                          {"1십만", "2십만", "5십만", "1백만", "2백만", "5백만", "1천만", "2천만"}));
-            const QStringList days = Items(page->Control<QComboBox>(1128));
+            const QStringList days =
+                Items(page->Control<QComboBox>(CViewCfgPage2::kSettleStartDay));
             QCOMPARE(days.size(), 30);
             QCOMPARE(days.first(), QStringLiteral("1일"));
             QCOMPARE(days[28], QStringLiteral("29일"));
             QCOMPARE(days.last(), QStringLiteral("말일"));
-            QCOMPARE(page->Control<QComboBox>(1125)->currentText(), QStringLiteral("5만"));
-            QCOMPARE(page->Control<QComboBox>(1126)->currentText(), QStringLiteral("1백만"));
-            QCOMPARE(page->Control<QComboBox>(1128)->currentText(), QStringLiteral("말일"));
-            QVERIFY(page->Control<QCheckBox>(1127)->isChecked());
-            QVERIFY(!page->Control<QCheckBox>(1131)->isChecked());
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage2::kMonthScale)->currentText(),
+                     QStringLiteral("5만"));
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage2::kYearScale)->currentText(),
+                     QStringLiteral("1백만"));
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage2::kSettleStartDay)->currentText(),
+                     QStringLiteral("말일"));
+            QVERIFY(page->Control<QCheckBox>(CViewCfgPage2::kShowIcons)->isChecked());
+            QVERIFY(!page->Control<QCheckBox>(CViewCfgPage2::kColourExpenses)->isChecked());
         });
     }
 
@@ -216,30 +226,44 @@ private slots:
         QTest::addColumn<std::vector<Step>>("steps");
         QTest::addColumn<Values>("written");
         QTest::newRow("보기2: everything")
-            << kView2 << std::vector<Step>{{1127, -1}, {1131, -1}, {1126, 7}, {1128, 29}}
+            << kView2
+            << std::vector<Step>{{CViewCfgPage2::kShowIcons, -1},
+                                 {CViewCfgPage2::kColourExpenses, -1},
+                                 {CViewCfgPage2::kYearScale, 7},
+                                 {CViewCfgPage2::kSettleStartDay, 29}}
             << Values{{"ViewIcon", Dword(0)},
                       {"ViewColorExpense", Dword(1)},
                       {"ViewYearLevel", Dword(7)},
                       {"ViewSettleStartDay", Dword(30)}};
         QTest::newRow("보기2: changed and changed back")
-            << kView2 << std::vector<Step>{{1125, 0}, {1125, 2}, {1128, 4}}
+            << kView2
+            << std::vector<Step>{{CViewCfgPage2::kMonthScale, 0},
+                                 {CViewCfgPage2::kMonthScale, 2},
+                                 {CViewCfgPage2::kSettleStartDay, 4}}
             << Values{{"ViewSettleStartDay", Dword(5)}};
         QTest::newRow("보기1: summary lines and past months")
-            << kView1 << std::vector<Step>{{1128, 4}, {1129, 0}, {1023, -1}}
+            << kView1
+            << std::vector<Step>{{CViewCfgPage::kFirstLine, 4},
+                                 {CViewCfgPage::kSecondLine, 0},
+                                 {CViewCfgPage::kPastCardPayments, -1}}
             << Values{{"ViewNewLine1", Dword(4)},
                       {"ViewNewLine2", Dword(0)},
                       {"ViewLastMonthCard", Dword(1)}};
         // The unpaid period never ends before it starts.
         QTest::newRow("미결제: from 익월, then to 금월")
-            << kView1 << std::vector<Step>{{1132, 1}, {1130, 0}}
+            << kView1
+            << std::vector<Step>{{CViewCfgPage::kUnpaidFrom, 1}, {CViewCfgPage::kUnpaidTo, 0}}
             << Values{{"ViewUnpaid1", Dword(1)}};
         QTest::newRow("미결제: from 익익월 past to 익월")
-            << kView1 << std::vector<Step>{{1132, 2}} << Values{{"ViewUnpaid1", Dword(1)}};
+            << kView1 << std::vector<Step>{{CViewCfgPage::kUnpaidFrom, 2}}
+            << Values{{"ViewUnpaid1", Dword(1)}};
         QTest::newRow("미결제: to 익익월, then from 익익월")
-            << kView1 << std::vector<Step>{{1130, 2}, {1132, 2}}
+            << kView1
+            << std::vector<Step>{{CViewCfgPage::kUnpaidTo, 2}, {CViewCfgPage::kUnpaidFrom, 2}}
             << Values{{"ViewUnpaid1", Dword(2)}, {"ViewUnpaid2", Dword(2)}};
         QTest::newRow("미결제: to 금월 from 금월")
-            << kView1 << std::vector<Step>{{1130, 0}} << Values{{"ViewUnpaid2", Dword(0)}};
+            << kView1 << std::vector<Step>{{CViewCfgPage::kUnpaidTo, 0}}
+            << Values{{"ViewUnpaid2", Dword(0)}};
     }
     void changedValuesAreWritten() {
         QFETCH(int, page);
@@ -253,17 +277,17 @@ private slots:
     void unpaidRuleShownOnThePage() {
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = Show(sheet, kView1);
-            auto* from = page->Control<QComboBox>(1132);
-            auto* to = page->Control<QComboBox>(1130);
+            auto* from = page->Control<QComboBox>(CViewCfgPage::kUnpaidFrom);
+            auto* to = page->Control<QComboBox>(CViewCfgPage::kUnpaidTo);
             QCOMPARE(Items(from), QStringList({"금월", "익월", "익익월"}));
             QCOMPARE(Items(to), Items(from));
-            QCOMPARE(Items(page->Control<QComboBox>(1128)),
+            QCOMPARE(Items(page->Control<QComboBox>(CViewCfgPage::kFirstLine)),
                      QStringList({"이번달 총수입", "이번달 총지출", "현재 총잔액", "현재 총자산",
                                   "월말 예상잔액"}));
-            QCOMPARE(page->Control<QComboBox>(1128)->currentIndex(), 1);
-            QCOMPARE(page->Control<QComboBox>(1129)->currentIndex(), 2);
-            QVERIFY(PickCombo(page, 1132, 1));
-            QVERIFY(PickCombo(page, 1130, 0));
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage::kFirstLine)->currentIndex(), 1);
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage::kSecondLine)->currentIndex(), 2);
+            QVERIFY(PickCombo(page, CViewCfgPage::kUnpaidFrom, 1));
+            QVERIFY(PickCombo(page, CViewCfgPage::kUnpaidTo, 0));
             QCOMPARE(from->currentText(), QStringLiteral("익월"));
             QCOMPARE(to->currentText(), QStringLiteral("익월"));
         });
@@ -276,11 +300,22 @@ private slots:
         QTest::addColumn<int>("initial");
         QTest::addColumn<QList<int>>("taps");
         QTest::addColumn<int>("expected");
-        QTest::newRow("ask for the password") << 0 << QList<int>{1013} << 256;
-        QTest::newRow("ask, level high") << 0 << QList<int>{1013, 1143} << 65792;
-        QTest::newRow("straight to new entry") << 0 << QList<int>{1014} << 1;
-        QTest::newRow("all three") << 0 << QList<int>{1014, 1013, 1143} << 65793;
-        QTest::newRow("all three off") << 65793 << QList<int>{1014, 1013, 1144} << 0;
+        QTest::newRow("ask for the password")
+            << 0 << QList<int>{CFirstCfgPage::kAskPassword} << 256;
+        QTest::newRow("ask, level high")
+            << 0 << QList<int>{CFirstCfgPage::kAskPassword, CFirstCfgPage::kSecurityHigh} << 65792;
+        QTest::newRow("straight to new entry")
+            << 0 << QList<int>{CFirstCfgPage::kStartNewEntry} << 1;
+        QTest::newRow("all three")
+            << 0
+            << QList<int>{CFirstCfgPage::kStartNewEntry, CFirstCfgPage::kAskPassword,
+                          CFirstCfgPage::kSecurityHigh}
+            << 65793;
+        QTest::newRow("all three off")
+            << 65793
+            << QList<int>{CFirstCfgPage::kStartNewEntry, CFirstCfgPage::kAskPassword,
+                          CFirstCfgPage::kSecurityLow}
+            << 0;
         QTest::newRow("nothing changed") << 65793 << QList<int>{} << 65793;
     }
     void startUpModeComposed() {
@@ -291,10 +326,14 @@ private slots:
         const Values before = Stored();
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = sheet.Page(kGeneral);
-            QCOMPARE(page->Control<QCheckBox>(1013)->isChecked(), (initial >> 8 & 1) == 1);
-            QCOMPARE(page->Control<QRadioButton>(1143)->isChecked(), (initial >> 16 & 1) == 1);
-            QCOMPARE(page->Control<QRadioButton>(1144)->isChecked(), (initial >> 16 & 1) == 0);
-            QCOMPARE(page->Control<QCheckBox>(1014)->isChecked(), (initial & 1) == 1);
+            QCOMPARE(page->Control<QCheckBox>(CFirstCfgPage::kAskPassword)->isChecked(),
+                     (initial >> 8 & 1) == 1);
+            QCOMPARE(page->Control<QRadioButton>(CFirstCfgPage::kSecurityHigh)->isChecked(),
+                     (initial >> 16 & 1) == 1);
+            QCOMPARE(page->Control<QRadioButton>(CFirstCfgPage::kSecurityLow)->isChecked(),
+                     (initial >> 16 & 1) == 0);
+            QCOMPARE(page->Control<QCheckBox>(CFirstCfgPage::kStartNewEntry)->isChecked(),
+                     (initial & 1) == 1);
             for (const int id : taps) QVERIFY(ClickId(page, id));
             QCOMPARE(app_->settings.StartUpMode(), initial);  // not before the sheet closes
         });
@@ -319,19 +358,19 @@ private slots:
         });
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = sheet.Page(kGeneral);
-            auto* field1 = page->Control<QLineEdit>(1147);
-            auto* field2 = page->Control<QLineEdit>(1148);
+            auto* field1 = page->Control<QLineEdit>(CFirstCfgPage::kPassword1Field);
+            auto* field2 = page->Control<QLineEdit>(CFirstCfgPage::kPassword2Field);
             QVERIFY(field1->echoMode() == QLineEdit::Password);
             QVERIFY(field2->echoMode() == QLineEdit::Password);
             QCOMPARE(field1->text(), QStringLiteral("********"));
             QCOMPARE(field2->text(), QString());
             typed = QStringList{"12", "12"};
-            QVERIFY(ClickId(page, 1146));
+            QVERIFY(ClickId(page, CFirstCfgPage::kSetPassword2));
             QCOMPARE(field2->text(), QStringLiteral("********"));
             typed = QStringList{"34", "34"};
-            QVERIFY(ClickId(page, 1145));
+            QVERIFY(ClickId(page, CFirstCfgPage::kSetPassword1));
             typed = QStringList{"", ""};  // two empty entries remove password 2
-            QVERIFY(ClickId(page, 1146));
+            QVERIFY(ClickId(page, CFirstCfgPage::kSetPassword2));
             QCOMPARE(field2->text(), QString());
             QCOMPARE(field1->text(), QStringLiteral("********"));
         });
@@ -340,7 +379,7 @@ private slots:
                                        QStringLiteral("패스워드가 변경되었습니다"),
                                        QStringLiteral("패스워드 2를 삭제하였습니다")}));
         QCOMPARE(CheckPassword(u"34", app_->settings.hashCode1), 0);
-        QCOMPARE(app_->settings.hasPassword2, 0);
+        QVERIFY(!app_->settings.hasPassword2);
     }
 
     // 레지스트리 제거 asks first; once removed, nothing is written again in this run.
@@ -354,9 +393,9 @@ private slots:
         script_.answers.push_back(yes);
         const Values before = Stored();
         RunSheet([&](CSettingsSheet& sheet) {
-            QVERIFY(ClickId(sheet.Page(kGeneral), 1123));
+            QVERIFY(ClickId(sheet.Page(kGeneral), CFirstCfgPage::kRemoveRegistry));
             QVERIFY(sheet.running());
-            QVERIFY(PickCombo(Show(sheet, kView2), 1125, 8));
+            QVERIFY(PickCombo(Show(sheet, kView2), CViewCfgPage2::kMonthScale, 8));
         });
         QStringList expectedShown{QStringLiteral("레지스트리를 제거하시겠습니까?")};
         if (yes) expectedShown << QStringLiteral("성공적으로 제거했습니다");
@@ -376,18 +415,22 @@ private slots:
     void pageKeys() {
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = Show(sheet, kView2);
-            QCOMPARE(FocusedId(page), 1127);
-            const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Right, 1131},  {Qt::Key_Return, 1125},
-                                                    {Qt::Key_Right, 1126},  {Qt::Key_Left, 1125},
-                                                    {Qt::Key_Escape, 1125}, {Qt::Key_Enter, 1126}};
+            QCOMPARE(FocusedId(page), CViewCfgPage2::kShowIcons);
+            const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Right, CViewCfgPage2::kColourExpenses},
+                                                    {Qt::Key_Return, CViewCfgPage2::kMonthScale},
+                                                    {Qt::Key_Right, CViewCfgPage2::kYearScale},
+                                                    {Qt::Key_Left, CViewCfgPage2::kMonthScale},
+                                                    {Qt::Key_Escape, CViewCfgPage2::kMonthScale},
+                                                    {Qt::Key_Enter, CViewCfgPage2::kYearScale}};
             for (const auto& [key, focused] : keys) {
                 TypeKeys(page, key);
                 QVERIFY(sheet.running());
                 QCOMPARE(FocusedId(page), focused);
             }
-            QCOMPARE(page->Control<QComboBox>(1125)->currentIndex(), 2);
-            QCOMPARE(page->Control<QComboBox>(1126)->currentIndex(), 3);
-            QVERIFY(!page->Control<QCheckBox>(1131)->isChecked());  // Enter did not tick it
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage2::kMonthScale)->currentIndex(), 2);
+            QCOMPARE(page->Control<QComboBox>(CViewCfgPage2::kYearScale)->currentIndex(), 3);
+            QVERIFY(!page->Control<QCheckBox>(CViewCfgPage2::kColourExpenses)
+                         ->isChecked());  // Enter did not tick it
         });
     }
 
@@ -395,19 +438,20 @@ private slots:
     void buttonPageIsDisplayOnly() {
         RunSheet([&](CSettingsSheet& sheet) {
             CPropertyPage* page = Show(sheet, kButtons);
-            auto* menu = page->Control<QComboBox>(1059);
+            auto* menu = page->Control<QComboBox>(CBtCfgPage::kButtonList);
             QCOMPARE(Items(menu),
                      QStringList({"새로 기입", "표/그래프", "개인 정보", "환경 설정"}));
             QCOMPARE(menu->currentIndex(), 0);
             QVERIFY(!menu->isEnabled());
             for (int button = 0; button < 4; ++button) {
-                auto* combo = page->Control<QComboBox>(1006 + button);
+                auto* combo =
+                    page->Control<QComboBox>(CBtCfgPage::kFunctionLists[std::size_t(button)]);
                 QCOMPARE(Items(combo), QStringList({"리스트보기 토글", "타입 탭 변경",
                                                     "키패드보기 토글", "새로기입 종료"}));
                 QCOMPARE(combo->currentIndex(), button);
                 QVERIFY(!combo->isEnabled());
             }
-            for (const int id : {1004, 1005, 1010, 1011}) {
+            for (const int id : CBtCfgPage::kEmptyFields) {
                 auto* edit = page->Control<QLineEdit>(id);
                 QVERIFY(edit);
                 QCOMPARE(edit->text(), QString());

@@ -33,12 +33,6 @@ using kov::ui::test::Tint;
 
 namespace {
 
-constexpr int kPeriodText = 1151;
-constexpr int kYearCombo = 1152;
-constexpr int kMonthCombo = 1153;
-constexpr int kQueryButton = 1154;
-constexpr int kRowList = 1048;
-
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QColor ColourOf(const kov::Rgb& c) { return QColor(c.r, c.g, c.b); }
 
@@ -49,8 +43,8 @@ bool HasIcon(const CReportList* list, int row, int column) {
 
 // The list shows the model's eleven rows: texts, icons and colours.
 void CompareRows(const CSettleReportDlg& d, const SettleReport& model) {
-    QCOMPARE(d.Control<QLabel>(kPeriodText)->text(), Q(model.periodText));
-    const CReportList* list = d.Control<CReportList>(kRowList);
+    QCOMPARE(d.Control<QLabel>(CSettleReportDlg::kPeriodText)->text(), Q(model.periodText));
+    const CReportList* list = d.Control<CReportList>(CSettleReportDlg::kRowList);
     QCOMPARE(list->ItemCount(), int(kov::kSettleRowCount));
     for (int r = 0; r < list->ItemCount(); ++r) {
         const kov::SettleRow& row = model.rows[std::size_t(r)];
@@ -82,9 +76,9 @@ private:
         kov::ui::test::RunReport(report, script);
     }
     static void Choose(CSettleReportDlg& d, int yearIndex, int month) {
-        QVERIFY(kov::ui::test::PickCombo(&d, kYearCombo, yearIndex));
-        QVERIFY(kov::ui::test::PickCombo(&d, kMonthCombo, month - 1));
-        QVERIFY(ClickId(&d, kQueryButton));
+        QVERIFY(kov::ui::test::PickCombo(&d, CSettleReportDlg::kYearCombo, yearIndex));
+        QVERIFY(kov::ui::test::PickCombo(&d, CSettleReportDlg::kMonthCombo, month - 1));
+        QVERIFY(ClickId(&d, CSettleReportDlg::kQueryButton));
     }
 
 private slots:
@@ -122,10 +116,10 @@ private slots:
         Start({year, month, day, 12, 0, 0}, startDay);
         RunReport([&](CSettleReportDlg& d) {
             QCOMPARE(d.Caption(), QStringLiteral("결산 보고서"));
-            auto* years = d.Control<QComboBox>(kYearCombo);
+            auto* years = d.Control<QComboBox>(CSettleReportDlg::kYearCombo);
             QCOMPARE(years->count(), 5);
             for (int i = 0; i < 5; ++i) QCOMPARE(years->itemText(i), QString::number(year - i));
-            auto* months = d.Control<QComboBox>(kMonthCombo);
+            auto* months = d.Control<QComboBox>(CSettleReportDlg::kMonthCombo);
             QCOMPARE(months->count(), 12);
             QCOMPARE(months->itemText(0), QStringLiteral("1"));
             QCOMPARE(months->itemText(11), QStringLiteral("12"));
@@ -160,11 +154,11 @@ private slots:
         QFETCH(int, startDay);
         Start({2006, 6, 20, 12, 0, 0}, startDay);
         RunReport([&](CSettleReportDlg& d) {
-            QVERIFY(kov::ui::test::PickCombo(&d, kYearCombo, yearIndex));
-            QVERIFY(kov::ui::test::PickCombo(&d, kMonthCombo, month - 1));
+            QVERIFY(kov::ui::test::PickCombo(&d, CSettleReportDlg::kYearCombo, yearIndex));
+            QVERIFY(kov::ui::test::PickCombo(&d, CSettleReportDlg::kMonthCombo, month - 1));
             // Choosing alone shows nothing new.
             QCOMPARE(d.report().month.month, startDay == 1 ? 6 : 5);
-            QVERIFY(ClickId(&d, kQueryButton));
+            QVERIFY(ClickId(&d, CSettleReportDlg::kQueryButton));
             const SettleMonth chosen{2006 - yearIndex, month};
             QCOMPARE(d.report().month, chosen);
             CompareRows(d, kov::BuildSettleReport(*app_, chosen, startDay));
@@ -177,8 +171,8 @@ private slots:
         Start({2006, 6, 20, 12, 0, 0});
         RunReport([&](CSettleReportDlg& d) {
             Choose(d, 0, 5);
-            const CReportList* list = d.Control<CReportList>(kRowList);
-            QCOMPARE(d.Control<QLabel>(kPeriodText)->text(),
+            const CReportList* list = d.Control<CReportList>(CSettleReportDlg::kRowList);
+            QCOMPARE(d.Control<QLabel>(CSettleReportDlg::kPeriodText)->text(),
                      QStringLiteral("2006년 5월 1일 - 2006년 5월 31일"));
             QCOMPARE(list->ItemText(6, 1), QStringLiteral(" 카드결제금"));
             QCOMPARE(list->ItemText(6, 3), QStringLiteral("-50,000"));
@@ -206,7 +200,7 @@ private slots:
                 for (int x = 6; x < 80; ++x) white += qGray(screen.pixel(x, y)) > 200;
             QVERIFY(white > 20);
 
-            CReportList* list = d.Control<CReportList>(kRowList);
+            CReportList* list = d.Control<CReportList>(CSettleReportDlg::kRowList);
             const QImage drawn = kov::ui::test::Drawn(list->viewport());
             const SettleReport& report = d.report();
             const struct {
@@ -247,19 +241,19 @@ private slots:
     void enterOnQueryRunsItOtherKeysMoveEscapeIsSwallowed() {
         Start({2006, 6, 20, 12, 0, 0});
         RunReport([&](CSettleReportDlg& d) {
-            d.Item(kYearCombo)->setFocus(Qt::OtherFocusReason);
+            d.Item(CSettleReportDlg::kYearCombo)->setFocus(Qt::OtherFocusReason);
             kov::ui::test::TypeKeys(&d, Qt::Key_Return);
-            QVERIFY(d.Item(kMonthCombo)->hasFocus());
-            d.Control<QComboBox>(kMonthCombo)->setCurrentIndex(3);
+            QVERIFY(d.Item(CSettleReportDlg::kMonthCombo)->hasFocus());
+            d.Control<QComboBox>(CSettleReportDlg::kMonthCombo)->setCurrentIndex(3);
             kov::ui::test::TypeKeys(&d, Qt::Key_Right);
-            QVERIFY(d.Item(kQueryButton)->hasFocus());
+            QVERIFY(d.Item(CSettleReportDlg::kQueryButton)->hasFocus());
             kov::ui::test::TypeKeys(&d, Qt::Key_Left);
-            QVERIFY(d.Item(kMonthCombo)->hasFocus());
+            QVERIFY(d.Item(CSettleReportDlg::kMonthCombo)->hasFocus());
             QCOMPARE(d.report().month, (SettleMonth{2006, 6}));
             kov::ui::test::TypeKeys(&d, Qt::Key_Enter);
             kov::ui::test::TypeKeys(&d, Qt::Key_Enter);
             QCOMPARE(d.report().month, (SettleMonth{2006, 4}));
-            QVERIFY(d.Item(kQueryButton)->hasFocus());
+            QVERIFY(d.Item(CSettleReportDlg::kQueryButton)->hasFocus());
             kov::ui::test::TypeKeys(&d, Qt::Key_Escape);
             QVERIFY(d.running());
         });
@@ -268,7 +262,7 @@ private slots:
     void tapsOnTheListAreSwallowed() {
         Start({2006, 6, 20, 12, 0, 0});
         RunReport([&](CSettleReportDlg& d) {
-            CReportList* list = d.Control<CReportList>(kRowList);
+            CReportList* list = d.Control<CReportList>(CSettleReportDlg::kRowList);
             for (const int row : {0, 5, 10}) {
                 const QPoint at = kov::ui::test::CellRect(list, row, 1).center();
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -294,7 +288,7 @@ private slots:
             const QJsonObject doc = run.json().object();
             QCOMPARE(doc.value("period").toString(), QStringLiteral("2006-05-01..2006-05-31"));
             const QJsonArray rows = doc.value("rows").toArray();
-            const CReportList* list = d.Control<CReportList>(kRowList);
+            const CReportList* list = d.Control<CReportList>(CSettleReportDlg::kRowList);
             QCOMPARE(rows.size(), list->ItemCount());
             for (int r = 0; r < list->ItemCount(); ++r) {
                 const QJsonObject row = rows[r].toObject();

@@ -123,7 +123,7 @@ TEST_F(SettingsStoreTest, FirstStartWritesEveryDefaultButHashCode2) {
     }
     EXPECT_EQ(settings.StartUpMode(), 0);
     EXPECT_EQ(settings.hashCode1, DefaultDigest());
-    EXPECT_EQ(settings.hasPassword2, 0);
+    EXPECT_FALSE(settings.hasPassword2);
 
     Values expected = {
         {u"DataPath", String(kProgramFolder)},
@@ -334,12 +334,12 @@ TEST_F(SettingsStoreTest, HashCode1ThatCannotBeReadMatchesNoPassword) {
         Prepare({{u"HashCode1", c.stored}, {u"StartUpMode", Number(65792)}});
         Settings settings = Load();
         EXPECT_TRUE(store_.damage().password1);
-        EXPECT_EQ(settings.password1Damaged, 1);
+        EXPECT_TRUE(settings.password1Damaged);
         EXPECT_EQ(settings.askPassword, 1);  // the lock stays on
         for (const std::u16string& text : tries) EXPECT_FALSE(MatchesPassword(settings, text));
         // Password 2, whole, still opens.
         settings.hashCode2 = DigestOf(u"UDLR");
-        settings.hasPassword2 = 1;
+        settings.hasPassword2 = true;
         EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
         store_.Close();
         EXPECT_EQ(StoredValue(u"HashCode1"), c.stored);
@@ -353,10 +353,10 @@ TEST_F(SettingsStoreTest, MatchesPasswordTakesEitherPassword) {
     EXPECT_FALSE(MatchesPassword(settings, u"UDLR"));
     settings.hashCode2 = DigestOf(u"UDLR");
     EXPECT_FALSE(MatchesPassword(settings, u"UDLR"));  // not set
-    settings.hasPassword2 = 1;
+    settings.hasPassword2 = true;
     EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
     EXPECT_TRUE(MatchesPassword(settings, u"1234"));
-    settings.password1Damaged = 1;
+    settings.password1Damaged = true;
     EXPECT_FALSE(MatchesPassword(settings, u"1234"));
     EXPECT_TRUE(MatchesPassword(settings, u"UDLR"));
 }
@@ -456,7 +456,7 @@ TEST_F(SettingsStoreTest, HashCode2GivesHasPassword2) {
     const Digest password2 = DigestOf(u"UDLR");
     Prepare({{u"HashCode2", Binary(password2)}});
     Settings settings = Load();
-    EXPECT_EQ(settings.hasPassword2, 1);
+    EXPECT_TRUE(settings.hasPassword2);
     EXPECT_EQ(settings.hashCode2, password2);
     EXPECT_EQ(StoredValue(u"HashCode2"), Binary(password2));
 }
@@ -464,9 +464,9 @@ TEST_F(SettingsStoreTest, HashCode2GivesHasPassword2) {
 TEST_F(SettingsStoreTest, HashCode2StoredAsAStringIsDeleted) {
     Prepare({{u"HashCode2", String(u"4a7d00112233445566778899aabbccdd")}});
     Settings settings;
-    settings.hasPassword2 = 1;
+    settings.hasPassword2 = true;
     store_.LoadSettings(settings);
-    EXPECT_EQ(settings.hasPassword2, 0);
+    EXPECT_FALSE(settings.hasPassword2);
     EXPECT_FALSE(StoredValue(u"HashCode2"));
     EXPECT_EQ(Stored().size(), 15u);
 }
@@ -524,7 +524,7 @@ TEST_F(SettingsStoreTest, WritesOnlyAChangedValue) {
     EXPECT_EQ(next.dataPath, u"/data");
     EXPECT_EQ(next.hashCode1, password1);
     EXPECT_EQ(next.StartUpMode(), 65792);
-    EXPECT_EQ(next.hasPassword2, 0);
+    EXPECT_FALSE(next.hasPassword2);
 }
 
 TEST_F(SettingsStoreTest, NothingIsWrittenAfterClose) {
@@ -610,7 +610,7 @@ TEST(SettingsStoreUnopenable, LoadFillsDefaultsAndWritesGoNowhere) {
     settings.dataPath = u"/old";
     settings.viewIcon = 9;
     settings.askPassword = 1;
-    settings.hasPassword2 = 1;
+    settings.hasPassword2 = true;
     settings.hashCode2 = DigestOf(u"1");
     store.LoadSettings(settings);
     EXPECT_FALSE(store.key());
@@ -621,7 +621,7 @@ TEST(SettingsStoreUnopenable, LoadFillsDefaultsAndWritesGoNowhere) {
     }
     EXPECT_EQ(settings.StartUpMode(), 0);
     EXPECT_EQ(settings.hashCode1, DefaultDigest());
-    EXPECT_EQ(settings.hasPassword2, 0);
+    EXPECT_FALSE(settings.hasPassword2);
     EXPECT_EQ(settings.hashCode2, Digest{});
 
     store.WriteNumber(u"ViewIcon", 0, settings.viewIcon);
