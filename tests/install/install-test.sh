@@ -27,7 +27,7 @@ APP=org.kovarin.kovarin
 for f in bin/kovarin bin/kovarin-cli "lib/$ARCH/kovarin/libkovarin_graph_png.so" \
   share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml \
   share/icons/hicolor/scalable/apps/$APP.svg share/icons/hicolor/48x48/apps/$APP.png \
-  share/icons/hicolor/256x256/apps/$APP.png share/man/man1/kovarin.1 share/man/man1/kovarin-cli.1 \
+  share/icons/hicolor/256x256/apps/$APP.png share/man/man1/kovarin.1.gz share/man/man1/kovarin-cli.1.gz \
   share/bash-completion/completions/kovarin-cli share/zsh/vendor-completions/_kovarin-cli \
   share/doc/kovarin/README.md share/doc/kovarin/LICENSE share/doc/kovarin/copyright; do
   [ -f "$U/$f" ] || fail "not installed: /usr/$f"
@@ -67,12 +67,12 @@ appstreamcli validate --no-net --pedantic "$U/share/metainfo/$APP.metainfo.xml" 
 
 # Man pages: no warning, a NAME lexgrog reads with its Hangul, a section for every command.
 for page in kovarin kovarin-cli; do
-  warnings=$(MANWIDTH=80 man --warnings -l "$U/share/man/man1/$page.1" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=80 man --warnings -l "$U/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
-  name=$(lexgrog "$U/share/man/man1/$page.1" 2>&1)
+  name=$(lexgrog "$U/share/man/man1/$page.1.gz" 2>&1)
   [[ $name == *"\"$page - Kovarin 가계부의 "* ]] || fail "lexgrog $page: $name"
 done
-MAN_TEXT=$(MANWIDTH=200 man -l "$U/share/man/man1/kovarin-cli.1" 2>/dev/null)
+MAN_TEXT=$(MANWIDTH=200 man -l "$U/share/man/man1/kovarin-cli.1.gz" 2>/dev/null)
 
 # The commands a command's --help lists ("명령:" up to the next blank line).
 commands_of() {
