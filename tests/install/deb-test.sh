@@ -1,7 +1,8 @@
 #!/bin/bash
 # The .deb of `cpack -G DEB`: lintian finds no error and no warning; its control data has the
 # shared-library dependencies and its binaries are stripped; unpacked (dpkg-deb -x), its
-# kovarin-cli runs and its window program starts under Xvfb and shows the main menu. Set
+# kovarin-cli runs and its window program starts under Xvfb and shows the main menu (matched
+# against its screenshot in docs/screens). Set
 # KOVARIN_DEB_SHOT=FILE.png to keep a screenshot of that window.
 # usage: deb-test.sh BUILD_DIR SOURCE_DIR GRAB_SCREEN
 set -u
@@ -65,11 +66,10 @@ if until_ok 150 find_window; then
   geometry=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
   # shellcheck disable=SC2086
-  "$GRAB" $geometry "$W/window.png" || fail "no screenshot of the window"
+  # The main menu, as its screenshot in the docs shows it.
+  "$GRAB" $geometry "$W/window.png" "$SRC/docs/screens/mainmenu.png" >"$W/grab.log" 2>&1 ||
+    fail "the window is not the main menu: $(cat "$W/grab.log")"
   [ -n "${KOVARIN_DEB_SHOT:-}" ] && cp "$W/window.png" "$KOVARIN_DEB_SHOT"
-  # The main menu's window is named as the program; a dialog or an error box would not be.
-  title=$(xdotool getwindowname "$WIN")
-  [[ $title == *Kovarin* || $title == *kovarin* ]] || fail "the window is named '$title'"
   kill -0 "$APP" 2>/dev/null || fail "kovarin ended: $(tail -3 "$W/app.log")"
 else
   fail "the unpacked kovarin showed no window: $(tail -3 "$W/app.log")"

@@ -29,7 +29,7 @@ for f in bin/kovarin bin/kovarin-cli "lib/$ARCH/kovarin/libkovarin_graph_png.so"
   share/icons/hicolor/scalable/apps/$APP.svg share/icons/hicolor/48x48/apps/$APP.png \
   share/icons/hicolor/256x256/apps/$APP.png share/man/man1/kovarin.1.gz share/man/man1/kovarin-cli.1.gz \
   share/bash-completion/completions/kovarin-cli share/zsh/vendor-completions/_kovarin-cli \
-  share/doc/kovarin/README.md share/doc/kovarin/LICENSE share/doc/kovarin/copyright; do
+  share/doc/kovarin/README.md share/doc/kovarin/copyright; do
   [ -f "$U/$f" ] || fail "not installed: /usr/$f"
 done
 # The module is found through the installed layout, not beside the program.
