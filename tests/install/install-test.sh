@@ -49,6 +49,11 @@ cmp -s "$W/info.build" "$W/info.installed" ||
   fail "installed graph monthly --png failed: $(cat "$W/graph.log")"
 [ "$(head -c 8 "$W/graph.png" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
   fail "graph monthly --png wrote no PNG"
+# A prefix of the user's own (as ~/.local): the module is found there the same way.
+cmake --install "$BUILD" --prefix "$W/local" >"$W/install-local.log" 2>&1 || fail "install into a prefix failed"
+"$W/local/bin/kovarin-cli" graph monthly --month 2026-03 --png "$W/graph-local.png" >"$W/graph.log" 2>&1 ||
+  fail "graph monthly --png under a home prefix failed: $(cat "$W/graph.log")"
+cmp -s "$W/graph.png" "$W/graph-local.png" || fail "the two installs drew different graphs"
 "$CLI" completion bash >"$W/completion.bash" || fail "installed completion bash failed"
 cmp -s "$W/completion.bash" "$U/share/bash-completion/completions/kovarin-cli" ||
   fail "the installed completion is not what completion bash prints"
