@@ -69,6 +69,7 @@ desktop-file-validate "$U/share/applications/$APP.desktop" >"$W/desktop.log" 2>&
 grep -q '^Keywords=.*가계부' "$U/share/applications/$APP.desktop" || fail "no 가계부 in Keywords"
 appstreamcli validate --no-net --pedantic "$U/share/metainfo/$APP.metainfo.xml" >"$W/as.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$W/as.log")"
+grep -qE '^[EWI]:' "$W/as.log" && fail "appstreamcli validate --pedantic says: $(cat "$W/as.log")"
 
 # Man pages: no warning, a NAME lexgrog reads with its Hangul, a section for every command.
 for page in kovarin kovarin-cli; do
