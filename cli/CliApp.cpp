@@ -9,6 +9,7 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/CliSupport.h"
+#include "cli/CompletionCommands.h"
 #include "cli/EntryCommands.h"
 #include "cli/ExportCommands.h"
 #include "cli/GraphCommands.h"
@@ -172,9 +173,11 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     GraphCommands graphs;
     SettingsReset reset;
     ViewCommands views;
+    CompletionCommands completion;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info,    &entries, &reports, &reportViews, &registers,
-                                    &backups, &exports, &views,   &graphs,      &reset};
+    CommandGroup* const groups[] = {&info,      &entries, &reports,   &reportViews,
+                                    &registers, &backups, &exports,   &views,
+                                    &graphs,    &reset,   &completion};
     for (CommandGroup* group : groups) group->Define(cli, options);
     NameCommandGroups(cli);
 

@@ -9,11 +9,17 @@ namespace kov::cli {
 
 namespace {
 
-// The module beside the running program.
+// Where the module is for the running program: beside it in the build tree, or in the
+// installed layout at KOVARIN_MODULE_FROM_BIN (relative to bin/, so any prefix works).
 std::filesystem::path ModulePath() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::path() : self.parent_path()) / kGraphPngModule;
+    const std::filesystem::path dir = ec ? std::filesystem::path() : self.parent_path();
+    const std::filesystem::path beside = dir / kGraphPngModule;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    const std::filesystem::path installed = dir / KOVARIN_MODULE_FROM_BIN / kGraphPngModule;
+    // When neither is there, the error names the installed place, where it belongs.
+    return installed.lexically_normal();
 }
 
 GraphPngEntry* LoadEntry(std::string& error) {

@@ -4,12 +4,14 @@
 #   scripts/setup.sh --test   also the test and developer tools (scripts/test.sh, build.sh)
 set -euo pipefail
 
-# Building (compiler, CMake, Qt, the CLI's JSON and argument libraries) and running (the SVG
-# images, the Korean font, the VNC server used when there is no display).
+# Building (compiler, CMake, Qt, the CLI's JSON and argument libraries, help2man for the man
+# pages) and running (the SVG images, the Korean font, the VNC server used when there is no
+# display).
 packages=(
   cmake ninja-build g++
   qt6-base-dev libqt6svg6
   nlohmann-json3-dev libcli11-dev
+  help2man
   fonts-nanum
   tigervnc-standalone-server tigervnc-tools
 )
@@ -24,6 +26,8 @@ if [ "${1:-}" = "--test" ]; then
     chromium
     # Programs we did not write that judge our exports: the journal, the CSV and OFX.
     hledger ledger gnumeric libofx-dev
+    # What checks the installed files and the .deb as a distribution would.
+    desktop-file-utils appstream lintian man-db dpkg-dev fakeroot file zsh
   )
 elif [ $# -gt 0 ]; then
   echo "usage: $0 [--test]" >&2
