@@ -1,0 +1,403 @@
+#include "cli/ImportCommands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "cli/EntryJson.h"
+#include "cli/JsonWriter.h"
+#include "core/CLedgerApp.h"
+#include "core/EntryKinds.h"
+#include "import/Delimited.h"
+#include "import/Layouts.h"
+#include "import/StatementRows.h"
+#include "import/TextDecode.h"
+#include "platform/Text.h"
+
+namespace kov::cli {
+namespace {
+
+using import::StatementRow;
+
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+// What one source row comes to.
+struct RowResult {
+    std::size_t row = 0;
+    enum class Action { Add, Skip, Invalid } action = Action::Skip;
+    std::string reason;
+    std::optional<DatRecord> entry;
+};
+
+// Alike rows, for counting what a ledger already holds: the same day, amount, direction and
+// account or card.
+using AlikeKey = std::tuple<int, int, int, int, int, std::int32_t>;
+AlikeKey KeyOf(const DatRecord& e) {
+    return {e.year, e.month, e.day, e.kind, e.kind == kAccount ? e.subKind : 0, e.amount};
+}
+bool SameHolder(const DatRecord& a, const DatRecord& b) {
+    return a.kind == kCard ? FieldText(a.cardName) == FieldText(b.cardName)
+                           : FieldText(a.account) == FieldText(b.account);
+}
+
+// The category last used with the same place or memo in entries of that kind, else the first
+// of the list the entry screens offer.
+std::u16string CategoryFor(const CLedgerApp& app, const DatRecord& e,
+                           const std::vector<std::u16string>& offered) {
+    const std::u16string_view text = e.kind == kCard ? FieldText(e.place) : FieldText(e.memo);
+    for (auto it = app.entries.rbegin(); it != app.entries.rend(); ++it) {
+        if (it->kind != e.kind || (e.kind == kAccount && it->subKind != e.subKind)) continue;
+        const std::u16string_view seen =
+            e.kind == kCard ? FieldText(it->place) : FieldText(it->memo);
+        const std::u16string category(FieldText(it->category));
+        if (!text.empty() && seen == text &&
+            std::find(offered.begin(), offered.end(), category) != offered.end()) {
+            return category;
+        }
+    }
+    return offered.empty() ? std::u16string() : offered.front();
+}
+
+// A row as the entry it adds, its category not yet chosen.
+DatRecord EntryOf(const StatementRow& row, bool bank, const std::u16string& holder) {
+    DatRecord e = MakeDatRecord();
+    e.year = row.year, e.month = row.month, e.day = row.day;
+    e.amount = static_cast<std::int32_t>(row.amount);
+    if (bank) {
+        e.kind = kAccount;
+        e.subKind = row.out ? account::kWithdrawal : account::kDeposit;
+        SetText(e.account, holder);
+        std::string text = row.place;
+        if (!row.memo.empty()) text += (text.empty() ? "" : " ") + row.memo;
+        SetText(e.memo, platform::FromUtf8(text));
+    } else {
+        e.kind = kCard;
+        SetText(e.cardName, holder);
+        SetText(e.place, platform::FromUtf8(row.place));
+        SetText(e.memo, platform::FromUtf8(row.memo));
+        e.instalment = static_cast<std::uint8_t>(row.instalments | (row.interestFree ? 0x80 : 0));
+        e.cancelled = row.cancelled ? 1 : 0;
+    }
+    return e;
+}
+
+const char* ActionName(RowResult::Action a) {
+    switch (a) {
+        case RowResult::Action::Add:
+            return "add";
+        case RowResult::Action::Skip:
+            return "skip";
+        case RowResult::Action::Invalid:
+            return "invalid";
+    }
+    return "";
+}
+
+}  // namespace
+
+void ImportCommands::Define(CLI::App& cli, Options& options) {
+    import_ = cli.add_subcommand("import", "은행이나 카드사의 거래 내역 파일을 한 번에 등록");
+    import_->add_option("FILE", fileName_, "거래 내역 파일 (CSV 또는 TSV)");
+    import_->add_option("--account", account_, "은행 거래 내역의 계좌");
+    import_->add_option("--card", card_, "카드 이용 내역의 카드");
+    import_->add_option("--profile", profile_, "양식을 이름으로 정함");
+    import_->add_flag("--dry-run", dryRun_, "아무것도 쓰지 않고 할 일만 보임");
+    import_->add_flag("--profiles", listProfiles_, "양식 목록");
+    import_->add_flag("--json", options.json, "줄마다 JSON으로 출력");
+    import_->footer(
+        "종료 상태:\n"
+        "  0  모든 줄을 등록하거나 알맞게 건너뜀\n"
+        "  1  잘못된 줄, 저장 실패 또는 잔액 불일치 (나머지는 등록함)\n"
+        "  2  아무것도 하지 않음 (읽을 수 없는 파일, 잘못된 옵션, 없는 계좌나 카드)\n"
+        "  3  저장했지만 백업 파일(Money.Bak)에 쓰지 못함");
+}
+
+void ImportCommands::Check() {
+    if (listProfiles_) return;
+    if (fileName_.empty()) throw CliError{"가져올 파일을 주십시오"};
+    if (account_.empty() == card_.empty()) {
+        throw CliError{"--account 또는 --card 중 하나를 주십시오"};
+    }
+    if (!profile_.empty()) {
+        const auto& all = import::BuiltinLayouts();
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const import::Layout& l) { return l.name == profile_; })) {
+            throw CliError{"알 수 없는 양식입니다: " + profile_};
+        }
+    }
+}
+
+int ImportCommands::Run(Runner& runner) {
+    std::ostream& out = runner.out();
+    if (listProfiles_) {
+        for (const import::Layout& l : import::BuiltinLayouts()) {
+            out << l.name << '\t' << (l.kind == import::StatementKind::Bank ? "bank" : "card")
+                << '\t' << "built-in\n";
+        }
+        return 0;
+    }
+    CLedgerApp& app = runner.app();
+    const bool bank = !account_.empty();
+    const std::u16string holder = platform::FromUtf8(bank ? account_ : card_);
+    const bool registered =
+        bank ? std::any_of(app.accounts.begin(), app.accounts.end(),
+                           [&](const PbkRecord& a) { return FieldText(a.name) == holder; })
+             : std::any_of(app.cards.begin(), app.cards.end(),
+                           [&](const CrdRecord& c) { return FieldText(c.name) == holder; });
+    if (!registered) {
+        runner.Fail((bank ? "등록되지 않은 계좌: " : "등록되지 않은 카드: ") +
+                    (bank ? account_ : card_));
+        return kExitUsage;
+    }
+
+    // The file whole, within its cap: a statement is some kilobytes.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(fileName_, ec);
+    if (ec || std::filesystem::is_directory(fileName_, ec)) {
+        runner.Fail("파일을 읽을 수 없습니다: " + fileName_);
+        return kExitUsage;
+    }
+    if (size > kMaxFileBytes) {
+        runner.Fail("파일이 너무 큽니다 (64 MiB까지): " + fileName_);
+        return kExitUsage;
+    }
+    std::ifstream in(fileName_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof()) {
+        runner.Fail("파일을 읽을 수 없습니다: " + fileName_);
+        return kExitUsage;
+    }
+    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0")) {
+        runner.Fail("이 파일 형식(스프레드시트)은 아직 읽을 수 없습니다. CSV로 저장해 주십시오: " +
+                    fileName_);
+        return kExitUsage;
+    }
+    const import::DecodedText text = import::DecodeText(bytes);
+    if (text.badLine != 0) {
+        runner.Fail(fileName_ + ": " + std::to_string(text.badLine) +
+                    "번째 줄에 읽을 수 없는 글자가 있습니다");
+        return kExitUsage;
+    }
+    const import::DelimitedResult sheet = import::ReadDelimited(text.text);
+    if (!sheet.error.empty()) {
+        runner.Fail(fileName_ + ": " + std::to_string(sheet.badRow) + "번째 줄: " + sheet.error);
+        return kExitUsage;
+    }
+    const import::Layout* forced = nullptr;
+    for (const import::Layout& l : import::BuiltinLayouts()) {
+        if (l.name == profile_) forced = &l;
+    }
+    const import::Recognised recognised =
+        import::Recognise(sheet.sheet, import::BuiltinLayouts(), forced);
+    if (!recognised.layout) {
+        runner.Fail(fileName_ + ": 알아볼 수 있는 거래 내역 양식이 아닙니다");
+        return kExitUsage;
+    }
+    if ((recognised.layout->kind == import::StatementKind::Bank) != bank) {
+        runner.Fail(fileName_ + ": " +
+                    (bank ? "카드 이용 내역입니다 (--card)" : "은행 거래 내역입니다 (--account)"));
+        return kExitUsage;
+    }
+    std::vector<StatementRow> rows = import::ReadStatementRows(sheet.sheet, recognised);
+
+    // Oldest first, as the ledger takes them and the balances follow.
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (recognised.layout->newestFirst) std::reverse(order.begin(), order.end());
+
+    // What the ledger holds already, alike rows counted: so many of a file's alike rows are
+    // there (imported before, or typed by hand) and skipped.
+    std::map<AlikeKey, int> held;
+    const DatRecord probe = EntryOf(StatementRow{}, bank, holder);
+    for (const DatRecord& e : app.entries) {
+        if (e.kind == probe.kind && SameHolder(e, probe)) ++held[KeyOf(e)];
+    }
+
+    std::vector<RowResult> results(rows.size());
+    CLedgerApp::EntryBatch batch;
+    std::map<AlikeKey, int> seen;  // alike rows of this file so far
+    bool invalid = false;
+    for (const std::size_t i : order) {
+        const StatementRow& row = rows[i];
+        RowResult& r = results[i];
+        r.row = row.row;
+        switch (row.what) {
+            case StatementRow::What::Blank:
+                r.reason = "빈 줄";
+                continue;
+            case StatementRow::What::Total:
+                r.reason = "합계 줄";
+                continue;
+            case StatementRow::What::Invalid:
+                r.action = RowResult::Action::Invalid;
+                r.reason = row.reason;
+                invalid = true;
+                continue;
+            case StatementRow::What::Entry:
+                break;
+        }
+        DatRecord e = EntryOf(row, bank, holder);
+        const AlikeKey key = KeyOf(e);
+        if (++seen[key] <= held[key]) {
+            r.reason = "이미 있음";
+            r.entry = e;
+            continue;
+        }
+        const std::vector<std::u16string>& offered =
+            !bank ? app.cardCategories : (row.out ? app.withdrawCategories : app.depositCategories);
+        SetText(e.category, CategoryFor(app, e, offered));
+        // Alike rows of one file are separate: the second and later carry their number in the
+        // memo, so that the duplicate rule tells them apart.
+        runner.messages().Hold();
+        AddedEntry added = app.RegisterEntry(e, batch);
+        const std::u16string memo(FieldText(e.memo));
+        for (int n = 2; added == -1 && n <= 99; ++n) {
+            SetText(e.memo, memo + u" (" + platform::FromUtf8(std::to_string(n)) + u")");
+            added = app.RegisterEntry(e, batch);
+        }
+        std::vector<std::u16string> shown = runner.messages().Release();
+        if (added == 0) {
+            r.action = RowResult::Action::Add;
+            r.entry = e;
+        } else {
+            r.action = RowResult::Action::Invalid;
+            r.reason = shown.empty() ? "등록할 수 없습니다" : platform::ToUtf8(shown.back());
+            invalid = true;
+        }
+    }
+
+    // The bank's own balance: each row's must follow from the one before it, and the last
+    // must be the account's after the import.
+    bool checked = false, ok = true;
+    std::optional<std::size_t> badRow;
+    std::optional<std::int64_t> statement, ledger;
+    if (bank && recognised.column.count(import::Role::Balance)) {
+        std::optional<std::int64_t> previous;
+        for (const std::size_t i : order) {
+            const StatementRow& row = rows[i];
+            if (row.what != StatementRow::What::Entry || !row.balance) continue;
+            checked = true;
+            const std::int64_t moved = row.out ? -row.amount : row.amount;
+            if (previous && *previous + moved != *row.balance && !badRow) {
+                badRow = row.row;
+                statement = *row.balance;
+            }
+            previous = row.balance;
+        }
+        // The account as it stood at the last row: what later entries did is taken out.
+        std::vector<std::int64_t> balances;
+        for (const PbkRecord& a : app.accounts) balances.push_back(a.balance);
+        Date last{};
+        for (const std::size_t i : order) {
+            if (rows[i].what == StatementRow::What::Entry)
+                last = {rows[i].year, rows[i].month, rows[i].day};
+        }
+        for (const DatRecord& e : app.entries) {
+            if (EntryDate(e) <= last) continue;
+            CLedgerApp::ApplyAccountEffect(e, 1, app.accounts, balances);
+            app.ApplyCheckCardEffect(e, 1, app.accounts, balances);
+        }
+        std::size_t position = 0;
+        for (const PbkRecord& a : app.accounts) {
+            if (FieldText(a.name) == holder) ledger = balances[position];
+            ++position;
+        }
+        if (checked && !badRow) {
+            statement = previous;
+            if (ledger != previous) {
+                // The account holds more or less than the statement: said at its last row.
+                for (const std::size_t i : order) {
+                    if (rows[i].what == StatementRow::What::Entry && rows[i].balance)
+                        badRow = rows[i].row;
+                }
+            }
+        }
+        ok = checked && !badRow;
+    }
+
+    bool saved = true, backedUp = true;
+    int added = 0, skipped = 0, bad = 0;
+    for (const RowResult& r : results) {
+        added += r.action == RowResult::Action::Add;
+        skipped += r.action == RowResult::Action::Skip;
+        bad += r.action == RowResult::Action::Invalid;
+    }
+    if (!dryRun_ && added > 0) {
+        saved = app.SaveBatch(batch) == 0 && !app.RewritePending();
+        backedUp = !saved || !app.BackupBehind();
+    }
+
+    for (const RowResult& r : results) {
+        if (runner.json()) {
+            std::string doc;
+            JsonWriter json(doc);
+            json.Object()
+                .Field("row", static_cast<int>(r.row))
+                .Field("action", ActionName(r.action));
+            json.Field("reason", r.reason);
+            if (r.entry) {
+                json.Key("entry");
+                WriteEntryJson(json, *r.entry);
+            }
+            json.End();
+            out << doc << '\n';
+        } else {
+            out << r.row << "번째 줄: "
+                << (r.action == RowResult::Action::Add    ? (dryRun_ ? "추가할 것"
+                                                             : saved ? "추가함"
+                                                                     : "추가했지만 저장하지 못함")
+                    : r.action == RowResult::Action::Skip ? "건너뜀"
+                                                          : "잘못됨");
+            if (!r.reason.empty()) out << " (" << ShownText(r.reason) << ')';
+            out << '\n';
+        }
+    }
+    if (runner.json()) {
+        std::string doc;
+        JsonWriter json(doc);
+        json.Object()
+            .Key("summary")
+            .Object()
+            .Field("added", saved ? added : 0)
+            .Field("skipped", skipped)
+            .Field("invalid", bad)
+            .Key("balance")
+            .Object()
+            .Field("checked", checked)
+            .Field("ok", ok);
+        if (badRow) {
+            json.Field("row", static_cast<int>(*badRow));
+        } else {
+            json.Key("row").Null();
+        }
+        if (statement) {
+            json.Field("statement", *statement);
+        } else {
+            json.Key("statement").Null();
+        }
+        if (checked && ledger) {
+            json.Field("ledger", *ledger);
+        } else {
+            json.Key("ledger").Null();
+        }
+        json.End().End().End();
+        out << doc << '\n';
+    } else {
+        out << (dryRun_ ? "추가할 것 " : "추가 ") << (saved ? added : 0) << ", 건너뜀 " << skipped
+            << ", 잘못됨 " << bad;
+        if (checked) {
+            out << ", 잔액 " << (ok ? "맞음" : "틀림");
+            if (badRow) out << " (" << *badRow << "번째 줄)";
+        }
+        out << '\n';
+    }
+    if (invalid || !saved || (checked && !ok)) return kExitLedger;
+    return backedUp ? 0 : kExitBackup;
+}
+
+}  // namespace kov::cli
