@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "cli/EntryJson.h"
 #include "cli/JsonWriter.h"
 #include "core/CLedgerApp.h"
@@ -17,6 +18,7 @@
 #include "import/Layouts.h"
 #include "import/StatementRows.h"
 #include "import/TextDecode.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -45,11 +47,58 @@ bool SameHolder(const DatRecord& a, const DatRecord& b) {
                            : FieldText(a.account) == FieldText(b.account);
 }
 
-// The category last used with the same place or memo in entries of that kind, else the first
-// of the list the entry screens offer.
+// The user's own rules: a category for a text in the description, and the defaults.
+struct ImportRules {
+    std::vector<std::pair<std::u16string, std::u16string>> rules;  // match, category
+    std::u16string defaultOut, defaultIn, defaultCard;
+};
+
+// Reads $XDG_CONFIG_HOME/Kovarin/import/rules.json when there is one; "" or why not.
+std::string LoadRules(ImportRules& rules) {
+    const std::filesystem::path file =
+        platform::DefaultRegistryFile().parent_path() / "import" / "rules.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) return file.string() + ": 읽을 수 없거나 너무 큽니다";
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const auto text = [&](const nlohmann::json& v) {
+        return v.is_string() ? platform::FromUtf8(v.get<std::string>()) : std::u16string();
+    };
+    if (!doc.is_object()) return file.string() + ": 규칙 파일이 올바른 JSON 객체가 아닙니다";
+    if (const auto it = doc.find("rules"); it != doc.end()) {
+        if (!it->is_array()) return file.string() + ": \"rules\"는 배열이어야 합니다";
+        for (const nlohmann::json& rule : *it) {
+            if (!rule.is_object() || !rule.contains("match") || !rule.contains("category") ||
+                text(rule["match"]).empty()) {
+                return file.string() + ": 규칙마다 \"match\"와 \"category\"가 있어야 합니다";
+            }
+            rules.rules.emplace_back(text(rule["match"]), text(rule["category"]));
+        }
+    }
+    if (doc.contains("defaultOut")) rules.defaultOut = text(doc["defaultOut"]);
+    if (doc.contains("defaultIn")) rules.defaultIn = text(doc["defaultIn"]);
+    if (doc.contains("defaultCard")) rules.defaultCard = text(doc["defaultCard"]);
+    return {};
+}
+
+bool Offered(const std::vector<std::u16string>& offered, std::u16string_view category) {
+    return std::find(offered.begin(), offered.end(), category) != offered.end();
+}
+
+// The user's first rule whose text is in the description, then the category last used with
+// the same place or memo in entries of that kind, then the user's default, else the first of
+// the list the entry screens offer. Only a category of that list is taken.
 std::u16string CategoryFor(const CLedgerApp& app, const DatRecord& e,
-                           const std::vector<std::u16string>& offered) {
+                           const std::vector<std::u16string>& offered, const ImportRules& rules,
+                           const std::u16string& fallback) {
     const std::u16string_view text = e.kind == kCard ? FieldText(e.place) : FieldText(e.memo);
+    for (const auto& [match, category] : rules.rules) {
+        if (text.find(match) != std::u16string_view::npos && Offered(offered, category)) {
+            return category;
+        }
+    }
     for (auto it = app.entries.rbegin(); it != app.entries.rend(); ++it) {
         if (it->kind != e.kind || (e.kind == kAccount && it->subKind != e.subKind)) continue;
         const std::u16string_view seen =
@@ -60,6 +109,7 @@ std::u16string CategoryFor(const CLedgerApp& app, const DatRecord& e,
             return category;
         }
     }
+    if (Offered(offered, fallback)) return fallback;
     return offered.empty() ? std::u16string() : offered.front();
 }
 
@@ -204,6 +254,11 @@ int ImportCommands::Run(Runner& runner) {
         return kExitUsage;
     }
     std::vector<StatementRow> rows = import::ReadStatementRows(sheet.sheet, recognised);
+    ImportRules rules;
+    if (const std::string why = LoadRules(rules); !why.empty()) {
+        runner.Fail(why);
+        return kExitUsage;
+    }
 
     // Oldest first, as the ledger takes them and the balances follow.
     std::vector<std::size_t> order(rows.size());
@@ -250,7 +305,9 @@ int ImportCommands::Run(Runner& runner) {
         }
         const std::vector<std::u16string>& offered =
             !bank ? app.cardCategories : (row.out ? app.withdrawCategories : app.depositCategories);
-        SetText(e.category, CategoryFor(app, e, offered));
+        const std::u16string& fallback =
+            !bank ? rules.defaultCard : (row.out ? rules.defaultOut : rules.defaultIn);
+        SetText(e.category, CategoryFor(app, e, offered, rules, fallback));
         // Alike rows of one file are separate: the second and later carry their number in the
         // memo, so that the duplicate rule tells them apart.
         runner.messages().Hold();

@@ -23,6 +23,8 @@ class CliImportTest : public test::CliFixture {
 protected:
     void SetUp() override {
         LedgerCollections l;
+        l.incomeCategories.names = {u"급여", u"이자수입", u"기타수입"};
+        l.expenseCategories.names = {u"식비", u"교통비", u"기타지출"};
         l.accounts.push_back(test::MakeAccount(u"신한", 100000, 1));
         ASSERT_TRUE(std::filesystem::create_directories(DataFolder()) ||
                     std::filesystem::is_directory(DataFolder()));
@@ -92,6 +94,34 @@ TEST_F(CliImportTest, DryRunWritesNothing) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out).back(), "추가할 것 2, 건너뜀 0, 잘못됨 0, 잔액 맞음");
     EXPECT_EQ(ReadBytes(DataFile()), before);
+}
+
+// The category: the user's rule, then the ledger's own history, then the user's default; a
+// category outside the entry screen's list is not taken.
+TEST_F(CliImportTest, CategoriesFromRulesHistoryAndDefault) {
+    const std::filesystem::path rules = home_ / "config" / "Kovarin" / "import" / "rules.json";
+    std::filesystem::create_directories(rules.parent_path());
+    const std::string text =
+        R"({"rules": [{"match": "택시", "category": "교통비"}, {"match": "커피", "category": "없는분류"}],)"
+        R"( "defaultOut": "기타지출", "defaultIn": "이자수입"})";
+    test::WriteBytes(rules, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const std::string typed =
+        R"({"year":2024,"month":12,"day":1,"kind":2,"subKind":0,"account":"신한","category":"급여","memo":"이자 급여","amount":5})";
+    ASSERT_EQ(Cli({"add"}, typed + "\n").status, 0);
+
+    const CliRun r = Cli(
+        {"import", File("a.csv", kHeader + kRow1 + kRow3 + kRow4), "--account", "신한", "--json"});
+    EXPECT_EQ(r.status, 1);  // the gap of kRow2
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(json::parse(lines[0])["entry"]["category"], "기타지출");  // the rule's is not offered
+    EXPECT_EQ(json::parse(lines[1])["entry"]["category"], "급여");      // as last used
+    EXPECT_EQ(json::parse(lines[2])["entry"]["category"], "교통비");    // the rule
+
+    test::WriteBytes(rules, {'{', '"'});
+    const CliRun bad = Cli({"import", File("b.csv", kHeader + kRow1), "--account", "신한"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("rules.json"), std::string::npos) << bad.err;
 }
 
 TEST_F(CliImportTest, NothingIsDoneForABadFileOrOptions) {
