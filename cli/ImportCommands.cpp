@@ -274,6 +274,49 @@ int ImportCommands::Run(Runner& runner) {
     }
 
     std::vector<RowResult> results(rows.size());
+    // A cancellation row takes back a purchase: one of this file (same amount and place, on
+    // or before its day) is stored cancelled and the row itself adds nothing; else an active
+    // purchase of the ledger is cancelled after the batch; else the row is added cancelled.
+    std::vector<bool> paired(rows.size(), false);
+    std::vector<std::pair<std::size_t, EntryNode>> toCancel;  // row, stored purchase
+    std::vector<bool> taken(app.entries.size(), false);       // stored purchases claimed
+    // The active stored purchase a cancelled row of the file takes back; entries.end() if none.
+    const auto storedPurchase = [&](const DatRecord& e) {
+        std::size_t index = 0;
+        for (EntryNode it = app.entries.begin(); it != app.entries.end(); ++it, ++index) {
+            if (!taken[index] && it->kind == kCard && it->cancelled == 0 && SameHolder(*it, e) &&
+                it->amount == e.amount && FieldText(it->place) == FieldText(e.place) &&
+                EntryDate(*it) <= EntryDate(e)) {
+                taken[index] = true;
+                return it;
+            }
+        }
+        return app.entries.end();
+    };
+    if (!bank) {
+        const auto purchase = [&](const StatementRow& p, const StatementRow& c) {
+            return p.what == StatementRow::What::Entry && !p.cancelled && p.amount == c.amount &&
+                   p.place == c.place &&
+                   std::tie(p.year, p.month, p.day) <= std::tie(c.year, c.month, c.day);
+        };
+        for (const std::size_t c : order) {
+            if (rows[c].what != StatementRow::What::Entry || !rows[c].cancelled) continue;
+            const auto inFile = std::find_if(order.begin(), order.end(), [&](std::size_t p) {
+                return !paired[p] && p != c && purchase(rows[p], rows[c]);
+            });
+            if (inFile != order.end()) {
+                rows[*inFile].cancelled = true;
+                paired[c] = true;
+                results[c].reason = std::to_string(rows[*inFile].row) + "번째 줄의 결제 취소";
+                continue;
+            }
+            if (const EntryNode stored = storedPurchase(EntryOf(rows[c], bank, holder));
+                stored != app.entries.end()) {
+                toCancel.emplace_back(c, stored);
+                paired[c] = true;
+            }
+        }
+    }
     CLedgerApp::EntryBatch batch;
     std::map<AlikeKey, int> seen;  // alike rows of this file so far
     bool invalid = false;
@@ -296,11 +339,18 @@ int ImportCommands::Run(Runner& runner) {
             case StatementRow::What::Entry:
                 break;
         }
+        if (paired[i]) continue;  // said by the cancellation above, or after the batch
         DatRecord e = EntryOf(row, bank, holder);
         const AlikeKey key = KeyOf(e);
         if (++seen[key] <= held[key]) {
             r.reason = "이미 있음";
             r.entry = e;
+            // Its cancellation in this file reaches the stored purchase.
+            if (row.cancelled && !bank) {
+                if (const EntryNode stored = storedPurchase(e); stored != app.entries.end()) {
+                    toCancel.emplace_back(i, stored);
+                }
+            }
             continue;
         }
         const std::vector<std::u16string>& offered =
@@ -378,15 +428,37 @@ int ImportCommands::Run(Runner& runner) {
     }
 
     bool saved = true, backedUp = true;
+    const bool anyAdded = std::any_of(results.begin(), results.end(), [](const RowResult& r) {
+        return r.action == RowResult::Action::Add;
+    });
+    if (!dryRun_ && anyAdded) {
+        saved = app.SaveBatch(batch) == 0 && !app.RewritePending();
+        backedUp = !saved || !app.BackupBehind();
+    }
+    // Stored purchases cancelled by this statement: each through core's own cancel.
+    for (const auto& [row, node] : toCancel) {
+        RowResult& r = results[row];
+        r.reason = "저장된 결제를 취소함";
+        if (dryRun_) {
+            r.action = RowResult::Action::Add;
+            continue;
+        }
+        const EntryChange change = saved ? app.ToggleCancelled(node) : EntryChange{};
+        if (saved && change == 0 && change.saved) {
+            r.action = RowResult::Action::Add;
+            r.entry = *node;
+            backedUp = backedUp && !app.BackupBehind();
+        } else {
+            r.action = RowResult::Action::Invalid;
+            r.reason = "저장된 결제를 취소하지 못했습니다";
+            invalid = true;
+        }
+    }
     int added = 0, skipped = 0, bad = 0;
     for (const RowResult& r : results) {
         added += r.action == RowResult::Action::Add;
         skipped += r.action == RowResult::Action::Skip;
         bad += r.action == RowResult::Action::Invalid;
-    }
-    if (!dryRun_ && added > 0) {
-        saved = app.SaveBatch(batch) == 0 && !app.RewritePending();
-        backedUp = !saved || !app.BackupBehind();
     }
 
     for (const RowResult& r : results) {

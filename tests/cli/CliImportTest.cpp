@@ -124,6 +124,39 @@ TEST_F(CliImportTest, CategoriesFromRulesHistoryAndDefault) {
     EXPECT_NE(bad.err.find("rules.json"), std::string::npos) << bad.err;
 }
 
+// A cancellation takes back its purchase: one of the same file is stored cancelled, one
+// imported before is cancelled in the ledger; a re-import changes nothing.
+TEST_F(CliImportTest, ACardCancellationMarksItsPurchase) {
+    ASSERT_EQ(Cli({"card", "add", "생활"}).status, 0);
+    const std::string header = "이용일자,이용가맹점,이용금액,할부개월,취소여부\n";
+    const std::string coffee = "2025.01.03,카페,\"5,600\",,\n";
+    const std::string lamp = "2025.01.04,조명,\"30,000\",3개월,\n";
+    const std::string noCoffee = "2025.01.05,카페,\"5,600\",,Y\n";
+    const std::string noLamp = "2025.01.06,조명,\"-30,000\",3,\n";
+    const auto cancelled = [&] {
+        std::vector<int> states;
+        for (const std::string& line : Lines(Cli({"list", "--json"}).out)) {
+            states.push_back(json::parse(line)["cancelled"].get<int>());
+        }
+        return states;
+    };
+    // Newest first, as the issuer writes it.
+    const CliRun first = Cli(
+        {"import", File("a.csv", header + lamp + coffee + noCoffee), "--card", "생활", "--json"});
+    EXPECT_EQ(first.status, 0) << first.err << first.out;
+    EXPECT_EQ(Summary(first)["added"], 2);
+    EXPECT_EQ(cancelled(), (std::vector<int>{1, 0}));  // the coffee, then the lamp
+
+    const CliRun second =
+        Cli({"import", File("b.csv", header + noLamp + lamp), "--card", "생활", "--json"});
+    EXPECT_EQ(second.status, 0) << second.err << second.out;
+    EXPECT_EQ(cancelled(), (std::vector<int>{1, 1}));
+    const CliRun again =
+        Cli({"import", File("b.csv", header + noLamp + lamp), "--card", "생활", "--json"});
+    EXPECT_EQ(Summary(again)["added"], 0) << again.out;
+    EXPECT_EQ(cancelled(), (std::vector<int>{1, 1}));
+}
+
 TEST_F(CliImportTest, NothingIsDoneForABadFileOrOptions) {
     const std::string good = File("a.csv", kHeader + kRow1);
     const struct {
