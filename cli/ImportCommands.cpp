@@ -90,7 +90,29 @@ bool Offered(const std::vector<std::u16string>& offered, std::u16string_view cat
 // The user's first rule whose text is in the description, then the category last used with
 // the same place or memo in entries of that kind, then the user's default, else the first of
 // the list the entry screens offer. Only a category of that list is taken.
-std::u16string CategoryFor(const CLedgerApp& app, const DatRecord& e,
+// The history of categories: for each kind (and bank direction) and description text, the
+// categories used with it, the newest last. Built once, in one walk over the entries.
+using HistoryKey = std::tuple<int, int, std::u16string>;
+using CategoryHistory = std::map<HistoryKey, std::vector<std::u16string>>;
+HistoryKey HistoryKeyOf(const DatRecord& e) {
+    return {e.kind, e.kind == kAccount ? e.subKind : 0,
+            std::u16string(e.kind == kCard ? FieldText(e.place) : FieldText(e.memo))};
+}
+CategoryHistory BuildHistory(const CLedgerApp& app, int kind) {
+    CategoryHistory history;
+    for (const DatRecord& e : app.entries) {
+        if (e.kind != kind) continue;
+        HistoryKey key = HistoryKeyOf(e);
+        if (std::get<2>(key).empty()) continue;
+        std::vector<std::u16string>& used = history[std::move(key)];
+        const std::u16string category(FieldText(e.category));
+        std::erase(used, category);
+        used.push_back(category);
+    }
+    return history;
+}
+
+std::u16string CategoryFor(const CategoryHistory& history, const DatRecord& e,
                            const std::vector<std::u16string>& offered, const ImportRules& rules,
                            const std::u16string& fallback) {
     const std::u16string_view text = e.kind == kCard ? FieldText(e.place) : FieldText(e.memo);
@@ -99,14 +121,9 @@ std::u16string CategoryFor(const CLedgerApp& app, const DatRecord& e,
             return category;
         }
     }
-    for (auto it = app.entries.rbegin(); it != app.entries.rend(); ++it) {
-        if (it->kind != e.kind || (e.kind == kAccount && it->subKind != e.subKind)) continue;
-        const std::u16string_view seen =
-            e.kind == kCard ? FieldText(it->place) : FieldText(it->memo);
-        const std::u16string category(FieldText(it->category));
-        if (!text.empty() && seen == text &&
-            std::find(offered.begin(), offered.end(), category) != offered.end()) {
-            return category;
+    if (const auto it = history.find(HistoryKeyOf(e)); it != history.end()) {
+        for (auto used = it->second.rbegin(); used != it->second.rend(); ++used) {
+            if (Offered(offered, *used)) return *used;
         }
     }
     if (Offered(offered, fallback)) return fallback;
@@ -317,6 +334,8 @@ int ImportCommands::Run(Runner& runner) {
             }
         }
     }
+    // Rows of one statement do not teach each other: the history is the ledger's as it was.
+    const CategoryHistory history = BuildHistory(app, bank ? kAccount : kCard);
     CLedgerApp::EntryBatch batch;
     std::map<AlikeKey, int> seen;  // alike rows of this file so far
     bool invalid = false;
@@ -357,7 +376,7 @@ int ImportCommands::Run(Runner& runner) {
             !bank ? app.cardCategories : (row.out ? app.withdrawCategories : app.depositCategories);
         const std::u16string& fallback =
             !bank ? rules.defaultCard : (row.out ? rules.defaultOut : rules.defaultIn);
-        SetText(e.category, CategoryFor(app, e, offered, rules, fallback));
+        SetText(e.category, CategoryFor(history, e, offered, rules, fallback));
         // Alike rows of one file are separate: the second and later carry their number in the
         // memo, so that the duplicate rule tells them apart.
         runner.messages().Hold();
