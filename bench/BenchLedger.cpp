@@ -237,6 +237,16 @@ DatRecord NewEntry(int index) {
     return e;
 }
 
+DatRecord NewDeposit(int index) {
+    DatRecord e = NewEntry(index);
+    e.kind = kAccount;
+    e.subKind = account::kDeposit;
+    SetText(e.account, kAccounts[0].name);
+    SetText(e.category, kIncome[2]);
+    SetText(e.place, u"");
+    return e;
+}
+
 Workspace::~Workspace() {
     std::error_code ec;
     if (owned_) fs::remove_all(root_, ec);

@@ -35,6 +35,9 @@ LedgerCollections MakeLedger(int entryCount, Memos memos = Memos::Distinct);
 // The index-th entry to add to such a ledger: a cash purchase dated after every generated
 // entry, its memo distinct from every other one's.
 DatRecord NewEntry(int index);
+// The same as a deposit into the first account: it moves a balance, so alone it rewrites the
+// ledger.
+DatRecord NewDeposit(int index);
 
 // The temporary folder and one Money.Dat per size, each in a folder of its own (StartUp locks
 // the folder and writes its registry file beside the data).

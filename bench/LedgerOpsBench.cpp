@@ -230,6 +230,32 @@ void BM_AddRewrite(benchmark::State& state) {
     });
 }
 
+// 200 deposits into an account, as `kovarin-cli add` of 200 lines takes them: each one saved
+// alone (the ledger rewritten per entry, as a deposit moves a balance) or all in one batch with
+// one rewrite at the end.
+constexpr int kDeposits = 200;
+void BM_AddDeposits(benchmark::State& state) {
+    const int entries = int(state.range(0));
+    const bool batched = state.range(1) != 0;
+    auto ledger = AddLedger(state, entries, batched ? "-batch" : "-single");
+    if (!ledger) return;
+    CLedgerApp& app = *ledger->app;
+    int next = 0;
+    const char* row = batched ? "add, 200 deposits, batch" : "add, 200 deposits, singly";
+    RunTimed(state, row, app.DataFilePath(), Memory::Cold, [&] {
+        return TimeOne(state, "deposit refused", [&] {
+            CLedgerApp::EntryBatch batch;
+            for (int i = 0; i < kDeposits; ++i) {
+                const DatRecord e = bench::NewDeposit(next++);
+                const AddedEntry added =
+                    batched ? app.RegisterEntry(e, batch) : app.RegisterEntry(e);
+                if (added != 0) return false;
+            }
+            return app.SaveBatch(batch) == 0 && !app.RewritePending();
+        });
+    });
+}
+
 void SizesBothStates(benchmark::internal::Benchmark* b) {
     for (int warm : {1, 0}) {
         for (int n : kSizes) b->Args({n, warm});
@@ -247,6 +273,13 @@ BENCHMARK(BM_Balances)->Apply(SizesBothStates);
 BENCHMARK(BM_SumCategories)->Apply(SizesBothStates);
 BENCHMARK(BM_AddAppend)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_AddRewrite)->Apply(Sizes);
+BENCHMARK(BM_AddDeposits)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->ArgNames({"entries", "batch"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---- summary ------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 //                                               settings with FOLDER as data and backup folder
 //                                               and the backup mirror on or off
 //   kovarin_make_ledger add N FILE              N JSON lines for `kovarin-cli add`
+//   kovarin_make_ledger deposits N FILE         the same as deposits into the first account
 //   kovarin_make_ledger cards N FOLDER          FOLDER/Money.Dat with N credit cards, each with
 //                                               one purchase in 3 instalments (2006-05)
 #include <cstdio>
@@ -33,6 +34,7 @@ int Usage() {
                  "usage: kovarin_make_ledger ledger N FOLDER [ten]\n"
                  "       kovarin_make_ledger settings REGFILE FOLDER on|off\n"
                  "       kovarin_make_ledger add N FILE\n"
+                 "       kovarin_make_ledger deposits N FILE\n"
                  "       kovarin_make_ledger cards N FOLDER\n");
     return 2;
 }
@@ -63,11 +65,11 @@ int WriteSettings(const fs::path& registry, const fs::path& folder, bool mirror)
     return 0;
 }
 
-int AddLines(int n, const fs::path& file) {
+int AddLines(int n, const fs::path& file, DatRecord (*make)(int)) {
     std::string text;
     cli::JsonWriter json(text);
     for (int i = 0; i < n; ++i) {
-        cli::WriteEntryJson(json, bench::NewEntry(i));
+        cli::WriteEntryJson(json, make(i));
         text += '\n';
     }
     std::ofstream out(file, std::ios::binary);
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
     if (what == "settings" && argc == 5) {
         return WriteSettings(argv[2], argv[3], std::string_view(argv[4]) == "on");
     }
-    if (what == "add") return AddLines(std::atoi(argv[2]), argv[3]);
+    if (what == "add") return AddLines(std::atoi(argv[2]), argv[3], bench::NewEntry);
+    if (what == "deposits") return AddLines(std::atoi(argv[2]), argv[3], bench::NewDeposit);
     if (what == "cards") return Cards(std::atoi(argv[2]), argv[3]);
     return Usage();
 }

@@ -13,6 +13,7 @@
 #include "cli/EntryCommands.h"
 #include "cli/ExportCommands.h"
 #include "cli/GraphCommands.h"
+#include "cli/ImportCommands.h"
 #include "cli/InfoCommands.h"
 #include "cli/RegisterCommands.h"
 #include "cli/ReportCommands.h"
@@ -165,6 +166,7 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
 
     InfoCommands info;
     EntryCommands entries;
+    ImportCommands imports;
     ReportCommands reports;
     ReportViewCommands reportViews;
     RegisterCommands registers;
@@ -175,9 +177,9 @@ int RunCli(int argc, const char* const* argv, const Environment& env) {
     ViewCommands views;
     CompletionCommands completion;
     // `settings reset` counts as `settings` too: reset, later in the list, is the one chosen.
-    CommandGroup* const groups[] = {&info,      &entries, &reports,   &reportViews,
-                                    &registers, &backups, &exports,   &views,
-                                    &graphs,    &reset,   &completion};
+    CommandGroup* const groups[] = {&info,        &entries,   &imports, &reports,
+                                    &reportViews, &registers, &backups, &exports,
+                                    &views,       &graphs,    &reset,   &completion};
     for (CommandGroup* group : groups) group->Define(cli, options);
     NameCommandGroups(cli);
 

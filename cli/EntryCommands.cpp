@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "cli/CliSupport.h"
@@ -139,18 +140,30 @@ bool EntryCommands::NextLine(std::istream& in, bool& overlong) {
 
 int EntryCommands::Run(Runner& runner) {
     std::istream& in = fileName_.empty() ? runner.in() : file_;
-    int counts[4] = {};
+    std::vector<LineResult> lines;
     int number = 0;
     bool overlong = false;
     while (NextLine(in, overlong)) {
         ++number;
         if (overlong) {
-            ++counts[AddLine(runner, number, {}, OverlongLineReason())];
+            lines.push_back(AddLine(runner, number, {}, OverlongLineReason()));
             continue;
         }
         if (number == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
         if (Blank(line_)) continue;
-        ++counts[AddLine(runner, number, line_, {})];
+        lines.push_back(AddLine(runner, number, line_, {}));
+    }
+    // One save for every line: a failed one (told by the core on stderr) leaves each added
+    // line not saved, as Money.Dat holds none of them.
+    CLedgerApp& app = runner.app();
+    app.SaveBatch(batch_);
+    const bool saved = !app.RewritePending();
+    const bool backedUp = !saved || !app.BackupBehind();
+    int counts[4] = {};
+    for (LineResult& line : lines) {
+        if (line.result == kAdded && !saved) line.result = kNotSaved;
+        ++counts[line.result];
+        PrintLine(runner, line, backedUp);
     }
     if (!runner.json()) {
         runner.out() << "등록 " << counts[kAdded] << ", 중복 " << counts[kDuplicate] << ", 잘못됨 "
@@ -162,27 +175,23 @@ int EntryCommands::Run(Runner& runner) {
     }
     const int refused = counts[kDuplicate] + counts[kInvalid] + counts[kNotSaved];
     if (refused > 0) return kAddSomeRefused;
-    return backupFailed_ ? kAddBackupNotWritten : kAddAllAdded;
+    return counts[kAdded] > 0 && !backedUp ? kAddBackupNotWritten : kAddAllAdded;
 }
 
-EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const std::string& line,
-                                             std::string reason) {
+EntryCommands::LineResult EntryCommands::AddLine(Runner& runner, int number,
+                                                 const std::string& line, std::string reason) {
     DatRecord entry;
     if (reason.empty()) reason = EntryFromJson(line, entry);
     if (reason.empty() && !allowUnregistered_) reason = UnregisteredReason(runner.app(), entry);
     Result result = kInvalid;
-    bool backedUp = true;
     if (reason.empty()) {
-        // The core's messages become this line's result; only what is not the refusal of a
-        // duplicate (a failed save) still goes to stderr.
+        // The core's messages become this line's result; what is not the refusal of a
+        // duplicate still goes to stderr.
         runner.messages().Hold();
-        const int rc = runner.app().RegisterEntry(entry).result;
+        const int rc = runner.app().RegisterEntry(entry, batch_).result;
         std::vector<std::u16string> shown = runner.messages().Release();
         if (rc == 0) {
-            // AddEntry keeps its result when the save fails: the core knows what was written.
-            result = runner.app().RewritePending() ? kNotSaved : kAdded;
-            backedUp = result != kAdded || !runner.app().BackupBehind();
-            backupFailed_ = backupFailed_ || !backedUp;
+            result = kAdded;  // saved or not is known at the end
         } else if (rc == kBalanceOutOfRange) {
             // Not a duplicate: the line cannot be taken as it stands.
             result = kInvalid;
@@ -200,35 +209,38 @@ EntryCommands::Result EntryCommands::AddLine(Runner& runner, int number, const s
                 reason += kDuplicateHint;
             }
         }
-        // What is left reports a failed save, or a saved entry whose backup was not written.
         for (const std::u16string& text : shown) runner.messages().Print(text);
     }
+    return {number, result, std::move(reason)};
+}
 
+void EntryCommands::PrintLine(Runner& runner, const LineResult& line, bool backedUp) const {
     static const char* const kNames[] = {"added", "duplicate", "invalid", "added"};
+    const Result result = line.result;
+    backedUp = backedUp || result != kAdded;
     std::ostream& out = runner.out();
     if (runner.json()) {
         std::string doc;
         JsonWriter json(doc);
-        json.Object().Field("line", number).Field("result", kNames[result]);
-        if (result == kInvalid) json.Field("reason", reason);
+        json.Object().Field("line", line.number).Field("result", kNames[result]);
+        if (result == kInvalid) json.Field("reason", line.reason);
         if (result == kNotSaved) json.Field("saved", false);
         if (!backedUp) json.Field("saved", true).Field("backup", false);
         json.End();
         out << doc << '\n';
     } else if (result == kAdded) {
-        out << "줄 " << number
+        out << "줄 " << line.number
             << (backedUp ? ": 등록했습니다\n"
                          : ": 등록해 저장했지만 백업 파일에 쓰지 못했습니다\n");
     } else if (result == kNotSaved) {
-        out << "줄 " << number << ": 등록했지만 저장하지 못했습니다\n";
+        out << "줄 " << line.number << ": 등록했지만 저장하지 못했습니다\n";
     } else if (result == kDuplicate) {
-        out << "줄 " << number << ": " << ShownText(reason) << '\n';
+        out << "줄 " << line.number << ": " << ShownText(line.reason) << '\n';
     } else {
         // The reason may quote the line (an unknown key).
-        out << "줄 " << number << ": 잘못된 내역입니다: " << ShownText(reason) << '\n';
+        out << "줄 " << line.number << ": 잘못된 내역입니다: " << ShownText(line.reason) << '\n';
     }
     out.flush();
-    return result;
 }
 
 }  // namespace kov::cli

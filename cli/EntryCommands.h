@@ -1,5 +1,6 @@
 #pragma once
-// `add`: entries from JSON lines, each registered as an entry screen registers it.
+// `add`: entries from JSON lines, each registered as an entry screen registers it, all saved
+// at once at the end.
 #include <fstream>
 #include <istream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandGroup.h"
+#include "core/CLedgerApp.h"
 
 namespace kov::cli {
 
@@ -28,9 +30,17 @@ public:
 
 private:
     enum Result { kAdded, kDuplicate, kInvalid, kNotSaved };
-    // Registers one line's entry and prints its result line; reason, when not empty, is why
-    // the line is invalid before it is even parsed.
-    Result AddLine(Runner& runner, int number, const std::string& line, std::string reason);
+    // One line's result, printed once the batch is saved.
+    struct LineResult {
+        int number = 0;
+        Result result = kInvalid;
+        std::string reason;
+    };
+    // Registers one line's entry into the batch; reason, when not empty, is why the line is
+    // invalid before it is even parsed.
+    LineResult AddLine(Runner& runner, int number, const std::string& line, std::string reason);
+    // Prints a line's result as the save left it.
+    void PrintLine(Runner& runner, const LineResult& line, bool backedUp) const;
     // The next line of in without its line end into line_; false at the end of the input.
     // A line longer than kMaxEntryLine is skipped to its end unread (overlong is set).
     bool NextLine(std::istream& in, bool& overlong);
@@ -40,8 +50,8 @@ private:
     std::ifstream file_;
     std::vector<char> buffer_;
     std::string line_;
-    bool backupFailed_ = false;
     bool allowUnregistered_ = false;
+    CLedgerApp::EntryBatch batch_;
 };
 
 }  // namespace kov::cli

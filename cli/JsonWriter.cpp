@@ -191,6 +191,14 @@ JsonWriter& JsonWriter::Value(std::string_view utf8) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Null() {
+    char* p = Room(4);
+    const std::string_view word = "null";
+    Wrote(std::copy(word.begin(), word.end(), p));
+    needComma_ = true;
+    return *this;
+}
+
 JsonWriter& JsonWriter::Value(bool b) {
     char* p = Room(5);
     const std::string_view word = b ? "true" : "false";

@@ -36,6 +36,7 @@ public:
     // Not to fall to Value(bool) as a pointer would.
     JsonWriter& Value(const char16_t* text) { return Value(std::u16string_view(text)); }
     JsonWriter& Value(bool b);
+    JsonWriter& Null();
     template <typename Int>
     requires(std::is_integral_v<Int> && !std::is_same_v<Int, bool>) JsonWriter& Value(Int n) {
         if constexpr (std::is_signed_v<Int>) {

@@ -323,6 +323,18 @@ public:
     bool SettleLoanOf(const DatRecord& entry);
     // What a screen's registration of a new entry does: the loan rule, AddEntry, the loan lists.
     AddedEntry RegisterEntry(const DatRecord& entry);
+    // Many new entries with one save: each goes through RegisterEntry's rules (refusals,
+    // effects, loans) in memory, and SaveBatch writes Money.Dat once for all of them. The
+    // entries added so far stand in memory until then, as one unsaved change.
+    struct EntryBatch {
+        int appended = 0;      // entries placed as the newest, moving no balance
+        bool rewrite = false;  // an entry or a loan's state needs the file written whole
+    };
+    AddedEntry RegisterEntry(const DatRecord& entry, EntryBatch& batch);
+    // Writes what the batch changed: appends the one new record when it is all there is, else
+    // rewrites the ledger (and mirrors it); nothing when the batch changed nothing. 0, or -1
+    // as SaveLedger (said in a message; the entries stay in memory, RewritePending()).
+    int SaveBatch(EntryBatch& batch);
 
     // --- Balances and summaries (Balances.cpp) ---
     static void EntryContribution(const DatRecord& entry, Contribution& running);
@@ -399,6 +411,8 @@ public:
     Settings settings;
 
 private:
+    // AddEntry without its save: the save mode the change asks for (-1: none) in saveMode.
+    AddedEntry PlaceEntry(const DatRecord& entry, EntryNode replaced, int& saveMode);
     // Checks and edits a stored card purchase in place (ToggleCancelled, ShiftBillMonth) and
     // writes the ledger when that changed it.
     EntryChange EditPurchase(EntryNode node, const std::function<void(DatRecord&)>& edit);

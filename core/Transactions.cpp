@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/CLedgerApp.h"
@@ -230,6 +231,14 @@ std::vector<CLedgerApp::BalanceEffect> Effects(std::vector<CLedgerApp::BalanceEf
 }  // namespace
 
 AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
+    int saveMode = -1;
+    const AddedEntry added = PlaceEntry(entry, replaced, saveMode);
+    if (saveMode >= 0) SaveLedger(saveMode);  // a failed save is told by SaveLedger itself
+    return added;
+}
+
+AddedEntry CLedgerApp::PlaceEntry(const DatRecord& entry, EntryNode replaced, int& saveMode) {
+    saveMode = -1;      // replacing saves nothing: the caller rewrites the ledger later
     EnsureHistories();  // from the entries as they were before this one
     AddedEntry added{-1, entries.end()};
     if (RefusedReadOnly()) return added;
@@ -258,7 +267,6 @@ AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
     const int checkCardMoved = ApplyCheckCardEffect(entry, 0, accounts);
     const int accountFound = ApplyAccountEffect(entry, 0, accounts);
 
-    int saveMode = -1;  // replacing saves nothing: the caller rewrites the ledger later
     if (replaced != entries.end()) {
         added.node = entries.insert(replaced, entry);
         MarkUnsaved();
@@ -274,8 +282,6 @@ AddedEntry CLedgerApp::AddEntry(const DatRecord& entry, EntryNode replaced) {
             insertAfter == entries.end() ? entries.begin() : std::next(insertAfter), entry);
         saveMode = kSaveRewrite;
     }
-    if (saveMode >= 0) SaveLedger(saveMode);  // a failed save is told by SaveLedger itself
-
     FeedHistories(entry);
     added.result = 0;
     return added;
@@ -554,19 +560,35 @@ bool CLedgerApp::SettleLoanOf(const DatRecord& entry) {
 }
 
 AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry) {
+    EntryBatch batch;
+    const AddedEntry added = RegisterEntry(entry, batch);
+    SaveBatch(batch);
+    return added;
+}
+
+AddedEntry CLedgerApp::RegisterEntry(const DatRecord& entry, EntryBatch& batch) {
     // A read-only ledger takes nothing, its loans' states neither.
     if (RefusedReadOnly()) return AddedEntry{-1, entries.end()};
     // Refused before its loan is touched, so that nothing changes.
     if (!BalancesFit({{&entry, 0}})) return AddedEntry{kBalanceOutOfRange, entries.end()};
-    // The loan takes the state before the add, so it keeps it when the add is refused; it is
-    // then written at once, as a refused add saves nothing else.
+    // The loan takes the state before the add, so it keeps it when the add is refused; the
+    // file is then written whole, as the loan's record changed.
     const EntryNode settledLoan = SettleParent(*this, entry, entries.end());
-    const AddedEntry added = AddEntry(entry);
-    if (added != 0 && settledLoan != entries.end()) SaveLedger(kSaveRewrite);
+    int saveMode = -1;
+    const AddedEntry added = PlaceEntry(entry, entries.end(), saveMode);
+    if (saveMode == kSaveAppend) ++batch.appended;
+    if (saveMode == kSaveRewrite || settledLoan != entries.end()) batch.rewrite = true;
     // The loan lists follow both changes rather than being rebuilt from every entry.
     FollowSettledLoan(settledLoan);
     if (added == 0) FollowAddedLoan(added.node);
     return added;
+}
+
+int CLedgerApp::SaveBatch(EntryBatch& batch) {
+    const EntryBatch done = std::exchange(batch, EntryBatch{});
+    if (!done.rewrite && done.appended == 0) return 0;
+    // Only one appended record is what an append writes; more are written with the rest.
+    return SaveLedger(!done.rewrite && done.appended == 1 ? kSaveAppend : kSaveRewrite);
 }
 
 }  // namespace kov

@@ -435,6 +435,42 @@ std::string LunchOn(int day, std::size_t length = 0) {
     return line;
 }
 
+// The lines of one call are saved together at the end: the file is what adding them one call
+// at a time makes, and a save that fails leaves every added line unsaved and the file as it was
+// (not the first lines saved and the rest lost), said once.
+TEST_F(CliAddTest, TheLinesOfOneCallAreSavedOnceAtTheEnd) {
+    const std::string deposit =
+        R"({"year":2026,"month":3,"day":4,"kind":2,"subKind":0,"account":"국민","category":"급여","memo":"이자","amount":150})";
+    const std::vector<std::string> lines = {kLunch, LunchOn(3), deposit, LunchOn(1), kLunch};
+
+    WriteLedger(StartLedger());
+    for (const std::string& line : lines) Cli({"add"}, line + "\n");
+    const std::vector<std::uint8_t> oneByOne = ReadBytes(DataFile());
+
+    WriteLedger(StartLedger());
+    const std::vector<std::uint8_t> before = ReadBytes(DataFile());
+    const CliRun r = Cli({"add"}, Join(lines));
+    EXPECT_EQ(r.status, 1);  // the second lunch of the 2nd is a duplicate
+    EXPECT_EQ(Lines(r.out).back(), "등록 4, 중복 1, 잘못됨 0, 저장하지 못함 0");
+    EXPECT_EQ(ReadBytes(DataFile()), oneByOne);
+
+    // Room for one more record only: appending the first lunch alone would fit.
+    WriteLedger(StartLedger());
+    const CliRun failed = Cli({"add"}, Join(lines), before.size() + sizeof(DatRecord));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(Lines(failed.out),
+              (std::vector<std::string>{
+                  "줄 1: 등록했지만 저장하지 못했습니다", "줄 2: 등록했지만 저장하지 못했습니다",
+                  "줄 3: 등록했지만 저장하지 못했습니다", "줄 4: 등록했지만 저장하지 못했습니다",
+                  "줄 5: " + Lines(r.out)[4].substr(std::string("줄 5: ").size()),
+                  "등록 0, 중복 1, 잘못됨 0, 저장하지 못함 4"}));
+    const std::string cannot = "저장할 수 없습니다";
+    const std::size_t first = failed.err.find(cannot);
+    EXPECT_NE(first, std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find(cannot, first + 1), std::string::npos) << failed.err;
+    EXPECT_EQ(ReadBytes(DataFile()), before);
+}
+
 TEST_F(CliAddTest, ExitStatusTellsAScriptWhetherEveryLineWasAdded) {
     const std::filesystem::path plainFile = home_ / "plainfile";
     test::WriteBytes(plainFile, {'x'});

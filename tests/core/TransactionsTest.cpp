@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -1167,6 +1168,129 @@ TEST_F(LoanRulesTest, ARefusedReplacementOfACollectStillSettlesItsLoan) {
     EXPECT_EQ(app().entries.size(), 3u);
     EXPECT_TRUE(change.saved);
     EXPECT_EQ(LendOnDisk().settled, 0);
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+ino_t FileId(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A batch takes each entry as RegisterEntry alone would (the same results, effects, loans and
+// file bytes), yet leaves Money.Dat untouched until SaveBatch writes it once.
+TEST(EntryBatchTest, TheSameAsOneByOneWithOneSaveAtTheEnd) {
+    const DatRecord lend = Loan(0, 5000, {2006, 5, 10}).Medium(1).Account(u"월급").Fee(0);
+    const DatRecord settle = SettlementOf(lend, 5000, kToday, 1).Medium(1).Account(u"월급");
+    const std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* name;
+        std::vector<DatRecord> entries;
+        std::vector<int> results;
+        Save save;
+    } cases[] = {
+        {"one newest cash entry: appended", {Cash(1, 7)}, {0}, Save::Appended},
+        {"newest cash entries: one rewrite",
+         {Cash(1, 7), Cash(1, 8), Cash(0, 9)},
+         {0, 0, 0},
+         Save::Rewritten},
+        {"deposits and withdrawals of an account",
+         {Bank(0, 300), Bank(1, 200).Memo(u"a"), Bank(0, 100, {2006, 5, 1})},
+         {0, 0, 0},
+         Save::Rewritten},
+        {"a duplicate of an earlier entry of the batch",
+         {Bank(0, 300), Bank(0, 300)},
+         {0, -1},
+         Save::Rewritten},
+        {"only duplicates of stored entries: nothing written", {Cash(1, 5)}, {-1}, Save::Nothing},
+        {"one deposit past the range, the next fits",
+         {Bank(0, maxInt), Bank(0, maxInt - 100000).Memo(u"b")},
+         {kBalanceOutOfRange, 0},
+         Save::Rewritten},
+        {"check-card and credit-card purchases",
+         {Purchase(u"체크", 4000), Purchase(u"생활", 3000).Instalments(3)},
+         {0, 0},
+         Save::Rewritten},
+        {"a lend and its collect settling it", {lend, settle}, {0, 0}, Save::Rewritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = [](test::TestLedger& ledger) {
+            ASSERT_EQ(ledger.Start(), 0);
+            ledger->accounts = {MakeAccount(u"월급", 100000)};
+            ledger->cards = {MakeCard(u"체크", 1, 25, 9, 8, 9, 8, u"월급"),
+                             MakeCard(u"생활", 0, 25, 9, 8, 9, 8, u"월급")};
+            ledger->entries = {Cash(1, 5, {2006, 5, 16}), Cash(1, 5)};
+            ASSERT_EQ(ledger->SaveLedger(kov::kSaveRewrite), 0);
+        };
+        test::TestLedger single, batched;
+        start(single);
+        start(batched);
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(single->RegisterEntry(c.entries[i]), c.results[i]) << i;
+        }
+
+        const Bytes before = test::ReadBytes(batched.DataFile());
+        CLedgerApp::EntryBatch batch;
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(batched->RegisterEntry(c.entries[i], batch), c.results[i]) << i;
+        }
+        EXPECT_EQ(test::ReadBytes(batched.DataFile()), before);  // nothing written yet
+        // A rewrite puts a new file in place; an append grows the old one.
+        const ino_t file = FileId(batched.DataFile());
+        ASSERT_EQ(batched->SaveBatch(batch), 0);
+
+        const Bytes after = test::ReadBytes(batched.DataFile());
+        EXPECT_EQ(after, test::ReadBytes(single.DataFile()));
+        EXPECT_EQ(EntryBytes(batched->entries), EntryBytes(single->entries));
+        EXPECT_EQ(BalancesOf(batched->accounts), BalancesOf(single->accounts));
+        EXPECT_EQ(batched->lentLoans.size(), single->lentLoans.size());
+        EXPECT_FALSE(batched->RewritePending());
+        switch (c.save) {
+            case Save::Appended:
+                EXPECT_EQ(after, Concat(before, BytesOf(batched->entries.back())));
+                EXPECT_EQ(FileId(batched.DataFile()), file);
+                break;
+            case Save::Rewritten:
+                EXPECT_NE(FileId(batched.DataFile()), file);
+                break;
+            case Save::Nothing:
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(FileId(batched.DataFile()), file);
+                break;
+        }
+        // The batch is spent: saving it again writes nothing.
+        const ino_t saved = FileId(batched.DataFile());
+        EXPECT_EQ(batched->SaveBatch(batch), 0);
+        EXPECT_EQ(FileId(batched.DataFile()), saved);
+    }
+}
+
+// A batch whose save fails leaves Money.Dat as it was and says so; the entries stay pending.
+TEST(EntryBatchTest, AFailedSaveLeavesTheFileAsItWas) {
+    test::TestLedger ledger;
+    ASSERT_EQ(ledger.Start(), 0);
+    CLedgerApp& app = *ledger;
+    app.accounts = {MakeAccount(u"월급", 100000)};
+    ASSERT_EQ(app.SaveLedger(kov::kSaveRewrite), 0);
+    const Bytes before = test::ReadBytes(ledger.DataFile());
+
+    CLedgerApp::EntryBatch batch;
+    ASSERT_EQ(app.RegisterEntry(Bank(0, 300), batch), 0);
+    ASSERT_EQ(app.RegisterEntry(Cash(1, 400), batch), 0);
+    const std::u16string folder = app.settings.dataPath;
+    test::WriteBytes(ledger.tmp / "afile", {1});
+    app.settings.dataPath = platform::FromUtf8((ledger.tmp / "afile").string());
+    ledger.messages.shown.clear();
+    EXPECT_EQ(app.SaveBatch(batch), -1);
+    app.settings.dataPath = folder;
+    EXPECT_EQ(ledger.messages.shown.size(), 1u);
+    EXPECT_TRUE(app.RewritePending());
+    EXPECT_EQ(test::ReadBytes(ledger.DataFile()), before);
 }
 
 }  // namespace
