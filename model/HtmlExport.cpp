@@ -227,8 +227,10 @@ void AppendEntry(std::string& out, const DatRecord& e, bool colours, Contributio
     // The amount goes under 기타 when it is neither income nor expense, whatever its fee does:
     // a withdrawal to cash with a fee shows the fee under 지출 and the amount here.
     const bool other = AmountIsNeither(e);
-    AppendCell(out, 5, background, own.income > 0 ? FormatAmount(own.income) : u"");
-    AppendCell(out, 6, background, own.expense > 0 ? FormatAmount(own.expense) : u"");
+    // Every amount the totals count shows in its cell, also one below 0 (a card fee entry
+    // when less was charged than computed).
+    AppendCell(out, 5, background, own.income != 0 ? FormatAmount(own.income) : u"");
+    AppendCell(out, 6, background, own.expense != 0 ? FormatAmount(own.expense) : u"");
     AppendCell(out, 7, background, other ? FormatAmount(e.amount) : u"");
     CellStart(out, 8, background);
     AppendRemarks(out, e, icon == 0);

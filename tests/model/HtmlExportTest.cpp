@@ -166,6 +166,9 @@ TEST(HtmlExportTest, AmountsUnderIncomeExpenseAndOther) {
         {"balance reset", account(3, u"계좌정산", 3000000, 0), "", "", "3,000,000", "국민"},
         {"income with a fee", account(0, u"급여", 50000, 500), "50,000", "500", "", "수:500"},
         {"expense with a fee", account(1, u"공과금", 30000, 500), "", "30,500", "", "수:500"},
+        // The card payment's fee entry is negative when less was charged than computed; the
+        // totals count it, so its cell shows it.
+        {"card fee below 0", account(1, u"카드수수료", -200, 0), "", "-200", "", ""},
         {"loan through an account with a fee",
          EntryMaker(kLoan, 0, 70000, kJuly1)
              .Counterpart(u"홍길동")
