@@ -54,12 +54,6 @@ start_xvfb
 start_openbox
 "$ROOT/usr/bin/kovarin" >"$W/app.log" 2>&1 &
 APP=$!; PIDS+=($APP)
-find_window() {
-  for w in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Width: 480' && echo "$w" && return 0
-  done
-  return 1
-}
 if until_ok 150 find_window; then
   WIN=$(find_window)
   sleep 1

@@ -24,13 +24,6 @@ start_xvfb
 start_openbox
 
 APP=0 WIN=0 WX=0 WY=0
-# The device window of the program $APP (480 pixels wide at scale 2).
-find_window() {
-  for w in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Width: 480' && echo "$w" && return 0
-  done
-  return 1
-}
 # Starts the program on the case's folders and waits for its window; fails the case on none.
 start() {
   # Under the sanitizers an error still ends it with 86; as in the other real-window tests,

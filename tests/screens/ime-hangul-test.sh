@@ -61,12 +61,6 @@ start_openbox
 
 "$KOV" >"$W/app.log" 2>&1 &
 APP=$!; PIDS+=($APP)
-find_window() {
-  for w in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Width: 480' && echo "$w" && return 0
-  done
-  return 1
-}
 until_ok 100 find_window || fail "no window: $(tail -3 "$W/app.log")"
 WIN=$(find_window)
 WX=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{print $4}')

@@ -31,3 +31,11 @@ start_openbox() {
   until_ok 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     skip "openbox did not start"
 }
+
+# The device window (480 points wide at scale 2) of the program whose pid is $APP: its id.
+find_window() {
+  for w in $(xdotool search --onlyvisible --pid "$APP" 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Width: 480' && echo "$w" && return 0
+  done
+  return 1
+}
