@@ -377,13 +377,10 @@ std::optional<std::filesystem::path> KeepCopy(const std::filesystem::path& file,
     for (int n = 0; n < kMaxKeptCopies; ++n) {
         std::filesystem::path copy = file;
         copy += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
-        if (read.shortened) {
-            bool taken = false;
-            if (CopyToNewFile(file, copy, taken)) return copy;
-            if (taken) continue;
-            return std::nullopt;
-        }
-        switch (WriteNewFile(copy, read.text.data(), read.text.size())) {
+        const NewFileResult kept = read.shortened
+                                       ? WriteNewFile(copy, FileContent(file))
+                                       : WriteNewFile(copy, read.text.data(), read.text.size());
+        switch (kept) {
             case NewFileResult::Written:
                 return copy;
             case NewFileResult::NameTaken:

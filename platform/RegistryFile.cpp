@@ -31,17 +31,6 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 bool IsBlankLine(std::string_view line) {
     while (line.ends_with('\r')) line.remove_suffix(1);
     return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -140,37 +129,17 @@ ReadStatus ReadRegistryFile(const std::filesystem::path& file, RegistryFileText&
     return ReadStatus::Ok;
 }
 
-bool CopyToNewFile(const std::filesystem::path& file, const std::filesystem::path& copy,
-                   bool& nameTaken) {
-    nameTaken = false;
-    const Fd from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (from.get() < 0) return false;
-    bool ok = false;
-    {
-        const Fd to(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (to.get() < 0) {
-            nameTaken = errno == EEXIST;
-            return false;
-        }
+FillFunction FileContent(const std::filesystem::path& file) {
+    return [file](const WriteFunction& write) {
+        const Fd from(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (from.get() < 0) return false;
         char chunk[65536];
         for (;;) {
             const ssize_t n = ReadSome(from.get(), chunk, sizeof chunk);
-            if (n < 0) break;
-            if (n == 0) {
-                ok = ::fsync(to.get()) == 0;
-                break;
-            }
-            if (!WriteAll(to.get(), chunk, std::size_t(n))) break;
+            if (n <= 0) return n == 0;
+            if (!write(chunk, std::size_t(n))) return false;
         }
-    }
-    if (ok) {
-        const std::filesystem::path folder =
-            copy.has_parent_path() ? copy.parent_path() : std::filesystem::path(".");
-        const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        ok = dir.get() >= 0 && ::fsync(dir.get()) == 0;
-    }
-    if (!ok) ::unlink(copy.c_str());
-    return ok;
+    };
 }
 
 }  // namespace kov::platform

@@ -29,9 +29,7 @@ struct RegistryFileText {
 // a piece at a time, so memory stays within the bounds whatever the file's size.
 ReadStatus ReadRegistryFile(const std::filesystem::path& file, RegistryFileText& out);
 
-// Copies file byte for byte to a new file (0600, flushed with its folder) that must not exist
-// yet; false when the name is taken or anything fails (nothing is left behind then).
-bool CopyToNewFile(const std::filesystem::path& file, const std::filesystem::path& copy,
-                   bool& nameTaken);
+// The file's bytes as they stand, for WriteNewFile: a copy that no bound cuts.
+FillFunction FileContent(const std::filesystem::path& file);
 
 }  // namespace kov::platform
