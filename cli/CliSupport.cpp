@@ -5,6 +5,7 @@
 
 #include "cli/JsonWriter.h"
 #include "cli/TextOut.h"
+#include "model/IsoDay.h"
 #include "platform/Text.h"
 
 namespace kov::cli {
@@ -46,11 +47,7 @@ Date ParseIsoMonth(const std::string& text) {
     return Date{year, month, 1};
 }
 
-std::string IsoDate(const Date& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
+std::string IsoDate(const Date& date) { return IsoDay(date); }
 
 namespace {
 

@@ -8,7 +8,7 @@
 namespace kov {
 
 inline std::string IsoDay(const Date& d) {
-    char text[16];
+    char text[40];  // room for a damaged record's numbers too
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(d.year), int(d.month), int(d.day));
     return text;
 }
