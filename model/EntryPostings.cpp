@@ -98,6 +98,8 @@ EntryPostings::EntryPostings(const CLedgerApp& app) : app_(app), replay_(app) {
     for (const auto& name : app.expenseCategories.names) expenseNode_.emplace(name, true);
     expenseNode_.emplace(std::u16string(kCardFee), true);
     expenseNode_.emplace(std::u16string(kBankFee), true);
+    // A file may hold thousands of cards: each purchase finds its own in the map.
+    for (const CrdRecord& c : app.cards) checkCard_[GetText(c.name)] = c.cardType != 0;
 }
 
 std::vector<Posting> EntryPostings::Opening() const {
@@ -200,10 +202,8 @@ void EntryPostings::OtherPostings(const DatRecord& e, bool accountMoved,
                                   std::vector<Posting>& postings, std::string& counter) const {
     const std::int64_t a = e.amount;
     if (e.kind == kCard && e.cancelled == 0) {
-        const CrdRecord* card = nullptr;
-        for (const CrdRecord& c : app_.cards)
-            if (FieldText(c.name) == FieldText(e.cardName)) card = &c;  // the last match counts
-        if (card == nullptr || card->cardType == 0) {
+        const auto card = checkCard_.find(std::u16string(FieldText(e.cardName)));
+        if (card == checkCard_.end() || !card->second) {
             postings.push_back({CardOf(FieldText(e.cardName)), -a});
         } else if (!accountMoved) {
             counter = "자본:미등록";  // a check card without its account

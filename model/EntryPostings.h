@@ -64,6 +64,8 @@ private:
 
     const CLedgerApp& app_;
     std::map<std::u16string, bool> expenseNode_;  // the summary's nodes: name -> is expense
+    // Card name -> a check card (the last card of a name counts, as the effects take it).
+    std::map<std::u16string, bool> checkCard_;
     LedgerReplay replay_;
 };
 
