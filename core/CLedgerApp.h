@@ -382,6 +382,9 @@ public:
     // 0, or -1 (message shown, nothing changed).
     int ChangeDataFolder(const std::u16string& folder);
 
+    // The folder of the real Money.Dat of folder (links followed), where its lock lives: two
+    // paths to one file take one lock.
+    static std::filesystem::path LockFolderOf(const std::filesystem::path& folder);
     std::filesystem::path DataFilePath() const;
     std::filesystem::path BackupFilePath() const;
     Date Today() const;
@@ -439,9 +442,6 @@ private:
     // made anew, a file replaced or a link turned elsewhere holds another program's ledger,
     // which a save must not replace. (A missing file is written anew, as ever.)
     bool StillTheLedgerFile() const;
-    // The folder of the real Money.Dat of folder (links followed), where its lock lives: two
-    // paths to one file take one lock.
-    static std::filesystem::path LockFolderOf(const std::filesystem::path& folder);
     // What follows from the collections: built-in categories and derived arrays, histories;
     // scratch results are dropped.
     void RefreshDerived();

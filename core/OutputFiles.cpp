@@ -1,6 +1,7 @@
 #include "core/OutputFiles.h"
 
 #include "core/CLedgerApp.h"
+#include "platform/InstanceLock.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/SettingNames.h"
@@ -9,8 +10,8 @@ namespace kov {
 
 platform::OwnFiles LedgerOwnFiles(CLedgerApp& app) {
     // Money.Old and Money.Damaged are stems too: their numbered copies follow them.
-    const std::vector<std::string> ledgerStems = {kDataFileName, kBackupFileName, "Money.Old",
-                                                  "Money.Damaged", "Kovarin.lock"};
+    const std::vector<std::string> ledgerStems = {kDataFileName, kBackupFileName, kOldFileName,
+                                                  kDamagedFileName, platform::kLockFileName};
     // The run's folders, and those the settings keep: a run on another folder (--data) must
     // not write over the ledger of the stored or the default one either.
     std::vector<std::u16string> folders = {app.settings.dataPath, app.settings.backupPath};
@@ -31,6 +32,9 @@ platform::OwnFiles LedgerOwnFiles(CLedgerApp& app) {
                                              : std::filesystem::path(platform::ToUtf8(folder)),
                               ledgerStems});
     }
+    // The lock lives beside the real Money.Dat, which a link may put in another folder.
+    own.places.push_back(
+        {CLedgerApp::LockFolderOf(platform::ToUtf8(app.settings.dataPath) + "/"), ledgerStems});
     const std::filesystem::path& registry = app.settingsStore().registryFile();
     if (!registry.empty()) {
         const std::filesystem::path folder = registry.parent_path();

@@ -51,7 +51,7 @@ void InstanceLock::SetLockCall(LockCall call) { lockCall = call ? call : RealLoc
 
 InstanceLock::Result InstanceLock::Take(const std::filesystem::path& folder) {
     Release();
-    const auto file = folder / "Kovarin.lock";
+    const auto file = folder / kLockFileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return Result::CannotCreate;
     // An open-file-description lock belongs to the open file, as flock's does, so the kernel
@@ -67,7 +67,7 @@ InstanceLock::Result InstanceLock::Take(const std::filesystem::path& folder) {
 }
 
 InstanceLock::Holder InstanceLock::Probe(const std::filesystem::path& folder) {
-    const auto file = folder / "Kovarin.lock";
+    const auto file = folder / kLockFileName;
     // Not waited on, whatever stands there (a pipe would hold a plain read-only open).
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     // No lock file: no program has ever held this folder.

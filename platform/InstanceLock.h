@@ -6,6 +6,8 @@ struct flock;
 
 namespace kov::platform {
 
+inline constexpr char kLockFileName[] = "Kovarin.lock";
+
 class InstanceLock {
 public:
     InstanceLock() = default;

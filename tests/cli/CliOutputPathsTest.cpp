@@ -183,6 +183,25 @@ TEST_F(CliOutputPathsTest, ARunOnAnotherFolderKeepsOffTheStoredLedger) {
     }
 }
 
+// A Money.Dat that is a link into another folder has its lock there: that lock is the
+// ledger's own file too.
+TEST_F(CliOutputPathsTest, TheLockBesideALinkedLedgersRealFileIsRefused) {
+    const fs::path real = home_ / "real";
+    fs::create_directories(real);
+    fs::rename(DataFile(), real / "Money.Dat");
+    fs::create_symlink(real / "Money.Dat", DataFile());
+    ASSERT_EQ(Cli({"account", "add", "우리"}).status, 0);  // a writer: takes the lock in real/
+    ASSERT_TRUE(fs::exists(real / "Kovarin.lock"));
+    for (std::vector<std::string> args : Commands((real / "Kovarin.lock").string())) {
+        SCOPED_TRACE(args.front());
+        const std::map<std::string, std::string> before = Snapshot(home_.path());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("kovarin-cli: 가계부 자신의 파일", 0), 0u) << run.err;
+        EXPECT_EQ(Changed(before, Snapshot(home_.path())), std::vector<std::string>{});
+    }
+}
+
 TEST_F(CliOutputPathsTest, OwnLinksAndHarmlessNamesAreWritten) {
     const fs::path shared = home_ / "shared";
     fs::create_directories(shared);
